@@ -1,0 +1,46 @@
+#pragma once
+#include "engine/action/Action.h"
+#include "engine/base/Geometry.h"
+
+namespace eng {
+
+// Grid effects run on a NodeGrid: they displace the vertices of a gridSize mesh over the grid
+// node's content (rendered to a texture first). When they end the grid is flat again.
+class GridAction : public ActionInterval {
+public:
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    const Size& getGridSize() const { return m_gridSize; }
+
+protected:
+    Size m_gridSize;
+};
+
+// Ripples the picture like liquid: `waves` waves over the duration with the given amplitude.
+class Liquid : public GridAction {
+public:
+    static Liquid* create(float duration, const Size& gridSize, unsigned waves, float amplitude);
+    Liquid* clone() const override;
+    void update(float t) override;
+
+protected:
+    unsigned m_waves = 0;
+    float m_amplitude = 0;
+};
+
+// Sine waves across the picture, horizontally and/or vertically.
+class Waves : public GridAction {
+public:
+    static Waves* create(float duration, const Size& gridSize, unsigned waves, float amplitude,
+                         bool horizontal = true, bool vertical = true);
+    Waves* clone() const override;
+    void update(float t) override;
+
+protected:
+    unsigned m_waves = 0;
+    float m_amplitude = 0;
+    bool m_horizontal = true;
+    bool m_vertical = true;
+};
+
+} // namespace eng

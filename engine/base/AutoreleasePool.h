@@ -1,0 +1,25 @@
+#pragma once
+#include <vector>
+
+namespace eng {
+
+class Ref;
+
+// Holds the references handed over by autorelease() until clear(), which the director calls once
+// per frame after the scheduler and actions have run.
+class AutoreleasePool {
+public:
+    static AutoreleasePool& current();
+
+    void addObject(Ref* object);
+    // Releases every object added since the last clear. Objects autoreleased while clearing are
+    // kept for the next clear.
+    void clear();
+    bool contains(const Ref* object) const;
+    size_t size() const { return m_objects.size(); }
+
+private:
+    std::vector<Ref*> m_objects;
+};
+
+} // namespace eng

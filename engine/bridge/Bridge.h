@@ -1,0 +1,58 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// The message bridge to the app layer. Outgoing: a method name with a dictionary of strings,
+// written as one compact JSON text {"calling_method_name": M, "calling_method_params": {...}}
+// with non-ASCII characters escaped, handed to the outgoing sink. Incoming: JSON texts naming
+// "to_group" and "calling_method_name"; they may arrive on any thread, are queued, and are
+// delivered on the main thread at the start of the next frame, in arrival order, to the first
+// handler registered under that group and name (or dropped).
+class Bridge {
+public:
+    using Handler = std::function<void(std::string)>;
+    using Sink = std::function<void(const std::string& json)>;
+
+    static Bridge* getInstance();
+
+    // Main thread only.
+    void addHandler(const std::string& group, const std::string& name, Handler handler);
+    void removeGroup(const std::string& group);
+    bool hasHandler(const std::string& group, const std::string& name) const;
+    void send(const std::string& methodName, const std::map<std::string, std::string>& params);
+    void setOutgoingSink(Sink sink);
+    // Every text sent so far (kept for dumps and tests).
+    const std::vector<std::string>& sentMessages() const { return m_sent; }
+    void clearSent() { m_sent.clear(); }
+
+    // Any thread.
+    void postIncoming(std::string json);
+    // Main thread: delivers what was queued before the call (the director calls it each frame).
+    void deliverPending();
+    // Delivers one text now (main thread).
+    void deliver(const std::string& json);
+
+    // Drops handlers, queue and the sent list (tests).
+    void reset();
+
+private:
+    struct Entry {
+        std::string group, name;
+        Handler handler;
+        unsigned id = 0;
+    };
+    std::vector<Entry> m_handlers;
+    unsigned m_nextId = 0;
+    Sink m_sink;
+    std::vector<std::string> m_sent;
+    std::mutex m_queueMutex;
+    std::deque<std::string> m_queue;
+};
+
+} // namespace eng

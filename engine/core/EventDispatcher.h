@@ -1,0 +1,112 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/core/Touch.h"
+
+namespace eng {
+
+class Node;
+
+class Event {
+public:
+    void stopPropagation() { m_stopped = true; }
+    bool isStopped() const { return m_stopped; }
+
+private:
+    bool m_stopped = false;
+};
+
+class EventListener : public Ref {
+public:
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool isEnabled() const { return m_enabled; }
+    // The node whose place in the scene graph gives the listener its priority (null: fixed).
+    Node* getSceneGraphNode() const { return m_node; }
+
+protected:
+    friend class EventDispatcher;
+    EventListener() = default;
+    Node* m_node = nullptr;
+    int m_fixedPriority = 0;
+    bool m_enabled = true;
+    bool m_registered = false;
+    unsigned m_order = 0;
+};
+
+// Single-touch listener. A listener that returns true from onTouchBegan claims the touch: it alone
+// then receives that touch's moves and end; with swallowing on, listeners below it never see the
+// touch's beginning.
+class EventListenerTouchOneByOne : public EventListener {
+public:
+    static EventListenerTouchOneByOne* create();
+    void setSwallowTouches(bool swallow) { m_swallow = swallow; }
+    bool isSwallowTouches() const { return m_swallow; }
+
+    std::function<bool(Touch*, Event*)> onTouchBegan;
+    std::function<void(Touch*, Event*)> onTouchMoved;
+    std::function<void(Touch*, Event*)> onTouchEnded;
+    std::function<void(Touch*, Event*)> onTouchCancelled;
+
+private:
+    EventListenerTouchOneByOne() = default;
+    bool m_swallow = false;
+};
+
+class EventListenerKeyboard : public EventListener {
+public:
+    static EventListenerKeyboard* create();
+    std::function<void(int keyCode, Event*)> onKeyPressed;
+    std::function<void(int keyCode, Event*)> onKeyReleased;
+
+private:
+    EventListenerKeyboard() = default;
+};
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+// Routes input to listeners. Scene-graph listeners are asked top-most node first (the node drawn
+// last) and only while their node is running and visible along its parents; fixed-priority
+// listeners come after them. Listeners added or removed during dispatch take effect afterwards.
+// Input from the backends is queued and dispatched at the start of the next frame.
+class EventDispatcher {
+public:
+    ~EventDispatcher();
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node);
+    void removeAllEventListeners();
+
+    // Input from a backend; delivered by dispatchQueued().
+    void queueTouch(TouchPhase phase, int id, const Vec2& location);
+    void queueKey(int keyCode, bool pressed);
+    void dispatchQueued();
+
+    // Immediate delivery.
+    void dispatchTouch(TouchPhase phase, int id, const Vec2& location);
+    void dispatchKey(int keyCode, bool pressed);
+
+private:
+    struct Queued {
+        bool isTouch = true;
+        TouchPhase phase = TouchPhase::Began;
+        int id = 0;
+        Vec2 location;
+        int keyCode = 0;
+        bool pressed = false;
+    };
+    std::vector<EventListener*> listenersInPriorityOrder() const;
+    std::vector<RefPtr<EventListener>> m_listeners;
+    std::unordered_map<int, RefPtr<Touch>> m_touches;
+    std::unordered_map<int, RefPtr<EventListenerTouchOneByOne>> m_claims;
+    std::deque<Queued> m_queue;
+    unsigned m_nextOrder = 0;
+    int m_dispatching = 0;
+};
+
+} // namespace eng

@@ -1,0 +1,30 @@
+#pragma once
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+namespace eng {
+
+// One finger. Locations are design coordinates, origin at the bottom left. The first finger
+// (and the mouse's first button) is id 0.
+class Touch : public Ref {
+public:
+    static Touch* create(int id, const Vec2& location);
+    int getID() const { return m_id; }
+    Vec2 getLocation() const { return m_location; }
+    Vec2 getPreviousLocation() const { return m_previous; }
+    Vec2 getStartLocation() const { return m_start; }
+    void moveTo(const Vec2& location);
+
+private:
+    Touch() = default;
+    int m_id = 0;
+    Vec2 m_location, m_previous, m_start;
+};
+
+// Engine key codes the game listens for.
+enum KeyCode : int {
+    KEY_BACK = 6,   // Escape, Backspace and the Android back key
+    KEY_SPACE = 59,
+};
+
+} // namespace eng

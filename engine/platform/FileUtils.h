@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// Finds asset files on the search path and reads whole files. Relative names are looked up in
+// each search folder in turn; absolute paths are used as they are.
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    void setSearchPaths(const std::vector<std::string>& folders);
+    void addSearchPath(const std::string& folder);
+    const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
+
+    // The full path of an existing file, or "" when no search folder has it.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    // Whole-file reads; false (and an empty result) with a log line when the file is missing.
+    bool getContents(const std::string& name, std::string& out) const;
+    bool getContents(const std::string& name, std::vector<uint8_t>& out) const;
+    std::string getStringFromFile(const std::string& name) const;
+
+    // The per-user folder for saves, ending in '/': $XDG_DATA_HOME/match3/ or
+    // ~/.local/share/match3/ unless set; created on first use.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& folder);
+
+    // The folder part of a path ("tmx/1-1.tmx" -> "tmx/").
+    static std::string directoryOf(const std::string& path);
+
+private:
+    std::vector<std::string> m_searchPaths;
+    mutable std::string m_writablePath;
+};
+
+} // namespace eng

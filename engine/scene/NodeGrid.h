@@ -1,0 +1,35 @@
+#pragma once
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+// A node that can run grid effects (Liquid, Waves). While an effect runs, its children are drawn
+// into an offscreen picture of the node's content size, which is then drawn through a mesh of
+// gridSize cells whose vertices the effect displaces. Without an effect children draw directly.
+class NodeGrid : public Node {
+public:
+    static NodeGrid* create();
+
+    // Called by grid actions.
+    void setGridActive(bool active, const Size& gridSize);
+    bool isGridActive() const { return m_gridActive; }
+    const Size& getGridSize() const { return m_gridSize; }
+    // Vertices of the grid in node space, (gridSize.width+1) x (gridSize.height+1), row by row from
+    // the bottom; the original flat positions and the current displaced ones.
+    const std::vector<Vec2>& getOriginalVertices() const { return m_original; }
+    std::vector<Vec2>& getVertices() { return m_vertices; }
+
+    void visit(const DrawContext& parentContext) override;
+
+private:
+    NodeGrid() = default;
+    bool m_gridActive = false;
+    Size m_gridSize;
+    std::vector<Vec2> m_original;
+    std::vector<Vec2> m_vertices;
+};
+
+} // namespace eng

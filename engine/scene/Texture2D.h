@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+
+namespace eng {
+
+// A decoded image: RGBA pixels (straight alpha, rows top to bottom) and its size. A renderer may
+// attach its own handle (uploaded texture) and frees it through the release callback.
+class Texture2D : public Ref {
+public:
+    // Decodes an image file (PNG or JPEG) through SDL_image. Null, with a log line, on failure.
+    static Texture2D* createWithFile(const std::string& fullPath);
+    // Decodes an image held in memory (e.g. a PNG embedded in a particle file).
+    static Texture2D* createWithImageData(const std::vector<uint8_t>& encoded, const std::string& name);
+    // Wraps RGBA pixels (width*height*4 bytes).
+    static Texture2D* createWithPixels(std::vector<uint8_t> rgba, int width, int height, const std::string& name);
+    ~Texture2D() override;
+
+    int getPixelsWide() const { return m_width; }
+    int getPixelsHigh() const { return m_height; }
+    Size getContentSize() const { return Size(float(m_width), float(m_height)); }
+    const std::vector<uint8_t>& getPixels() const { return m_pixels; }
+    // The path or key it was loaded under.
+    const std::string& getPath() const { return m_path; }
+
+    // Renderer-owned handle; the renderer sets both and frees its handle when the texture dies.
+    void* getRendererHandle() const { return m_rendererHandle; }
+    void setRendererHandle(void* handle, void (*releaseFn)(void*));
+
+private:
+    Texture2D() = default;
+    std::vector<uint8_t> m_pixels;
+    int m_width = 0;
+    int m_height = 0;
+    std::string m_path;
+    void* m_rendererHandle = nullptr;
+    void (*m_releaseHandle)(void*) = nullptr;
+};
+
+// Textures decoded once and kept by full path (or by a key of the caller's choosing).
+class TextureCache {
+public:
+    // Loads (once) the image at a path relative to the assets or an absolute path.
+    Texture2D* addImage(const std::string& path);
+    // Keeps texture under key (replacing what was there).
+    void addTexture(Texture2D* texture, const std::string& key);
+    Texture2D* getTextureForKey(const std::string& key) const;
+    void removeTextureForKey(const std::string& key);
+    void removeAllTextures();
+    size_t size() const;
+
+private:
+    std::unordered_map<std::string, RefPtr<Texture2D>> m_textures;
+};
+
+} // namespace eng
