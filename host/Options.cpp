@@ -1,0 +1,234 @@
+#include "Options.h"
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#include "TextParse.h"
+
+namespace host {
+namespace {
+
+// One option of the table: its handler gets the value (empty for a switch) and returns an
+// error text or "".
+struct OptionSpec {
+    std::string_view name;
+    bool takesValue;
+    std::function<std::string(Options&, const std::string&)> apply;
+};
+
+const std::vector<OptionSpec>& optionTable() {
+    static const std::vector<OptionSpec> table = {
+        {"--assets", true,
+         [](Options& o, const std::string& v) {
+             o.assetsDir = v;
+             return std::string();
+         }},
+        {"--save-dir", true,
+         [](Options& o, const std::string& v) {
+             o.saveDir = v;
+             return std::string();
+         }},
+        {"--seed", true,
+         [](Options& o, const std::string& v) {
+             o.seed = parseLong(v);
+             return o.seed ? std::string() : "--seed needs an integer, not \"" + v + "\"";
+         }},
+        {"--app-layer", true,
+         [](Options& o, const std::string& v) {
+             if (v == "desktop") {
+                 o.appLayer = AppLayerKind::Desktop;
+             } else if (v == "stdio") {
+                 o.appLayer = AppLayerKind::Stdio;
+             } else {
+                 return "--app-layer is desktop or stdio, not \"" + v + "\"";
+             }
+             return std::string();
+         }},
+        {"--headless", false,
+         [](Options& o, const std::string&) {
+             o.headless = true;
+             return std::string();
+         }},
+        {"--script", true,
+         [](Options& o, const std::string& v) {
+             o.scriptPath = v;
+             return std::string();
+         }},
+        {"--frame", true,
+         [](Options& o, const std::string& v) {
+             o.frame = parseFrameSize(v);
+             return o.frame ? std::string()
+                            : "--frame needs WIDTHxHEIGHT in pixels (1 to 16384), not \"" + v + "\"";
+         }},
+        {"--fullscreen", false,
+         [](Options& o, const std::string&) {
+             o.fullscreen = true;
+             return std::string();
+         }},
+        {"--level", true,
+         [](Options& o, const std::string& v) {
+             o.level = parseLevelChoice(v);
+             return o.level ? std::string() : "--level needs WORLD-LEVEL (1-1 to 3-30), not \"" + v + "\"";
+         }},
+        {"--record", true,
+         [](Options& o, const std::string& v) {
+             o.recordPath = v;
+             return std::string();
+         }},
+        {"--replay", true,
+         [](Options& o, const std::string& v) {
+             o.replayPath = v;
+             return std::string();
+         }},
+        {"--help", false,
+         [](Options& o, const std::string&) {
+             o.help = true;
+             return std::string();
+         }},
+    };
+    return table;
+}
+
+const OptionSpec* findOption(std::string_view name) {
+    for (const OptionSpec& spec : optionTable()) {
+        if (spec.name == name) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+// Reads the option at args[i] (advancing i past its value). Returns an error text or "".
+std::string takeOption(const std::vector<std::string>& args, size_t& i, Options& options) {
+    const std::string& word = args[i];
+    size_t equals = word.find('=');
+    std::string name = word.substr(0, equals);
+    const OptionSpec* spec = name == "-h" ? findOption("--help") : findOption(name);
+    if (!spec) {
+        return "unknown option \"" + name + "\" (see --help)";
+    }
+    std::string value;
+    if (equals != std::string::npos) {
+        if (!spec->takesValue) {
+            return std::string(spec->name) + " takes no value";
+        }
+        value = word.substr(equals + 1);
+    } else if (spec->takesValue) {
+        if (i + 1 >= args.size()) {
+            return std::string(spec->name) + " needs a value";
+        }
+        value = args[++i];
+    }
+    if (spec->takesValue && value.empty()) {
+        return std::string(spec->name) + " needs a value";
+    }
+    return spec->apply(options, value);
+}
+
+bool looksLikeOption(const std::string& word) {
+    return word.size() > 1 && word[0] == '-' && word != "-";
+}
+
+// Options that cannot go together.
+std::string checkCombination(const Options& o) {
+    if (!o.scriptPath.empty() && !o.replayPath.empty()) {
+        return "--script and --replay cannot be combined (--replay plays in a window)";
+    }
+    if (!o.replayPath.empty() && o.headless) {
+        return "--replay plays in a window; replay headless with --headless --script FILE";
+    }
+    if (o.fullscreen && o.headless) {
+        return "--fullscreen needs a window; it cannot be combined with --headless";
+    }
+    if (o.subcommand == Subcommand::Store &&
+        (o.headless || !o.scriptPath.empty() || !o.replayPath.empty() || !o.recordPath.empty() || o.level)) {
+        return "store takes only --save-dir (and --assets)";
+    }
+    return "";
+}
+
+} // namespace
+
+OptionsResult parseOptions(const std::vector<std::string>& args) {
+    OptionsResult result;
+    Options& o = result.options;
+    size_t i = 0;
+    for (; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (looksLikeOption(word)) {
+            result.error = takeOption(args, i, o);
+            if (!result.error.empty()) {
+                return result;
+            }
+            continue;
+        }
+        if (word == "store") {
+            o.subcommand = Subcommand::Store;
+        } else if (word == "bot") {
+            o.subcommand = Subcommand::Bot;
+        } else {
+            result.error = "unknown command \"" + word + "\" (see --help)";
+            return result;
+        }
+        break;
+    }
+    if (o.subcommand == Subcommand::Bot) {
+        o.subcommandArgs.assign(args.begin() + static_cast<long>(i) + 1, args.end());
+    } else if (o.subcommand == Subcommand::Store) {
+        // Global options may also follow the store words, except where a word is the value of
+        // "set" (a string value may well start with "--").
+        for (++i; i < args.size(); ++i) {
+            bool isSetValue = o.subcommandArgs.size() == 3 && o.subcommandArgs[0] == "set";
+            if (!isSetValue && looksLikeOption(args[i])) {
+                result.error = takeOption(args, i, o);
+                if (!result.error.empty()) {
+                    return result;
+                }
+            } else {
+                o.subcommandArgs.push_back(args[i]);
+            }
+        }
+    }
+    if (!o.scriptPath.empty()) {
+        o.headless = true;
+    }
+    result.error = checkCombination(o);
+    return result;
+}
+
+std::string defaultAssetsDir() {
+#ifdef MATCH3_DEFAULT_ASSETS
+    std::error_code ec;
+    if (std::filesystem::is_directory(MATCH3_DEFAULT_ASSETS, ec)) {
+        return MATCH3_DEFAULT_ASSETS;
+    }
+#endif
+    return "./assets";
+}
+
+std::string usageText() {
+    return R"(usage: match3 [options]              play the game in a window
+       match3 --headless --script FILE  run a driver script without a window ("-": stdin)
+       match3 store list|get KEY|set KEY int|bool|string VALUE|reset
+       match3 bot ...                   play levels automatically
+
+options:
+  --assets DIR          the game's assets folder (default: the one it was built with, or ./assets)
+  --save-dir DIR        the folder of the save store (default: $XDG_DATA_HOME/match3 or
+                        ~/.local/share/match3)
+  --seed N              seed the tile colours with N instead of the clock (reproducible play)
+  --app-layer KIND      desktop (default): dialogs and stand-in services of the desktop;
+                        stdio: bridge messages as JSON lines on stdout and stdin
+  --headless            no window and no sound; frames of exactly 1/60 s, as fast as possible
+  --script FILE|-       driver script for a headless run (implies --headless)
+  --frame WxH           emulate a device frame of W x H pixels
+  --fullscreen          fill the screen
+  --level W-L           open level L of world W right after start-up
+  --record FILE         write the session as a driver script that replays it
+  --replay FILE         replay a recorded session in a window at real speed
+  --help                this text
+)";
+}
+
+} // namespace host

@@ -1,0 +1,60 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+enum class AppLayerKind { Desktop, Stdio };
+
+// A word that is not an option selects a tool instead of the game.
+enum class Subcommand { None, Store, Bot };
+
+struct FrameSize {
+    int width = 0;
+    int height = 0;
+};
+
+struct LevelChoice {
+    int world = 0;
+    int level = 0;
+};
+
+// Everything the command line can ask for. Empty strings mean "not given".
+struct Options {
+    std::string assetsDir;
+    std::string saveDir;
+    std::optional<long> seed;
+    AppLayerKind appLayer = AppLayerKind::Desktop;
+    bool headless = false;
+    // "-" reads the script from standard input. A script implies a headless run.
+    std::string scriptPath;
+    std::optional<FrameSize> frame;
+    bool fullscreen = false;
+    std::optional<LevelChoice> level;
+    std::string recordPath;
+    std::string replayPath;
+    bool help = false;
+    Subcommand subcommand = Subcommand::None;
+    // The words after the subcommand, untouched (global options among them are taken out for
+    // "store"; "bot" gets everything).
+    std::vector<std::string> subcommandArgs;
+};
+
+struct OptionsResult {
+    Options options;
+    // One line without the program name; empty when the command line was fine.
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+// Parses the arguments after the program name. Pure: looks at no file and no environment.
+OptionsResult parseOptions(const std::vector<std::string>& args);
+
+// The --help text.
+std::string usageText();
+
+// The compiled-in assets folder when it exists, else "./assets".
+std::string defaultAssetsDir();
+
+} // namespace host

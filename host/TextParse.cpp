@@ -1,0 +1,91 @@
+#include "TextParse.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "Options.h"
+#include "app/SavedKeys.h"
+
+namespace host {
+
+std::optional<long> parseLong(std::string_view word) {
+    long value = 0;
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    if (word.empty() || ec != std::errc() || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int> parseInt(std::string_view word) {
+    std::optional<long> value = parseLong(word);
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*value);
+}
+
+std::optional<double> parseNumber(std::string_view word) {
+    double value = 0;
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, value, std::chars_format::general);
+    if (word.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<FrameSize> parseFrameSize(std::string_view word) {
+    constexpr int largest = 16384;
+    size_t x = word.find('x');
+    if (x == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::optional<int> width = parseInt(word.substr(0, x));
+    std::optional<int> height = parseInt(word.substr(x + 1));
+    if (!width || !height || *width < 1 || *height < 1 || *width > largest || *height > largest) {
+        return std::nullopt;
+    }
+    return FrameSize{*width, *height};
+}
+
+std::optional<LevelChoice> parseLevelChoice(std::string_view word) {
+    size_t dash = word.find('-');
+    if (dash == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::optional<int> world = parseInt(word.substr(0, dash));
+    std::optional<int> level = parseInt(word.substr(dash + 1));
+    if (!world || !level || *world < 1 || *world > savedkeys::WORLD_COUNT || *level < 1 ||
+        *level > savedkeys::LEVELS_PER_WORLD) {
+        return std::nullopt;
+    }
+    return LevelChoice{*world, *level};
+}
+
+std::optional<bool> parseBool(std::string_view word) {
+    if (word == "true" || word == "1") {
+        return true;
+    }
+    if (word == "false" || word == "0") {
+        return false;
+    }
+    return std::nullopt;
+}
+
+std::string checkStoreValue(std::string_view type, std::string_view value) {
+    if (type == "int") {
+        return parseInt(value) ? "" : "\"" + std::string(value) + "\" is not an int";
+    }
+    if (type == "bool") {
+        return parseBool(value) ? "" : "\"" + std::string(value) + "\" is not a bool (true or false)";
+    }
+    if (type == "string") {
+        return "";
+    }
+    return "the type is int, bool or string, not \"" + std::string(type) + "\"";
+}
+
+} // namespace host

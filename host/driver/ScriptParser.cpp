@@ -1,0 +1,364 @@
+#include "driver/ScriptParser.h"
+
+#include <rapidjson/document.h>
+
+#include <cctype>
+#include <functional>
+#include <map>
+
+#include "TextParse.h"
+#include "engine/core/Touch.h"
+
+namespace host::driver {
+namespace {
+
+constexpr int MAX_FRAMES = 100'000'000;
+constexpr double MAX_WAIT_SECONDS = 1'000'000;
+constexpr int MAX_DRAG_STEPS = 10'000;
+constexpr int BOARD_ROWS = 10;
+constexpr int BOARD_COLUMNS = 8;
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isSpace(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && isSpace(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// Words of one line. A '#' at the start of a word begins a comment that runs to the end of the
+// line; inside a word it is an ordinary character (paths may hold one).
+class LineReader {
+public:
+    explicit LineReader(std::string_view line) : m_rest(line) {}
+
+    std::optional<std::string_view> word() {
+        skipSpace();
+        if (m_rest.empty() || m_rest.front() == '#') {
+            return std::nullopt;
+        }
+        size_t end = 0;
+        while (end < m_rest.size() && !isSpace(m_rest[end])) {
+            ++end;
+        }
+        std::string_view w = m_rest.substr(0, end);
+        m_rest.remove_prefix(end);
+        return w;
+    }
+
+    std::vector<std::string_view> remainingWords() {
+        std::vector<std::string_view> words;
+        while (std::optional<std::string_view> w = word()) {
+            words.push_back(*w);
+        }
+        return words;
+    }
+
+    // Everything after the current position, comments included, without surrounding blanks.
+    std::string_view restVerbatim() const { return trim(m_rest); }
+
+private:
+    void skipSpace() {
+        while (!m_rest.empty() && isSpace(m_rest.front())) {
+            m_rest.remove_prefix(1);
+        }
+    }
+    std::string_view m_rest;
+};
+
+// The result of reading one command's arguments: an error text, or "" with the command filled.
+using ArgReader = std::function<std::string(LineReader&, Command&)>;
+
+std::string quoted(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+std::string readCoordinates(const std::vector<std::string_view>& words, size_t first, size_t count,
+                            std::string_view name, float* out[]) {
+    for (size_t i = 0; i < count; ++i) {
+        std::optional<double> v = parseNumber(words[first + i]);
+        if (!v) {
+            return std::string(name) + ": " + quoted(words[first + i]) + " is not a number";
+        }
+        *out[i] = static_cast<float>(*v);
+    }
+    return "";
+}
+
+// Reads exactly `count` words; a different count gives the usage line.
+bool takeWords(LineReader& reader, size_t count, std::vector<std::string_view>& words) {
+    words = reader.remainingWords();
+    return words.size() == count;
+}
+
+ArgReader noArguments(std::string usage) {
+    return [usage](LineReader& reader, Command&) {
+        return reader.remainingWords().empty() ? std::string() : "usage: " + usage;
+    };
+}
+
+ArgReader point(std::string name) {
+    return [name](LineReader& reader, Command& c) {
+        std::vector<std::string_view> words;
+        if (!takeWords(reader, 2, words)) {
+            return "usage: " + name + " X Y";
+        }
+        float* out[] = {&c.x, &c.y};
+        return readCoordinates(words, 0, 2, name, out);
+    };
+}
+
+std::string readFrames(LineReader& reader, Command& c) {
+    std::vector<std::string_view> words;
+    if (!takeWords(reader, 1, words)) {
+        return "usage: frames N";
+    }
+    std::optional<int> n = parseInt(words[0]);
+    if (!n || *n < 0 || *n > MAX_FRAMES) {
+        return "frames: " + quoted(words[0]) + " is not a frame count from 0 to " +
+               std::to_string(MAX_FRAMES);
+    }
+    c.count = *n;
+    return "";
+}
+
+std::string readWait(LineReader& reader, Command& c) {
+    std::vector<std::string_view> words;
+    if (!takeWords(reader, 1, words)) {
+        return "usage: wait SECONDS";
+    }
+    std::optional<double> s = parseNumber(words[0]);
+    if (!s || *s < 0 || *s > MAX_WAIT_SECONDS) {
+        return "wait: " + quoted(words[0]) + " is not a number of seconds from 0 to 1000000";
+    }
+    c.seconds = *s;
+    return "";
+}
+
+std::string readDrag(LineReader& reader, Command& c) {
+    std::vector<std::string_view> words = reader.remainingWords();
+    if (words.size() != 4 && words.size() != 5) {
+        return "usage: drag X1 Y1 X2 Y2 [STEPS]";
+    }
+    float* out[] = {&c.x, &c.y, &c.x2, &c.y2};
+    if (std::string error = readCoordinates(words, 0, 4, "drag", out); !error.empty()) {
+        return error;
+    }
+    c.count = DEFAULT_DRAG_STEPS;
+    if (words.size() == 5) {
+        std::optional<int> steps = parseInt(words[4]);
+        if (!steps || *steps < 1 || *steps > MAX_DRAG_STEPS) {
+            return "drag: steps must be from 1 to " + std::to_string(MAX_DRAG_STEPS) + ", not " +
+                   quoted(words[4]);
+        }
+        c.count = *steps;
+    }
+    return "";
+}
+
+std::string readKey(LineReader& reader, Command& c) {
+    std::vector<std::string_view> words;
+    if (!takeWords(reader, 1, words)) {
+        return "usage: key back|space|CODE";
+    }
+    if (words[0] == "back") {
+        c.count = eng::KEY_BACK;
+    } else if (words[0] == "space") {
+        c.count = eng::KEY_SPACE;
+    } else if (std::optional<int> code = parseInt(words[0]); code && *code >= 0) {
+        c.count = *code;
+    } else {
+        return "key: " + quoted(words[0]) + " is not back, space or a key code";
+    }
+    return "";
+}
+
+std::string readBridge(LineReader& reader, Command& c) {
+    // The rest of the line is the message as it stands: a '#' inside it is no comment.
+    c.text = std::string(reader.restVerbatim());
+    return c.text.empty() ? "usage: bridge JSON" : "";
+}
+
+std::string readDump(LineReader& reader, Command& c) {
+    std::vector<std::string_view> words;
+    if (!takeWords(reader, 1, words)) {
+        return "usage: dump FILE|-";
+    }
+    c.text = std::string(words[0]);
+    return "";
+}
+
+bool endsWithPng(std::string_view path) {
+    if (path.size() < 5) {
+        return false;
+    }
+    std::string tail(path.substr(path.size() - 4));
+    for (char& ch : tail) {
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    return tail == ".png";
+}
+
+std::string readScreenshot(LineReader& reader, Command& c) {
+    std::vector<std::string_view> words;
+    if (!takeWords(reader, 1, words) || !endsWithPng(words[0])) {
+        return "usage: screenshot FILE.png";
+    }
+    c.text = std::string(words[0]);
+    return "";
+}
+
+std::string readSetBoard(LineReader& reader, Command& c) {
+    std::vector<std::string_view> words = reader.remainingWords();
+    if (words.size() != BOARD_ROWS) {
+        return "set-board needs ten rows of eight digits 0-6, top row first (got " +
+               std::to_string(words.size()) + " words)";
+    }
+    for (size_t i = 0; i < words.size(); ++i) {
+        bool ok = words[i].size() == BOARD_COLUMNS;
+        for (char ch : words[i]) {
+            ok = ok && ch >= '0' && ch <= '6';
+        }
+        if (!ok) {
+            return "set-board: row " + std::to_string(BOARD_ROWS - 1 - static_cast<int>(i)) + " " +
+                   quoted(words[i]) + " is not eight digits 0-6";
+        }
+        c.rows.emplace_back(words[i]);
+    }
+    return "";
+}
+
+// A string value is one bare word or a JSON string literal (which may hold blanks, '#' and any
+// character, escaped).
+std::string readStringValue(LineReader& reader, Command& c) {
+    std::string_view rest = reader.restVerbatim();
+    if (rest.empty() || rest.front() != '"') {
+        std::vector<std::string_view> words = reader.remainingWords();
+        if (words.size() != 1) {
+            return "store: a string value is one word or a JSON string in double quotes";
+        }
+        c.value = std::string(words[0]);
+        return "";
+    }
+    // The literal ends at the first unescaped quote; what follows may only be a comment.
+    size_t end = 1;
+    while (end < rest.size() && rest[end] != '"') {
+        end += rest[end] == '\\' ? 2 : 1;
+    }
+    if (end >= rest.size()) {
+        return "store: the string value has no closing quote";
+    }
+    std::string_view after = trim(rest.substr(end + 1));
+    if (!after.empty() && after.front() != '#') {
+        return "store: unexpected text after the string value";
+    }
+    rapidjson::Document doc;
+    std::string literal(rest.substr(0, end + 1));
+    doc.Parse(literal.c_str(), literal.size());
+    if (doc.HasParseError() || !doc.IsString()) {
+        return "store: the string value is not a valid JSON string";
+    }
+    c.value.assign(doc.GetString(), doc.GetStringLength());
+    return "";
+}
+
+std::string readStore(LineReader& reader, Command& c) {
+    static const std::string usage = "usage: store set KEY int|bool|string VALUE, or store reset";
+    std::optional<std::string_view> verb = reader.word();
+    if (verb == "reset") {
+        c.kind = CommandKind::StoreReset;
+        return reader.remainingWords().empty() ? "" : usage;
+    }
+    if (verb != "set") {
+        return usage;
+    }
+    c.kind = CommandKind::StoreSet;
+    std::optional<std::string_view> key = reader.word();
+    std::optional<std::string_view> type = reader.word();
+    if (!key || !type) {
+        return usage;
+    }
+    c.text = std::string(*key);
+    c.type = std::string(*type);
+    if (c.type == "string") {
+        return readStringValue(reader, c);
+    }
+    std::vector<std::string_view> words = reader.remainingWords();
+    if (words.size() != 1) {
+        return usage;
+    }
+    c.value = std::string(words[0]);
+    std::string error = checkStoreValue(c.type, c.value);
+    return error.empty() ? "" : "store: " + error;
+}
+
+struct CommandSpec {
+    CommandKind kind;
+    ArgReader read;
+};
+
+const std::map<std::string, CommandSpec, std::less<>>& commandTable() {
+    static const std::map<std::string, CommandSpec, std::less<>> table = {
+        {"frames", {CommandKind::Frames, readFrames}},
+        {"wait", {CommandKind::Wait, readWait}},
+        {"down", {CommandKind::Down, point("down")}},
+        {"move", {CommandKind::Move, point("move")}},
+        {"up", {CommandKind::Up, point("up")}},
+        {"tap", {CommandKind::Tap, point("tap")}},
+        {"drag", {CommandKind::Drag, readDrag}},
+        {"key", {CommandKind::Key, readKey}},
+        {"background", {CommandKind::Background, noArguments("background")}},
+        {"foreground", {CommandKind::Foreground, noArguments("foreground")}},
+        {"bridge", {CommandKind::Bridge, readBridge}},
+        {"dump", {CommandKind::Dump, readDump}},
+        {"screenshot", {CommandKind::Screenshot, readScreenshot}},
+        {"set-board", {CommandKind::SetBoard, readSetBoard}},
+        {"store", {CommandKind::StoreSet, readStore}},
+    };
+    return table;
+}
+
+} // namespace
+
+ParsedScript parseScript(std::string_view text) {
+    ParsedScript result;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        size_t newline = text.find('\n');
+        std::string_view line = text.substr(0, newline);
+        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+
+        LineReader reader(line);
+        std::optional<std::string_view> name = reader.word();
+        if (!name) {
+            continue;
+        }
+        auto spec = commandTable().find(*name);
+        if (spec == commandTable().end()) {
+            result.error = ScriptError{lineNumber, "unknown command " + quoted(*name)};
+            return result;
+        }
+        Command command;
+        command.kind = spec->second.kind;
+        command.line = lineNumber;
+        if (std::string error = spec->second.read(reader, command); !error.empty()) {
+            result.error = ScriptError{lineNumber, error};
+            return result;
+        }
+        result.commands.push_back(std::move(command));
+    }
+    return result;
+}
+
+std::string formatScriptError(const ScriptError& error) {
+    return "script:" + std::to_string(error.line) + ": " + error.message;
+}
+
+} // namespace host::driver

@@ -1,0 +1,66 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host::driver {
+
+enum class CommandKind {
+    Frames,     // frames N
+    Wait,       // wait SECONDS
+    Down,       // down X Y
+    Move,       // move X Y
+    Up,         // up X Y
+    Tap,        // tap X Y
+    Drag,       // drag X1 Y1 X2 Y2 [STEPS]
+    Key,        // key back|space|CODE
+    Background, // background
+    Foreground, // foreground
+    Bridge,     // bridge JSON...
+    Dump,       // dump FILE|-
+    Screenshot, // screenshot FILE.png
+    SetBoard,   // set-board ROW9 ... ROW0
+    StoreSet,   // store set KEY int|bool|string VALUE
+    StoreReset, // store reset
+};
+
+// One script line. Only the members of its kind are meaningful.
+struct Command {
+    CommandKind kind = CommandKind::Frames;
+    int line = 0;
+    // Frames, Drag steps, Key code.
+    int count = 0;
+    // Wait.
+    double seconds = 0;
+    // Touches: (x, y); Drag: from (x, y) to (x2, y2). Design coordinates, origin bottom left.
+    float x = 0, y = 0, x2 = 0, y2 = 0;
+    // Bridge message, Dump / Screenshot path, StoreSet key.
+    std::string text;
+    // StoreSet: type ("int", "bool", "string") and value as text.
+    std::string type, value;
+    // SetBoard: ten rows of eight colour digits, top row first.
+    std::vector<std::string> rows;
+};
+
+struct ScriptError {
+    int line = 0;
+    std::string message;
+};
+
+struct ParsedScript {
+    std::vector<Command> commands;
+    std::optional<ScriptError> error;
+};
+
+// Turns script text into commands, or the first error with its line number (from 1). Pure and
+// total: any text gives one or the other, never a crash.
+ParsedScript parseScript(std::string_view text);
+
+// "script:LINE: message".
+std::string formatScriptError(const ScriptError& error);
+
+// Drags without a step count take this many moves.
+inline constexpr int DEFAULT_DRAG_STEPS = 8;
+
+} // namespace host::driver

@@ -1,0 +1,29 @@
+// match3: parses the command line and hands over to the part of the program that was asked for.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Options.h"
+
+namespace {
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "match3: %s\n", message.c_str());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    host::OptionsResult parsed = host::parseOptions(args);
+    if (!parsed.ok()) {
+        return usageError(parsed.error);
+    }
+    const host::Options& options = parsed.options;
+    if (options.help) {
+        std::fputs(host::usageText().c_str(), stdout);
+        return 0;
+    }
+    return usageError("the game itself is not part of this build yet");
+}

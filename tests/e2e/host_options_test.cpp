@@ -1,0 +1,110 @@
+// The command line: what each option sets, and the one-line error of every bad one.
+#include <gtest/gtest.h>
+
+#include "Options.h"
+
+using host::AppLayerKind;
+using host::parseOptions;
+using host::Subcommand;
+
+namespace {
+
+TEST(HostOptions, NoArgumentsPlayInAWindowWithTheDefaults) {
+    auto r = parseOptions({});
+    ASSERT_TRUE(r.ok());
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_EQ(r.options.appLayer, AppLayerKind::Desktop);
+    EXPECT_EQ(r.options.subcommand, Subcommand::None);
+    EXPECT_FALSE(r.options.seed);
+    EXPECT_FALSE(r.options.frame);
+}
+
+TEST(HostOptions, ReadsEveryOptionInBothSpellings) {
+    auto r = parseOptions({"--assets", "/a", "--save-dir=/s", "--seed", "-42", "--app-layer=stdio", "--frame",
+                           "720x1152", "--level", "2-7", "--record", "rec.txt", "--replay", "bug.txt",
+                           "--fullscreen"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    const auto& o = r.options;
+    EXPECT_EQ(o.assetsDir, "/a");
+    EXPECT_EQ(o.saveDir, "/s");
+    EXPECT_EQ(o.seed, -42);
+    EXPECT_EQ(o.appLayer, AppLayerKind::Stdio);
+    ASSERT_TRUE(o.frame);
+    EXPECT_EQ(o.frame->width, 720);
+    EXPECT_EQ(o.frame->height, 1152);
+    ASSERT_TRUE(o.level);
+    EXPECT_EQ(o.level->world, 2);
+    EXPECT_EQ(o.level->level, 7);
+    EXPECT_EQ(o.recordPath, "rec.txt");
+    EXPECT_EQ(o.replayPath, "bug.txt");
+    EXPECT_TRUE(o.fullscreen);
+}
+
+TEST(HostOptions, AScriptMeansAHeadlessRun) {
+    auto r = parseOptions({"--script", "-"});
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.scriptPath, "-");
+    EXPECT_TRUE(parseOptions({"--help"}).options.help);
+    EXPECT_TRUE(parseOptions({"-h"}).options.help);
+}
+
+TEST(HostOptions, StoreTakesItsWordsAndTheSaveFolderOnEitherSide) {
+    auto r = parseOptions({"--save-dir", "/s1", "store", "set", "loadMsg", "string", "--odd value"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.subcommand, Subcommand::Store);
+    EXPECT_EQ(r.options.subcommandArgs,
+              (std::vector<std::string>{"set", "loadMsg", "string", "--odd value"}));
+
+    r = parseOptions({"store", "list", "--save-dir", "/s2"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.saveDir, "/s2");
+    EXPECT_EQ(r.options.subcommandArgs, std::vector<std::string>{"list"});
+}
+
+TEST(HostOptions, BotGetsEverythingAfterItUntouched) {
+    auto r = parseOptions({"--assets", "/a", "bot", "--levels", "1-1", "store"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.subcommand, Subcommand::Bot);
+    EXPECT_EQ(r.options.assetsDir, "/a");
+    EXPECT_EQ(r.options.subcommandArgs, (std::vector<std::string>{"--levels", "1-1", "store"}));
+}
+
+struct BadCommandLine {
+    std::vector<std::string> args;
+    const char* error;
+};
+
+TEST(HostOptions, BadCommandLinesGiveOneClearLine) {
+    const BadCommandLine cases[] = {
+        {{"--speed"}, "unknown option \"--speed\" (see --help)"},
+        {{"--speed=3"}, "unknown option \"--speed\" (see --help)"},
+        {{"-x"}, "unknown option \"-x\" (see --help)"},
+        {{"play"}, "unknown command \"play\" (see --help)"},
+        {{"--assets"}, "--assets needs a value"},
+        {{"--assets="}, "--assets needs a value"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--seed", "abc"}, "--seed needs an integer, not \"abc\""},
+        {{"--seed", "12x"}, "--seed needs an integer, not \"12x\""},
+        {{"--app-layer", "android"}, "--app-layer is desktop or stdio, not \"android\""},
+        {{"--frame", "800"}, "--frame needs WIDTHxHEIGHT in pixels (1 to 16384), not \"800\""},
+        {{"--frame", "0x100"}, "--frame needs WIDTHxHEIGHT in pixels (1 to 16384), not \"0x100\""},
+        {{"--frame", "800x1280x3"}, "--frame needs WIDTHxHEIGHT in pixels (1 to 16384), not \"800x1280x3\""},
+        {{"--level", "4-1"}, "--level needs WORLD-LEVEL (1-1 to 3-30), not \"4-1\""},
+        {{"--level", "1-31"}, "--level needs WORLD-LEVEL (1-1 to 3-30), not \"1-31\""},
+        {{"--level", "1"}, "--level needs WORLD-LEVEL (1-1 to 3-30), not \"1\""},
+        {{"--script", "a", "--replay", "b"},
+         "--script and --replay cannot be combined (--replay plays in a window)"},
+        {{"--headless", "--replay", "b"},
+         "--replay plays in a window; replay headless with --headless --script FILE"},
+        {{"--headless", "--fullscreen"},
+         "--fullscreen needs a window; it cannot be combined with --headless"},
+        {{"store", "list", "--headless"}, "store takes only --save-dir (and --assets)"},
+    };
+    for (const BadCommandLine& c : cases) {
+        auto r = parseOptions(c.args);
+        EXPECT_EQ(r.error, c.error) << c.args[0];
+    }
+}
+
+} // namespace
