@@ -1,0 +1,56 @@
+#include "app/GameApplication.h"
+
+#include "engine/core/Director.h"
+#include "engine/platform/Audio.h"
+#include "engine/platform/View.h"
+#include "menus/MainScene.h"
+
+GameApplication::GameApplication() = default;
+
+GameApplication::~GameApplication() = default;
+
+eng::Size GameApplication::designSizeForFrame(const eng::Size& frame) {
+    float sx = frame.width / 800.0f;
+    float sy = frame.height / 1280.0f;
+    if (sx > sy) {
+        return eng::Size(800, 1280 * sy / sx);
+    }
+    return eng::Size(800 * sx / sy, 1280);
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+    eng::Director* director = eng::Director::getInstance();
+    eng::View* view = director->getOpenGLView();
+    if (!view) {
+        view = eng::View::create("My Game");
+        director->setOpenGLView(view);
+    }
+    eng::Size design = designSizeForFrame(view->getFrameSize());
+    view->setDesignResolutionSize(design.width, design.height, eng::ResolutionPolicy::SHOW_ALL);
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0f / 60);
+    director->runWithScene(MainScene::createScene());
+    addAdEvent(SHOW_FULL, "");
+    return true;
+}
+
+void GameApplication::applicationDidEnterBackground() {
+    eng::Director::getInstance()->stopAnimation();
+    eng::AudioEngine::getInstance()->pauseBackgroundMusic();
+}
+
+void GameApplication::applicationWillEnterForeground() {
+    eng::Director::getInstance()->startAnimation();
+    eng::AudioEngine::getInstance()->resumeBackgroundMusic();
+}
+
+void GameApplication::initGLContextAttrs() {
+    eng::GLContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    setGLContextAttrs(attrs);
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include "bridge/SorvantileUtil.h"
+#include "engine/base/Geometry.h"
+#include "engine/core/Application.h"
+
+// The application object: sets up the view and the design resolution, starts the title screen
+// and asks the app layer for a full-screen advertisement once per launch. Its bridge mixin is
+// the first of the process and owns group_1.
+class GameApplication : public eng::Application, public SorvantileUtil {
+public:
+    GameApplication();
+    ~GameApplication() override;
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+    void initGLContextAttrs() override;
+
+    // The design size that keeps one side of 800 x 1280 and gives the other the frame's aspect,
+    // so the design area fills a frame of that size without borders.
+    static eng::Size designSizeForFrame(const eng::Size& frame);
+};

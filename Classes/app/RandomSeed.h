@@ -1,0 +1,14 @@
+#pragma once
+
+// The board draws its colours from the system's 48-bit generator (lrand48); the title screen
+// seeds it every time it is built.
+
+// Replaces the time seed with a fixed one from now on (reproducible runs).
+void forceTileSeed(long seed);
+
+// Seeds the generator with the forced seed, or else with the current time in milliseconds
+// (seconds * 1000 + microseconds / 1000, wrapped to 32 bits).
+void seedTileRandom();
+
+// The seed seedTileRandom() used last.
+long lastTileSeed();

@@ -1,0 +1,298 @@
+#include "menus/BigScene.h"
+
+#include <cstdlib>
+
+#include "app/SavedKeys.h"
+#include "app/ScreenFit.h"
+#include "engine/action/InstantActions.h"
+#include "engine/action/IntervalActions.h"
+#include "engine/base/Create.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/platform/Audio.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "menus/DigitRow.h"
+#include "menus/MainScene.h"
+#include "menus/MenuParts.h"
+#include "menus/SmallScene.h"
+
+namespace {
+
+// The stars a locked world's mark asks for (in the worlds before it, together).
+constexpr int WORLD_2_STARS = 80;
+constexpr int WORLD_3_STARS = 150;
+
+eng::Size visibleSize() {
+    return eng::Director::getInstance()->getVisibleSize();
+}
+
+float widthOf(const eng::Node* node) {
+    return node->getContentSize().width;
+}
+float heightOf(const eng::Node* node) {
+    return node->getContentSize().height;
+}
+
+} // namespace
+
+eng::Scene* BigScene::createScene() {
+    return sceneWithScreen<BigScene>();
+}
+
+BigScene* BigScene::create() {
+    return eng::create<BigScene>();
+}
+
+bool BigScene::init() {
+    if (!eng::Layer::init()) {
+        return false;
+    }
+    eng::log("hello,%d", 1);
+    scale = screenFitScale();
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("plist/num.plist");
+
+    eng::Size visible = visibleSize();
+    eng::Vec2 origin = eng::Director::getInstance()->getVisibleOrigin();
+    float W = visible.width;
+    float H = visible.height;
+
+    eng::Sprite* background = imageSprite("bg1.jpg");
+    background->setPosition(W / 2 + origin.x, H / 2 + origin.y);
+    addChild(background, 0);
+
+    if (eng::ParticleSystemQuad* star = eng::ParticleSystemQuad::create("plist/2.plist")) {
+        star->setScale(0.3f);
+        star->setEmissionRate(75);
+        addChild(star, 0, TAG_SHOOTING_STAR);
+        liziCallback();
+    }
+
+    eng::MenuItemSprite* back = imageButton("firstpage/btn_back.png", "firstpage/btn_back_1.png",
+                                            [this](eng::Ref* sender) { menuMainCallback(sender); });
+    back->setPosition(W - widthOf(back) - 50, heightOf(back));
+    eng::Menu* menu = eng::Menu::createWithItems({back});
+    menu->setPosition(0, 0);
+    addChild(menu, 1);
+
+    world2Open = savedkeys::isWorldOpen(2);
+    world3Open = savedkeys::isWorldOpen(3);
+
+    addWorldPictures();
+
+    effectsOn = savedkeys::effectsOn();
+    return true;
+}
+
+eng::Node* BigScene::placed(eng::Node* node, float x, float y) const {
+    node->setScale(scale);
+    node->setPosition(x, y);
+    return node;
+}
+
+eng::Node* BigScene::addPlaced(eng::Node* node, float x, float y) {
+    addChild(placed(node, x, y), 0);
+    return node;
+}
+
+void BigScene::addWorldPictures() {
+    float W = visibleSize().width;
+    float H = visibleSize().height;
+    float s = scale;
+
+    eng::Sprite* title = imageSprite("firstpage/select-world.png");
+    addPlaced(title, W / 2, H - 60 * s - heightOf(title));
+
+    const char* pictures[3] = {"firstpage/world_1.png", "firstpage/world_2.png", "firstpage/world_3.png"};
+    const eng::Vec2 places[3] = {
+        {W / 3 - 30 * s, 13 * H / 16 - 95 * s},
+        {2 * W / 3 + 35 * s, 9 * H / 16 - 20 * s},
+        {W / 3 - 35 * s, 4 * H / 16 + 130 * s},
+    };
+    eng::Node* world[3];
+    for (int k = 0; k < 3; ++k) {
+        world[k] = addPlaced(imageSprite(pictures[k]), places[k].x, places[k].y);
+        world[k]->setTag(TAG_WORLD_1 + k);
+    }
+
+    eng::Node* plate[3];
+    for (int k = 0; k < 3; ++k) {
+        eng::Sprite* sprite = imageSprite("firstpage/level_0.png");
+        eng::Vec2 at = world[k]->getPosition();
+        plate[k] = addPlaced(sprite, at.x, at.y - heightOf(world[k]) / 2 - heightOf(sprite) / 2);
+    }
+
+    // Both paths take their sizes from world 1's picture and the first path.
+    eng::Sprite* path1 = imageSprite("firstpage/level_l1.png");
+    float pathDx = widthOf(world[0]) / 5 + widthOf(path1) / 2 - 5 * s;
+    float pathDy = -heightOf(world[0]) / 6 - heightOf(path1) / 2 + 5 * s;
+    if (world2Open) {
+        addPlaced(path1, world[0]->getPositionX() + pathDx, world[0]->getPositionY() + pathDy);
+    }
+    if (world3Open) {
+        addPlaced(imageSprite("firstpage/level_l2.png"), world[1]->getPositionX() - pathDx,
+                  world[1]->getPositionY() + pathDy);
+    }
+
+    eng::Node* icon[3];
+    for (int k = 0; k < 3; ++k) {
+        eng::Sprite* sprite = imageSprite("firstpage/level.png");
+        eng::Vec2 at = plate[k]->getPosition();
+        icon[k] = addPlaced(sprite, at.x - widthOf(sprite) / 2 + 20, at.y - heightOf(sprite) / 2 + 5);
+    }
+
+    for (int k = 0; k < 3; ++k) {
+        addStarCounter(k + 1, getScoreByNum(k + 1), plate[k]);
+    }
+    for (int k = 0; k < 3; ++k) {
+        addLevelCounter(plate[k], icon[k]);
+    }
+    if (!world2Open) {
+        addLockMarks(2, world[1]);
+    }
+    if (!world3Open) {
+        addLockMarks(3, world[2]);
+    }
+}
+
+// "stars / 90" and a star under a world's picture.
+void BigScene::addStarCounter(int world, int stars, eng::Node* plate) {
+    eng::Node* digits = getNodeByNum("time_n%d.png", stars);
+    placed(digits, plate->getPositionX() - widthOf(digits) - 20, plate->getPositionY() + 25);
+    eng::Vec2 row = digits->getPosition();
+    // World 3's slash sits 5 pixels further right than the others'.
+    eng::Node* slash =
+        placed(frameSprite("time_n11.png"), row.x + widthOf(digits) - (world == 3 ? 0 : 5), row.y);
+    eng::Node* ninety =
+        placed(getNodeByNum("time_n%d.png", 90), slash->getPositionX() + widthOf(slash) - 5, row.y);
+    eng::Node* star =
+        placed(imageSprite("firstpage/star_c2.png"), ninety->getPositionX() + widthOf(ninety), row.y);
+    if (world == 2) {
+        star->setScale(1.0f);
+    }
+    if (world == 3) {
+        for (eng::Node* node : {slash, ninety, digits, star}) {
+            addChild(node, 0);
+        }
+    } else {
+        for (eng::Node* node : {digits, slash, ninety, star}) {
+            addChild(node, 0);
+        }
+    }
+}
+
+// "0 / 30" beside the level icon of a plate.
+void BigScene::addLevelCounter(eng::Node* plate, eng::Node* icon) {
+    eng::Node* zero =
+        addPlaced(getNodeByNum("star_n%d.png", 0), plate->getPositionX() + 40, icon->getPositionY());
+    eng::Node* slash = addPlaced(frameSprite("star_n10.png"), zero->getPositionX() + widthOf(zero) - 5,
+                                 zero->getPositionY());
+    addPlaced(getNodeByNum("star_n%d.png", 30), slash->getPositionX() + widthOf(slash) - 5,
+              slash->getPositionY());
+}
+
+// A lock over a locked world's picture with "star x needed".
+void BigScene::addLockMarks(int world, eng::Node* picture) {
+    eng::Node* lock =
+        placed(imageSprite("firstpage/lock.png"), picture->getPositionX(), picture->getPositionY());
+    eng::Vec2 at = lock->getPosition();
+    eng::Node* star = placed(frameSprite("star_c2.png"), at.x - 30, at.y - 20);
+    eng::Node* times = placed(frameSprite("time_x.png"), at.x, at.y - 20);
+    int needed = world == 2 ? WORLD_2_STARS : WORLD_3_STARS;
+    eng::Node* number = placed(getNodeByNum("time_n%d.png", needed),
+                               times->getPositionX() + widthOf(times) / 2 + 10, times->getPositionY());
+    if (world == 2) {
+        for (eng::Node* node : {lock, star, number, times}) {
+            addChild(node, 0);
+        }
+    } else {
+        for (eng::Node* node : {lock, times, star, number}) {
+            addChild(node, 0);
+        }
+    }
+}
+
+void BigScene::liziCallback() {
+    eng::Node* star = getChildByTag(TAG_SHOOTING_STAR);
+    if (!star) {
+        return;
+    }
+    eng::Size visible = visibleSize();
+    long rise = lrand48() % 1000;
+    star->setPosition(visible.width + 100, visible.height / 2 + float(rise));
+    long pause = lrand48() % 5;
+    star->runAction(eng::Sequence::create({
+        eng::DelayTime::create(float(pause)),
+        eng::MoveBy::create(2.0f, eng::Vec2(-1300, -1300)),
+        eng::CallFunc::create([this] { liziCallback(); }),
+    }));
+}
+
+void BigScene::menuMainCallback(eng::Ref*) {
+    fadeToScene(MainScene::createScene());
+}
+
+int BigScene::getScoreByNum(int world) {
+    return savedkeys::worldStarTotal(world);
+}
+
+eng::Node* BigScene::getNodeByNum(const char* format, int number) {
+    return buildDigitRow(format, number, -3, 0, -1);
+}
+
+int BigScene::power(int base, int exponent) {
+    return digitPower(base, exponent);
+}
+
+void BigScene::onEnterTransitionDidFinish() {
+    eng::Layer::onEnterTransitionDidFinish();
+    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    eng::EventListenerTouchOneByOne* touches = eng::EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [this](eng::Touch* touch, eng::Event*) { return onTouchBegan(touch); };
+    touches->onTouchMoved = [this](eng::Touch* touch, eng::Event*) { onTouchMoved(touch); };
+    touches->onTouchEnded = [this](eng::Touch* touch, eng::Event*) { onTouchEnded(touch); };
+    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
+
+    eng::EventListenerKeyboard* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](int keyCode, eng::Event*) { onKeyReleased(keyCode); };
+    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+}
+
+bool BigScene::onTouchBegan(eng::Touch*) {
+    eng::log("onTouchBegan");
+    return true;
+}
+
+void BigScene::onTouchMoved(eng::Touch*) {
+    eng::log("onTouchMoved");
+}
+
+void BigScene::onTouchEnded(eng::Touch* touch) {
+    eng::log("onTouchEnded");
+    eng::Vec2 location = convertToNodeSpace(touch->getLocation());
+    if (effectsOn) {
+        eng::playEffectOnce("music/point.mp3");
+    }
+    // The first picture that holds the touch decides, even when its world is locked.
+    const bool open[3] = {true, world2Open, world3Open};
+    for (int k = 0; k < 3; ++k) {
+        eng::Node* picture = getChildByTag(TAG_WORLD_1 + k);
+        if (picture && picture->getBoundingBox().containsPoint(location)) {
+            if (open[k]) {
+                savedkeys::setChosenWorld(k + 1);
+                fadeToScene(SmallScene::createScene());
+            }
+            return;
+        }
+    }
+}
+
+void BigScene::onKeyReleased(int keyCode) {
+    if (isBackKey(keyCode)) {
+        fadeToScene(MainScene::createScene());
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include "bridge/SorvantileUtil.h"
+#include "engine/scene/Layer.h"
+
+namespace eng {
+class MenuItemSprite;
+class NodeGrid;
+class Ref;
+class Scene;
+} // namespace eng
+
+// The title screen: the rippling play button that leads to world selection, the ranking, rate,
+// more-games and sound buttons, and the sound panel with the music and effects switches. It
+// starts the background music, preloads every sound and seeds the board's random generator.
+class MainScene : public eng::Layer, public SorvantileUtil {
+public:
+    // Tags of the layer's and the panel's nodes and of the buttons.
+    enum Tag {
+        TAG_SOUND_PANEL = 10,
+        TAG_SWITCH_MENU = 11,
+        TAG_RANKING = 10,
+        TAG_RATE = 11,
+        TAG_MORE = 12,
+        TAG_SOUND = 13,
+        TAG_MUSIC_ON = 14,
+        TAG_MUSIC_OFF = 15,
+        TAG_EFFECTS_ON = 16,
+        TAG_EFFECTS_OFF = 17,
+    };
+
+    static eng::Scene* createScene();
+    static MainScene* create();
+
+    MainScene() = default;
+    ~MainScene() override;
+    void onEnterTransitionDidFinish() override;
+    bool init() override;
+
+    void menuStartCallback(eng::Ref* sender);
+    void menuCloseCallback(eng::Ref* sender);
+    void onKeyReleased(int keyCode);
+
+    float scale = 0;
+    eng::MenuItemSprite* playItem = nullptr;
+    eng::NodeGrid* soundPanel = nullptr;
+    bool panelClosed = false;
+
+private:
+    void buildPlayButton(float x, float y);
+    void buildSoundPanel();
+    void showMusicSwitch(bool on);
+    void showEffectsSwitch(bool on);
+    void toggleSoundPanel();
+};
