@@ -1,0 +1,43 @@
+#include "Folders.h"
+
+#include <filesystem>
+
+#include "Options.h"
+#include "engine/platform/FileUtils.h"
+
+namespace host {
+
+bool prepareSaveFolder(const Options& options, std::string& error) {
+    if (options.saveDir.empty()) {
+        return true;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(options.saveDir, ec);
+    if (ec || !std::filesystem::is_directory(options.saveDir)) {
+        error = "cannot use the save folder " + options.saveDir + (ec ? ": " + ec.message() : "");
+        return false;
+    }
+    eng::FileUtils::getInstance()->setWritablePath(options.saveDir);
+    return true;
+}
+
+bool prepareAssetsFolder(const Options& options, std::string& error) {
+    std::string folder = options.assetsDir.empty() ? defaultAssetsDir() : options.assetsDir;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        error = "assets folder not found: " + folder + " (give it with --assets DIR)";
+        return false;
+    }
+    eng::FileUtils::getInstance()->setSearchPaths({folder});
+    return true;
+}
+
+std::string storeFilePath() {
+    std::string folder = eng::FileUtils::getInstance()->getWritablePath();
+    if (!folder.empty() && folder.back() != '/') {
+        folder += '/';
+    }
+    return folder + "UserDefault.sqlite";
+}
+
+} // namespace host

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+namespace host {
+
+struct Options;
+
+// Points the engine's writable folder at --save-dir (created when missing). Without the option
+// the engine's per-user default stays. False, with the reason, when the folder cannot be made.
+bool prepareSaveFolder(const Options& options, std::string& error);
+
+// Makes the assets folder (--assets, else the default) the engine's search path. False, with a
+// line for the player, when it is not a folder.
+bool prepareAssetsFolder(const Options& options, std::string& error);
+
+// The store file of this run: "UserDefault.sqlite" in the writable folder.
+std::string storeFilePath();
+
+} // namespace host

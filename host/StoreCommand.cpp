@@ -1,0 +1,99 @@
+#include "StoreCommand.h"
+
+#include <string>
+#include <vector>
+
+#include "Folders.h"
+#include "Options.h"
+#include "TextParse.h"
+#include "engine/platform/UserDefault.h"
+
+namespace host {
+namespace {
+
+constexpr const char* USAGE = "store needs list, get KEY, set KEY int|bool|string VALUE, or reset";
+
+int fail(std::FILE* err, int code, const std::string& message) {
+    std::fprintf(err, "match3: %s\n", message.c_str());
+    return code;
+}
+
+// "KEY<tab>TYPE<tab>VALUE" per key, sorted by key.
+void list(eng::UserDefault& store, std::FILE* out) {
+    for (const eng::UserDefault::Entry& e : store.entries()) {
+        std::fprintf(out, "%s\t%s\t%s\n", e.key.c_str(), e.type.c_str(), e.value.c_str());
+    }
+}
+
+int get(eng::UserDefault& store, const std::string& key, std::FILE* out, std::FILE* err) {
+    for (const eng::UserDefault::Entry& e : store.entries()) {
+        if (e.key == key) {
+            std::fprintf(out, "%s\n", e.value.c_str());
+            return 0;
+        }
+    }
+    return fail(err, 1, "store: no key \"" + key + "\" in " + store.getPath());
+}
+
+void set(eng::UserDefault& store, const std::string& key, const std::string& type, const std::string& value) {
+    if (type == "int") {
+        store.setIntegerForKey(key.c_str(), *parseInt(value));
+    } else if (type == "bool") {
+        store.setBoolForKey(key.c_str(), *parseBool(value));
+    } else {
+        store.setStringForKey(key.c_str(), value);
+    }
+}
+
+// Checks the words before anything is opened, so a typo never touches the store.
+std::string checkWords(const std::vector<std::string>& words) {
+    if (words.empty()) {
+        return USAGE;
+    }
+    const std::string& verb = words[0];
+    if ((verb == "list" || verb == "reset") && words.size() == 1) {
+        return "";
+    }
+    if (verb == "get" && words.size() == 2) {
+        return "";
+    }
+    if (verb == "set" && words.size() == 4) {
+        std::string error = checkStoreValue(words[2], words[3]);
+        return error.empty() ? "" : "store: " + error;
+    }
+    return USAGE;
+}
+
+} // namespace
+
+int runStoreCommand(const Options& options, std::FILE* out, std::FILE* err) {
+    const std::vector<std::string>& words = options.subcommandArgs;
+    if (std::string error = checkWords(words); !error.empty()) {
+        return fail(err, 2, error);
+    }
+    std::string error;
+    if (!prepareSaveFolder(options, error)) {
+        return fail(err, 1, error);
+    }
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    std::string path = storeFilePath();
+    if (!store->open(path)) {
+        return fail(err, 1, "store: cannot open " + path);
+    }
+    int code = 0;
+    const std::string& verb = words[0];
+    if (verb == "list") {
+        list(*store, out);
+    } else if (verb == "get") {
+        code = get(*store, words[1], out, err);
+    } else if (verb == "set") {
+        set(*store, words[1], words[2], words[3]);
+    } else {
+        store->reset();
+        std::fprintf(out, "store: every key removed from %s\n", path.c_str());
+    }
+    eng::UserDefault::destroyInstance();
+    return code;
+}
+
+} // namespace host

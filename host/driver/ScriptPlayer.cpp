@@ -1,0 +1,165 @@
+#include "driver/ScriptPlayer.h"
+
+#include <cmath>
+
+#include "TextParse.h"
+#include "engine/platform/UserDefault.h"
+#include "play/GameSceneState.h"
+
+namespace host::driver {
+namespace {
+
+constexpr double FRAME_SECONDS = 1.0 / 60;
+
+bool isStoreLine(const Command& c) {
+    return c.kind == CommandKind::StoreSet || c.kind == CommandKind::StoreReset;
+}
+
+std::string setBoard(const Command& c) {
+    GameScene* game = findRunningGameScene();
+    if (!game) {
+        return "set-board: the play screen is not running";
+    }
+    std::string error;
+    return setGameBoard(*game, c.rows, error) ? "" : "set-board: " + error;
+}
+
+} // namespace
+
+void applyStoreLine(const Command& c) {
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    if (c.kind == CommandKind::StoreReset) {
+        store->reset();
+    } else if (c.type == "int") {
+        store->setIntegerForKey(c.text.c_str(), parseInt(c.value).value_or(0));
+    } else if (c.type == "bool") {
+        store->setBoolForKey(c.text.c_str(), parseBool(c.value).value_or(false));
+    } else {
+        store->setStringForKey(c.text.c_str(), c.value);
+    }
+}
+
+ScriptPlayer::ScriptPlayer(const std::vector<Command>& commands, GameInput& input, ScriptServices services)
+    : m_input(input), m_services(std::move(services)), m_commands(commands) {}
+
+void ScriptPlayer::runLeadingStoreLines() {
+    size_t n = 0;
+    while (n < m_commands.size() && isStoreLine(m_commands[n])) {
+        m_line = m_commands[n].line;
+        applyStoreLine(m_commands[n]);
+        ++n;
+    }
+    m_commands.erase(m_commands.begin(), m_commands.begin() + static_cast<long>(n));
+}
+
+void ScriptPlayer::expand(const Command& c) {
+    auto touch = [this](eng::TouchPhase phase, float x, float y) {
+        m_steps.push_back({Step::Kind::Touch, 0, phase, eng::Vec2(x, y), nullptr});
+        m_steps.push_back({Step::Kind::Frames, 1, {}, {}, nullptr});
+    };
+    switch (c.kind) {
+    case CommandKind::Frames:
+        m_steps.push_back({Step::Kind::Frames, c.count, {}, {}, nullptr});
+        break;
+    case CommandKind::Wait:
+        // Whole frames until at least that much game time has passed.
+        m_steps.push_back({Step::Kind::Frames,
+                           static_cast<int>(std::ceil(c.seconds / FRAME_SECONDS - 1e-9)),
+                           {},
+                           {},
+                           nullptr});
+        break;
+    case CommandKind::Down:
+        touch(eng::TouchPhase::Began, c.x, c.y);
+        break;
+    case CommandKind::Move:
+        touch(eng::TouchPhase::Moved, c.x, c.y);
+        break;
+    case CommandKind::Up:
+        touch(eng::TouchPhase::Ended, c.x, c.y);
+        break;
+    case CommandKind::Tap:
+        touch(eng::TouchPhase::Began, c.x, c.y);
+        touch(eng::TouchPhase::Ended, c.x, c.y);
+        break;
+    case CommandKind::Drag:
+        touch(eng::TouchPhase::Began, c.x, c.y);
+        for (int i = 1; i <= c.count; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(c.count);
+            touch(eng::TouchPhase::Moved, c.x + (c.x2 - c.x) * t, c.y + (c.y2 - c.y) * t);
+        }
+        touch(eng::TouchPhase::Ended, c.x2, c.y2);
+        break;
+    case CommandKind::Key:
+        m_steps.push_back({Step::Kind::Command, 0, {}, {}, &c});
+        m_steps.push_back({Step::Kind::Frames, 1, {}, {}, nullptr});
+        break;
+    default:
+        m_steps.push_back({Step::Kind::Command, 0, {}, {}, &c});
+        break;
+    }
+}
+
+std::string ScriptPlayer::execute(const Command& c) {
+    switch (c.kind) {
+    case CommandKind::Key:
+        m_input.keyReleased(c.count);
+        return "";
+    case CommandKind::Background:
+        m_input.background();
+        return "";
+    case CommandKind::Foreground:
+        m_input.foreground();
+        return "";
+    case CommandKind::Bridge:
+        m_input.bridgeIncoming(c.text);
+        return "";
+    case CommandKind::Dump:
+        return m_services.dump ? m_services.dump(c.text) : "dump: not available here";
+    case CommandKind::Screenshot:
+        return m_services.screenshot ? m_services.screenshot(c.text) : "screenshot: not available here";
+    case CommandKind::SetBoard:
+        return setBoard(c);
+    case CommandKind::StoreSet:
+    case CommandKind::StoreReset:
+        applyStoreLine(c);
+        return "";
+    default:
+        return "";
+    }
+}
+
+ScriptPlayer::Next ScriptPlayer::beforeFrame() {
+    while (true) {
+        if (m_steps.empty()) {
+            // Commands are expanded one at a time so the line number follows the play.
+            size_t next = static_cast<size_t>(m_nextCommand);
+            if (next >= m_commands.size()) {
+                return Next::Finished;
+            }
+            ++m_nextCommand;
+            m_line = m_commands[next].line;
+            expand(m_commands[next]);
+            continue;
+        }
+        Step& step = m_steps.front();
+        if (step.kind == Step::Kind::Frames) {
+            if (step.frames > 0) {
+                --step.frames;
+                return Next::Frame;
+            }
+            m_steps.pop_front();
+            continue;
+        }
+        Step done = step;
+        m_steps.pop_front();
+        if (done.kind == Step::Kind::Touch) {
+            m_input.touch(done.phase, done.location);
+        } else if (std::string error = execute(*done.command); !error.empty()) {
+            m_error = formatScriptError({m_line, error});
+            return Next::Failed;
+        }
+    }
+}
+
+} // namespace host::driver

@@ -1,0 +1,65 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GameInput.h"
+#include "driver/ScriptParser.h"
+
+namespace host::driver {
+
+// What commands reach beyond the input: each returns an error text or "".
+struct ScriptServices {
+    std::function<std::string(const std::string& path)> dump;
+    std::function<std::string(const std::string& path)> screenshot;
+};
+
+// Plays a parsed script against the running game one frame at a time, so the same script runs
+// headless as fast as possible or in a window at real speed. Input commands queue their input
+// and then let one frame pass; dumps, screenshots, boards, messages and store lines take none.
+class ScriptPlayer {
+public:
+    enum class Next {
+        Frame,    // run one frame, then call again
+        Finished, // the script is over
+        Failed,   // a command failed: see error()
+    };
+
+    ScriptPlayer(const std::vector<Command>& commands, GameInput& input, ScriptServices services);
+
+    // Carries out the commands due before the next frame.
+    Next beforeFrame();
+    // "script:LINE: message" after Failed.
+    const std::string& error() const { return m_error; }
+    // The line of the command being played (0 before the first).
+    int currentLine() const { return m_line; }
+
+    // Store lines at the head of a script describe the progress a run starts from: they run
+    // before the game is launched.
+    void runLeadingStoreLines();
+
+private:
+    struct Step {
+        enum class Kind { Frames, Touch, Command } kind = Kind::Frames;
+        int frames = 0;
+        eng::TouchPhase phase = eng::TouchPhase::Began;
+        eng::Vec2 location;
+        const Command* command = nullptr;
+    };
+    void expand(const Command& c);
+    std::string execute(const Command& c);
+
+    GameInput& m_input;
+    ScriptServices m_services;
+    std::vector<Command> m_commands;
+    std::deque<Step> m_steps;
+    long m_nextCommand = 0;
+    std::string m_error;
+    int m_line = 0;
+};
+
+// Applies one store line to the engine's store.
+void applyStoreLine(const Command& c);
+
+} // namespace host::driver

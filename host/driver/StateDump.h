@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace host::driver {
+
+// What a dump holds besides the director's state, gathered by the run.
+struct DumpExtras {
+    std::vector<std::string> log;
+    // A JSON array of the audio calls so far, each an object naming the call and its arguments.
+    std::string audioJson = "[]";
+};
+
+// One JSON object describing the running game: frame, time, animating, frameSize, scene (the
+// running screen layer's class, null during a transition), nodes (the running scene's tree),
+// store, bridge_out, audio, log and game (the play screen's state, null on other screens).
+// Member names are stable: scripts and tests read them.
+std::string buildStateDump(const DumpExtras& extras, bool pretty);
+
+// The class name of the running screen layer: the first child of the running scene; "" when
+// no scene runs or a transition is under way.
+std::string runningScreenName();
+
+} // namespace host::driver
