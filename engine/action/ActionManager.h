@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 
@@ -28,13 +29,23 @@ public:
     void update(float dt);
 
 private:
+    struct Running {
+        RefPtr<Action> action;
+        bool removed = false;
+    };
     struct Entry {
         RefPtr<Node> target;
-        std::vector<RefPtr<Action>> actions;
+        std::vector<Running> actions;
         bool paused = false;
     };
+    Entry* findEntry(const Node* target);
+    const Entry* findEntry(const Node* target) const;
+    void stopAndMark(Running& running);
+    void purge();
     // Targets in the order their first action was added, so updates are deterministic.
     std::vector<Entry> m_entries;
+    // Actions added while update() runs start stepping on the next frame.
+    std::vector<Entry> m_pending;
     bool m_updating = false;
 };
 

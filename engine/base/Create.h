@@ -17,4 +17,16 @@ T* create(Args&&... args) {
     return nullptr;
 }
 
+// The same for classes whose constructor only their own factories may call:
+//   return createWith(new (std::nothrow) Sprite(), [&](Sprite* s) { return s->initWithFile(path); });
+template <class T, class InitFn>
+T* createWith(T* object, InitFn&& initialise) {
+    if (object && initialise(object)) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
 } // namespace eng

@@ -20,6 +20,8 @@ class View;
 class Director {
 public:
     static Director* getInstance();
+    // The director if one exists, without creating one (destructors and clean-up paths).
+    static Director* peekInstance();
     // Tears down the running scene, caches and services, so a test can start afresh.
     static void destroyInstance();
 
@@ -45,6 +47,8 @@ public:
     float getAnimationInterval() const { return m_animationInterval; }
     void setDisplayStats(bool show) { m_displayStats = show; }
 
+    // The director owns the view from then on: it deletes it when another view is set and when
+    // the director is destroyed.
     void setOpenGLView(View* view);
     View* getOpenGLView() const { return m_view; }
     // The design area visible on the device (the design resolution under show-all).
@@ -76,6 +80,8 @@ public:
 private:
     Director();
     void applyPendingScene();
+    void finishTransition();
+    void exitScene(Scene* scene);
 
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<ActionManager> m_actionManager;

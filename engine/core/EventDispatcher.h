@@ -100,10 +100,17 @@ private:
         int keyCode = 0;
         bool pressed = false;
     };
-    std::vector<EventListener*> listenersInPriorityOrder() const;
+    // Live listeners in the order they are asked; includeHidden also takes listeners of running
+    // nodes under an invisible parent (keys reach every running screen).
+    std::vector<RefPtr<EventListener>> listenersInPriorityOrder(bool includeHidden) const;
+    void addListener(EventListener* listener);
+    void unregister(EventListener* listener);
+    void purgeRemoved();
+    void endTouch(int id, bool cancelled);
     std::vector<RefPtr<EventListener>> m_listeners;
     std::unordered_map<int, RefPtr<Touch>> m_touches;
-    std::unordered_map<int, RefPtr<EventListenerTouchOneByOne>> m_claims;
+    // Listeners that claimed each touch; with swallowing off several may share one.
+    std::unordered_map<int, std::vector<RefPtr<EventListenerTouchOneByOne>>> m_claims;
     std::deque<Queued> m_queue;
     unsigned m_nextOrder = 0;
     int m_dispatching = 0;

@@ -136,6 +136,9 @@ public:
     virtual void visit(const DrawContext& parentContext);
     // Asks the director to draw the next frame (something visible changed).
     static void markDirty();
+    // Appends this node and its descendants in drawing order (drawn last, on top, comes last).
+    // Invisible nodes and their subtrees are left out unless includeHidden.
+    void appendDrawOrder(std::vector<Node*>& out, bool includeHidden = false) const;
 
     // The class name without namespace ("Sprite", "GameScene"), for dumps.
     std::string getTypeName() const;

@@ -1,0 +1,29 @@
+#include "engine/base/AutoreleasePool.h"
+
+#include <algorithm>
+
+#include "engine/base/Ref.h"
+
+namespace eng {
+
+AutoreleasePool& AutoreleasePool::current() {
+    static AutoreleasePool pool;
+    return pool;
+}
+
+void AutoreleasePool::addObject(Ref* object) { m_objects.push_back(object); }
+
+void AutoreleasePool::clear() {
+    // Releasing may destroy objects whose destructors autorelease others; those wait for the next clear.
+    std::vector<Ref*> releasing;
+    releasing.swap(m_objects);
+    for (Ref* object : releasing) {
+        object->release();
+    }
+}
+
+bool AutoreleasePool::contains(const Ref* object) const {
+    return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
+}
+
+} // namespace eng

@@ -1,0 +1,303 @@
+#include "engine/core/EventDispatcher.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace eng {
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+    auto* listener = new EventListenerTouchOneByOne();
+    listener->autorelease();
+    return listener;
+}
+
+EventListenerKeyboard* EventListenerKeyboard::create() {
+    auto* listener = new EventListenerKeyboard();
+    listener->autorelease();
+    return listener;
+}
+
+EventDispatcher::~EventDispatcher() {
+    for (const RefPtr<EventListener>& listener : m_listeners) {
+        listener->m_registered = false;
+        listener->m_node = nullptr;
+    }
+}
+
+void EventDispatcher::addListener(EventListener* listener) {
+    listener->m_registered = true;
+    listener->m_order = m_nextOrder++;
+    m_listeners.emplace_back(listener);
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (!listener || !node) {
+        log("events: a scene-graph listener needs a listener and a node");
+        return;
+    }
+    if (listener->m_registered) {
+        log("events: listener registered twice (ignored)");
+        return;
+    }
+    listener->m_node = node;
+    listener->m_fixedPriority = 0;
+    addListener(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
+    if (!listener) {
+        log("events: a fixed-priority listener needs a listener");
+        return;
+    }
+    if (listener->m_registered) {
+        log("events: listener registered twice (ignored)");
+        return;
+    }
+    listener->m_node = nullptr;
+    listener->m_fixedPriority = priority;
+    addListener(listener);
+}
+
+void EventDispatcher::unregister(EventListener* listener) {
+    listener->m_registered = false;
+    listener->m_node = nullptr;
+    for (auto& [id, claimers] : m_claims) {
+        std::erase_if(claimers, [&](const auto& claimer) { return claimer.get() == listener; });
+    }
+}
+
+void EventDispatcher::purgeRemoved() {
+    if (m_dispatching == 0) {
+        std::erase_if(m_listeners, [](const RefPtr<EventListener>& l) { return !l->m_registered; });
+    }
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener) {
+        return;
+    }
+    auto it = std::find(m_listeners.begin(), m_listeners.end(), listener);
+    if (it == m_listeners.end()) {
+        return;
+    }
+    RefPtr<EventListener> keep(listener);
+    unregister(listener);
+    purgeRemoved();
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node) {
+    if (!node) {
+        return;
+    }
+    std::vector<RefPtr<EventListener>> matching;
+    for (const RefPtr<EventListener>& listener : m_listeners) {
+        if (listener->m_registered && listener->m_node == node) {
+            matching.push_back(listener);
+        }
+    }
+    for (const RefPtr<EventListener>& listener : matching) {
+        unregister(listener.get());
+    }
+    purgeRemoved();
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    std::vector<RefPtr<EventListener>> all = m_listeners;
+    for (const RefPtr<EventListener>& listener : all) {
+        unregister(listener.get());
+    }
+    m_claims.clear();
+    m_touches.clear();
+    purgeRemoved();
+}
+
+std::vector<RefPtr<EventListener>> EventDispatcher::listenersInPriorityOrder(bool includeHidden) const {
+    // The drawing order of the running scene, computed now: the node drawn last is asked first.
+    std::vector<Node*> drawOrder;
+    if (Director* director = Director::peekInstance()) {
+        if (Scene* scene = director->getRunningScene()) {
+            scene->appendDrawOrder(drawOrder, includeHidden);
+        }
+    }
+    std::unordered_map<const Node*, size_t> rank;
+    for (size_t i = 0; i < drawOrder.size(); ++i) {
+        rank[drawOrder[i]] = i;
+    }
+    struct Ranked {
+        RefPtr<EventListener> listener;
+        size_t rank;
+    };
+    std::vector<Ranked> sceneGraph;
+    std::vector<RefPtr<EventListener>> fixed;
+    for (const RefPtr<EventListener>& listener : m_listeners) {
+        if (!listener->m_registered || !listener->m_enabled) {
+            continue;
+        }
+        if (!listener->m_node) {
+            fixed.push_back(listener);
+            continue;
+        }
+        auto found = rank.find(listener->m_node);
+        if (found != rank.end() && listener->m_node->isRunning()) {
+            sceneGraph.push_back({listener, found->second});
+        }
+    }
+    // Stable sorts keep registration order among listeners of one node or one priority.
+    std::stable_sort(sceneGraph.begin(), sceneGraph.end(),
+                     [](const Ranked& a, const Ranked& b) { return a.rank > b.rank; });
+    std::stable_sort(fixed.begin(), fixed.end(), [](const auto& a, const auto& b) {
+        return a->m_fixedPriority < b->m_fixedPriority;
+    });
+    std::vector<RefPtr<EventListener>> ordered;
+    ordered.reserve(sceneGraph.size() + fixed.size());
+    for (Ranked& r : sceneGraph) {
+        ordered.push_back(std::move(r.listener));
+    }
+    for (RefPtr<EventListener>& l : fixed) {
+        ordered.push_back(std::move(l));
+    }
+    return ordered;
+}
+
+void EventDispatcher::queueTouch(TouchPhase phase, int id, const Vec2& location) {
+    Queued q;
+    q.isTouch = true;
+    q.phase = phase;
+    q.id = id;
+    q.location = location;
+    m_queue.push_back(q);
+}
+
+void EventDispatcher::queueKey(int keyCode, bool pressed) {
+    Queued q;
+    q.isTouch = false;
+    q.keyCode = keyCode;
+    q.pressed = pressed;
+    m_queue.push_back(q);
+}
+
+void EventDispatcher::dispatchQueued() {
+    // Input queued while dispatching waits for the next frame.
+    std::deque<Queued> queue;
+    queue.swap(m_queue);
+    for (const Queued& q : queue) {
+        if (q.isTouch) {
+            dispatchTouch(q.phase, q.id, q.location);
+        } else {
+            dispatchKey(q.keyCode, q.pressed);
+        }
+    }
+}
+
+void EventDispatcher::endTouch(int id, bool cancelled) {
+    auto touchIt = m_touches.find(id);
+    if (touchIt == m_touches.end()) {
+        return;
+    }
+    RefPtr<Touch> touch = touchIt->second;
+    std::vector<RefPtr<EventListenerTouchOneByOne>> claimers = std::move(m_claims[id]);
+    m_claims.erase(id);
+    m_touches.erase(id);
+    for (const auto& claimer : claimers) {
+        if (!claimer->m_registered) {
+            continue;
+        }
+        Event event;
+        auto& callback = cancelled ? claimer->onTouchCancelled : claimer->onTouchEnded;
+        if (callback) {
+            callback(touch.get(), &event);
+        } else if (cancelled && claimer->onTouchEnded) {
+            claimer->onTouchEnded(touch.get(), &event);
+        }
+    }
+}
+
+void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& location) {
+    ++m_dispatching;
+    switch (phase) {
+    case TouchPhase::Began: {
+        // A finger that goes down again without having been lifted ends its old gesture first.
+        endTouch(id, true);
+        RefPtr<Touch> touch(Touch::create(id, location));
+        m_touches[id] = touch;
+        for (const RefPtr<EventListener>& listener : listenersInPriorityOrder(false)) {
+            auto* touchListener = dynamic_cast<EventListenerTouchOneByOne*>(listener.get());
+            if (!touchListener || !touchListener->m_registered || !touchListener->onTouchBegan) {
+                continue;
+            }
+            Event event;
+            if (!touchListener->onTouchBegan(touch.get(), &event)) {
+                if (event.isStopped()) {
+                    break;
+                }
+                continue;
+            }
+            if (m_touches.find(id) == m_touches.end() || m_touches[id] != touch.get()) {
+                break; // the listener's callback tore the dispatcher's state down
+            }
+            m_claims[id].emplace_back(touchListener);
+            if (touchListener->isSwallowTouches() || event.isStopped()) {
+                break;
+            }
+        }
+        if (m_claims[id].empty()) {
+            m_claims.erase(id);
+            m_touches.erase(id);
+        }
+        break;
+    }
+    case TouchPhase::Moved: {
+        auto touchIt = m_touches.find(id);
+        if (touchIt == m_touches.end()) {
+            break;
+        }
+        RefPtr<Touch> touch = touchIt->second;
+        touch->moveTo(location);
+        std::vector<RefPtr<EventListenerTouchOneByOne>> claimers = m_claims[id];
+        for (const auto& claimer : claimers) {
+            if (claimer->m_registered && claimer->m_enabled && claimer->onTouchMoved) {
+                Event event;
+                claimer->onTouchMoved(touch.get(), &event);
+            }
+        }
+        break;
+    }
+    case TouchPhase::Ended:
+    case TouchPhase::Cancelled: {
+        auto touchIt = m_touches.find(id);
+        if (touchIt != m_touches.end()) {
+            touchIt->second->moveTo(location);
+        }
+        endTouch(id, phase == TouchPhase::Cancelled);
+        break;
+    }
+    }
+    --m_dispatching;
+    purgeRemoved();
+}
+
+void EventDispatcher::dispatchKey(int keyCode, bool pressed) {
+    ++m_dispatching;
+    for (const RefPtr<EventListener>& listener : listenersInPriorityOrder(true)) {
+        auto* keyboard = dynamic_cast<EventListenerKeyboard*>(listener.get());
+        if (!keyboard || !keyboard->m_registered) {
+            continue;
+        }
+        Event event;
+        auto& callback = pressed ? keyboard->onKeyPressed : keyboard->onKeyReleased;
+        if (callback) {
+            callback(keyCode, &event);
+        }
+        if (event.isStopped()) {
+            break;
+        }
+    }
+    --m_dispatching;
+    purgeRemoved();
+}
+
+} // namespace eng

@@ -1,0 +1,148 @@
+#include "engine/platform/FileUtils.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/base/Log.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string withTrailingSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+template <class Container>
+bool readWhole(const std::string& path, Container& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::string defaultWritablePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) {
+        return withTrailingSlash(xdg) + "match3/";
+    }
+    const char* home = std::getenv("HOME");
+    if (home && *home) {
+        return withTrailingSlash(home) + ".local/share/match3/";
+    }
+    return "./match3-data/";
+}
+
+} // namespace
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils instance;
+    return &instance;
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& folders) {
+    m_searchPaths.clear();
+    for (const std::string& folder : folders) {
+        addSearchPath(folder);
+    }
+}
+
+void FileUtils::addSearchPath(const std::string& folder) {
+    std::string path = withTrailingSlash(folder);
+    for (const std::string& existing : m_searchPaths) {
+        if (existing == path) {
+            return;
+        }
+    }
+    m_searchPaths.push_back(path);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) {
+        return "";
+    }
+    if (name.front() == '/') {
+        return isRegularFile(name) ? name : "";
+    }
+    for (const std::string& folder : m_searchPaths) {
+        std::string candidate = folder + name;
+        if (isRegularFile(candidate)) {
+            return candidate;
+        }
+    }
+    // Relative to the working folder as a last resort (tools run from the source tree).
+    return m_searchPaths.empty() && isRegularFile(name) ? name : "";
+}
+
+bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+
+bool FileUtils::getContents(const std::string& name, std::string& out) const {
+    out.clear();
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) {
+        log("file: %s: not found", name.c_str());
+        return false;
+    }
+    if (!readWhole(path, out)) {
+        out.clear();
+        log("file: %s: cannot be read", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool FileUtils::getContents(const std::string& name, std::vector<uint8_t>& out) const {
+    out.clear();
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) {
+        log("file: %s: not found", name.c_str());
+        return false;
+    }
+    if (!readWhole(path, out)) {
+        out.clear();
+        log("file: %s: cannot be read", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    std::string text;
+    getContents(name, text);
+    return text;
+}
+
+std::string FileUtils::getWritablePath() const {
+    if (m_writablePath.empty()) {
+        m_writablePath = defaultWritablePath();
+    }
+    std::error_code ec;
+    fs::create_directories(m_writablePath, ec);
+    if (ec) {
+        log("file: cannot create the writable folder %s: %s", m_writablePath.c_str(), ec.message().c_str());
+    }
+    return m_writablePath;
+}
+
+void FileUtils::setWritablePath(const std::string& folder) { m_writablePath = withTrailingSlash(folder); }
+
+std::string FileUtils::directoryOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+} // namespace eng

@@ -1,0 +1,225 @@
+#include "engine/scene/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Create.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace eng {
+namespace {
+
+// A path under one of the asset folders is shown relative to it ("gamescene/bg.png").
+std::string assetName(const std::string& path) {
+    for (const std::string& folder : FileUtils::getInstance()->getSearchPaths()) {
+        if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0) {
+            return path.substr(folder.size());
+        }
+    }
+    return path;
+}
+
+Rect wholeTexture(const Texture2D* texture) {
+    return Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
+}
+
+// The part of rect inside the texture; logs when something had to be cut.
+Rect clampToTexture(const Rect& rect, const Texture2D* texture, const std::string& name) {
+    Rect bounds = wholeTexture(texture);
+    float x0 = std::clamp(rect.getMinX(), 0.0f, bounds.getMaxX());
+    float y0 = std::clamp(rect.getMinY(), 0.0f, bounds.getMaxY());
+    float x1 = std::clamp(rect.getMaxX(), x0, bounds.getMaxX());
+    float y1 = std::clamp(rect.getMaxY(), y0, bounds.getMaxY());
+    Rect clamped(x0, y0, x1 - x0, y1 - y0);
+    if (!(clamped == rect)) {
+        log("sprite: %s: rectangle (%g,%g,%g,%g) lies outside the %dx%d image", name.c_str(), rect.origin.x,
+            rect.origin.y, rect.size.width, rect.size.height, texture->getPixelsWide(), texture->getPixelsHigh());
+    }
+    return clamped;
+}
+
+} // namespace
+
+Sprite::Sprite() { m_anchorPoint = Vec2(0.5f, 0.5f); }
+
+Sprite* Sprite::create() {
+    return createWith(new (std::nothrow) Sprite(), [](Sprite* sprite) { return sprite->init(); });
+}
+
+Sprite* Sprite::create(const std::string& imagePath) {
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(imagePath);
+    if (!texture) {
+        log("sprite: %s: cannot load the image", imagePath.c_str());
+        return nullptr;
+    }
+    Sprite* sprite = createWithTexture(texture);
+    if (sprite) {
+        sprite->m_displayName = imagePath;
+        if (sprite->m_frame) {
+            sprite->m_frame->setName(imagePath);
+        }
+    }
+    return sprite;
+}
+
+Sprite* Sprite::create(const std::string& imagePath, const Rect& rect) {
+    SpriteFrame* frame = SpriteFrame::createWithFile(imagePath, rect);
+    if (!frame) {
+        log("sprite: %s: cannot load the image", imagePath.c_str());
+        return nullptr;
+    }
+    frame->setRect(clampToTexture(rect, frame->getTexture(), imagePath));
+    Sprite* sprite = createWithSpriteFrame(frame);
+    if (sprite) {
+        sprite->m_displayName = imagePath;
+    }
+    return sprite;
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+    return frame ? createWithSpriteFrame(frame) : nullptr;
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame) {
+        log("sprite: no frame to show");
+        return nullptr;
+    }
+    return createWith(new (std::nothrow) Sprite(), [&](Sprite* sprite) { return sprite->initWithSpriteFrame(frame); });
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+    if (!texture) {
+        log("sprite: no texture to show");
+        return nullptr;
+    }
+    return createWithTexture(texture, wholeTexture(texture));
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
+    if (!texture) {
+        log("sprite: no texture to show");
+        return nullptr;
+    }
+    std::string name = assetName(texture->getPath());
+    SpriteFrame* frame = SpriteFrame::create(texture, clampToTexture(rect, texture, name));
+    frame->setName(name);
+    Sprite* sprite = createWithSpriteFrame(frame);
+    if (sprite) {
+        sprite->m_displayName = name;
+    }
+    return sprite;
+}
+
+bool Sprite::init() { return Node::init(); }
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!Node::init() || !frame) {
+        return false;
+    }
+    setSpriteFrame(frame);
+    return true;
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (!frame) {
+        log("sprite: no frame to show");
+        return;
+    }
+    m_frame = frame;
+    m_texture = frame->getTexture();
+    m_rect = frame->getRect();
+    m_rectRotated = frame->isRotated();
+    m_frameOffset = frame->getOffset();
+    m_displayName = frame->getName();
+    setContentSize(frame->getOriginalSize());
+}
+
+void Sprite::setSpriteFrame(const std::string& frameName) {
+    if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName)) {
+        setSpriteFrame(frame);
+    }
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+    if (!m_texture) {
+        log("sprite: %s: setTextureRect without a texture", m_displayName.c_str());
+        return;
+    }
+    // A frame of its own, so the shared frame it came from stays as it was.
+    RefPtr<SpriteFrame> frame(SpriteFrame::create(m_texture.get(), clampToTexture(rect, m_texture.get(), m_displayName)));
+    std::string name = m_displayName;
+    frame->setName(name);
+    setSpriteFrame(frame.get());
+}
+
+void Sprite::setTexture(Texture2D* texture) {
+    if (!texture) {
+        log("sprite: no texture to show");
+        return;
+    }
+    std::string name = assetName(texture->getPath());
+    RefPtr<SpriteFrame> frame(SpriteFrame::create(texture, wholeTexture(texture)));
+    frame->setName(name);
+    setSpriteFrame(frame.get());
+}
+
+std::string Sprite::getDisplayName() const { return m_displayName; }
+
+void Sprite::draw(const DrawContext& context) {
+    if (!context.renderer || !m_texture || m_rect.size.width <= 0 || m_rect.size.height <= 0) {
+        return;
+    }
+    float texW = float(m_texture->getPixelsWide());
+    float texH = float(m_texture->getPixelsHigh());
+    // The picture sits inside the untrimmed frame, moved by the frame's offset (y up).
+    float w = m_rect.size.width;
+    float h = m_rect.size.height;
+    float x0 = (m_contentSize.width - w) / 2 + m_frameOffset.x;
+    float y0 = (m_contentSize.height - h) / 2 + m_frameOffset.y;
+    Vec2 local[4] = {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}};
+
+    // Texture coordinates of the picture's bottom-left, bottom-right, top-right, top-left.
+    Vec2 uv[4];
+    float left = m_rect.origin.x / texW;
+    float top = m_rect.origin.y / texH;
+    if (m_rectRotated) {
+        // Stored turned clockwise: the picture's top edge runs down the right side of the cell.
+        float right = (m_rect.origin.x + h) / texW;
+        float bottom = (m_rect.origin.y + w) / texH;
+        uv[0] = {left, top};
+        uv[1] = {left, bottom};
+        uv[2] = {right, bottom};
+        uv[3] = {right, top};
+    } else {
+        float right = (m_rect.origin.x + w) / texW;
+        float bottom = (m_rect.origin.y + h) / texH;
+        uv[0] = {left, bottom};
+        uv[1] = {right, bottom};
+        uv[2] = {right, top};
+        uv[3] = {left, top};
+    }
+    if (m_flippedX) {
+        std::swap(uv[0], uv[1]);
+        std::swap(uv[2], uv[3]);
+    }
+    if (m_flippedY) {
+        std::swap(uv[0], uv[3]);
+        std::swap(uv[1], uv[2]);
+    }
+    Color4B color{m_color.r, m_color.g, m_color.b, uint8_t(std::lround(std::clamp(context.opacity, 0.0f, 1.0f) * 255))};
+    Quad quad;
+    for (int i = 0; i < 4; ++i) {
+        quad.corners[i].position = context.world.apply(local[i]);
+        quad.corners[i].texCoord = uv[i];
+        quad.corners[i].color = color;
+    }
+    context.renderer->drawQuad(m_texture.get(), quad, m_blend);
+}
+
+} // namespace eng

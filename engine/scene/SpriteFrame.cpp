@@ -1,0 +1,54 @@
+#include "engine/scene/SpriteFrame.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+
+namespace eng {
+
+SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect) {
+    return create(texture, rect, false, Vec2(0, 0), rect.size);
+}
+
+SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
+                                 const Size& originalSize) {
+    if (!texture) {
+        log("frame: no texture for a frame");
+        return nullptr;
+    }
+    auto* frame = new SpriteFrame();
+    frame->m_texture = texture;
+    frame->m_rect = rect;
+    frame->m_rotated = rotated;
+    frame->m_offset = offset;
+    frame->m_originalSize = originalSize;
+    frame->autorelease();
+    return frame;
+}
+
+SpriteFrame* SpriteFrame::createWithFile(const std::string& imagePath, const Rect& rect) {
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(imagePath);
+    if (!texture) {
+        return nullptr;
+    }
+    SpriteFrame* frame = create(texture, rect);
+    frame->m_name = format("%s[%g,%g,%g,%g]", imagePath.c_str(), rect.origin.x, rect.origin.y, rect.size.width,
+                           rect.size.height);
+    return frame;
+}
+
+void SpriteFrame::setRect(const Rect& rect) {
+    m_rect = rect;
+    m_rotated = false;
+    m_offset = Vec2(0, 0);
+    m_originalSize = rect.size;
+}
+
+SpriteFrame* SpriteFrame::clone() const {
+    SpriteFrame* copy = create(m_texture.get(), m_rect, m_rotated, m_offset, m_originalSize);
+    if (copy) {
+        copy->m_name = m_name;
+    }
+    return copy;
+}
+
+} // namespace eng

@@ -1,0 +1,264 @@
+#include "engine/scene/SpriteFrameCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/Plist.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+
+namespace eng {
+namespace {
+
+SpriteFrameCache* s_instance = nullptr;
+
+struct FrameFields {
+    Rect rect;
+    bool rotated = false;
+    Vec2 offset;
+    Size originalSize;
+};
+
+std::string stringOf(const PlistValue* value) {
+    return value && value->type == PlistValue::Type::String ? value->text : "";
+}
+
+bool readRect(const PlistValue* value, Rect& out) {
+    float n[4];
+    if (!value || value->type != PlistValue::Type::String || !parsePlistNumbers(value->text, n, 4)) {
+        return false;
+    }
+    out = Rect(n[0], n[1], n[2], n[3]);
+    return true;
+}
+
+bool readPair(const PlistValue* value, float& a, float& b) {
+    float n[2];
+    if (!value || value->type != PlistValue::Type::String || !parsePlistNumbers(value->text, n, 2)) {
+        return false;
+    }
+    a = n[0];
+    b = n[1];
+    return true;
+}
+
+bool readFlag(const PlistValue* value, bool& out) {
+    if (!value) {
+        out = false;
+        return true;
+    }
+    return value->toBool(out);
+}
+
+// Reads one frame's dictionary in the atlas format given; false names the field at fault.
+bool readFrame(const PlistValue& dict, int format, FrameFields& f, std::string& bad) {
+    const bool modern = format == 3 || (format <= 0 && dict.find("textureRect"));
+    if (modern) {
+        if (!readRect(dict.find("textureRect"), f.rect)) {
+            bad = "rect";
+            return false;
+        }
+        if (!readFlag(dict.find("textureRotated"), f.rotated)) {
+            bad = "rotation flag";
+            return false;
+        }
+        const PlistValue* offset = dict.find("spriteOffset");
+        if (offset && !readPair(offset, f.offset.x, f.offset.y)) {
+            bad = "offset";
+            return false;
+        }
+        const PlistValue* source = dict.find("spriteSourceSize");
+        if (source && !readPair(source, f.originalSize.width, f.originalSize.height)) {
+            bad = "source size";
+            return false;
+        }
+        if (!source) {
+            f.originalSize = f.rect.size;
+        }
+        return true;
+    }
+    if (!readRect(dict.find("frame"), f.rect)) {
+        bad = "rect";
+        return false;
+    }
+    if (!readFlag(dict.find("rotated"), f.rotated)) {
+        bad = "rotation flag";
+        return false;
+    }
+    const PlistValue* offset = dict.find("offset");
+    if (offset && !readPair(offset, f.offset.x, f.offset.y)) {
+        bad = "offset";
+        return false;
+    }
+    const PlistValue* source = dict.find("sourceSize");
+    if (source && !readPair(source, f.originalSize.width, f.originalSize.height)) {
+        bad = "source size";
+        return false;
+    }
+    if (!source) {
+        f.originalSize = f.rect.size;
+    }
+    return true;
+}
+
+// The rectangle must have a size and lie inside the texture (turned when rotated).
+bool fitsTexture(const FrameFields& f, const Texture2D* texture) {
+    float w = f.rotated ? f.rect.size.height : f.rect.size.width;
+    float h = f.rotated ? f.rect.size.width : f.rect.size.height;
+    return f.rect.size.width > 0 && f.rect.size.height > 0 && f.rect.origin.x >= 0 && f.rect.origin.y >= 0 &&
+           f.rect.origin.x + w <= float(texture->getPixelsWide()) &&
+           f.rect.origin.y + h <= float(texture->getPixelsHigh()) && f.originalSize.width > 0 &&
+           f.originalSize.height > 0;
+}
+
+std::string withPngExtension(const std::string& plistPath) {
+    size_t dot = plistPath.find_last_of('.');
+    size_t slash = plistPath.find_last_of('/');
+    std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                           ? plistPath.substr(0, dot)
+                           : plistPath;
+    return stem + ".png";
+}
+
+} // namespace
+
+SpriteFrameCache* SpriteFrameCache::getInstance() {
+    if (!s_instance) {
+        s_instance = new SpriteFrameCache();
+    }
+    return s_instance;
+}
+
+void SpriteFrameCache::destroyInstance() {
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
+    if (isSpriteFramesWithFileLoaded(plistPath)) {
+        return true;
+    }
+    std::string text;
+    FileUtils* files = FileUtils::getInstance();
+    if (files->fullPathForFilename(plistPath).empty()) {
+        log("plist: %s: file not found", plistPath.c_str());
+        return false;
+    }
+    if (!files->getContents(plistPath, text)) {
+        log("plist: %s: cannot be read", plistPath.c_str());
+        return false;
+    }
+    if (!addSpriteFramesWithData(text, plistPath, FileUtils::directoryOf(plistPath))) {
+        return false;
+    }
+    m_loadedFiles[plistPath] = true;
+    return true;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText, const std::string& sourceName,
+                                               const std::string& textureDir) {
+    PlistValue root;
+    std::string error;
+    if (!parsePlist(plistText, root, error)) {
+        log("plist: %s: %s", sourceName.c_str(), error.c_str());
+        return false;
+    }
+    if (!root.isDict()) {
+        log("plist: %s: the top level is not a dictionary", sourceName.c_str());
+        return false;
+    }
+    const PlistValue* frames = root.find("frames");
+    if (!frames || !frames->isDict()) {
+        log("plist: %s: no \"frames\" dictionary", sourceName.c_str());
+        return false;
+    }
+    int format = 0;
+    const PlistValue* metadata = root.find("metadata");
+    if (metadata && metadata->isDict()) {
+        double value = 0;
+        const PlistValue* formatValue = metadata->find("format");
+        if (formatValue) {
+            if (!formatValue->toNumber(value)) {
+                log("plist: %s: the format is not a number", sourceName.c_str());
+                return false;
+            }
+            format = int(value);
+        }
+    }
+    if (format != 0 && format != 1 && format != 2 && format != 3) {
+        log("plist: %s: atlas format %d is not supported (1, 2 or 3)", sourceName.c_str(), format);
+        return false;
+    }
+
+    // The texture named by the plist lies beside it; without a name it is the plist's own name
+    // with ".png".
+    std::string textureName = metadata ? stringOf(metadata->find("textureFileName")) : "";
+    std::string texturePath = textureName.empty() ? withPngExtension(sourceName)
+                              : textureDir.empty() || textureDir.back() == '/' ? textureDir + textureName
+                                                                               : textureDir + "/" + textureName;
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(texturePath);
+    if (!texture) {
+        log("plist: %s: cannot load its texture %s", sourceName.c_str(), texturePath.c_str());
+        return false;
+    }
+
+    size_t loaded = 0;
+    for (const auto& [name, dict] : frames->dict) {
+        if (!dict.isDict()) {
+            log("plist: %s: frame %s is not a dictionary", sourceName.c_str(), name.c_str());
+            continue;
+        }
+        FrameFields fields;
+        std::string bad;
+        if (!readFrame(dict, format, fields, bad)) {
+            log("plist: %s: frame %s has a bad %s", sourceName.c_str(), name.c_str(), bad.c_str());
+            continue;
+        }
+        if (!fitsTexture(fields, texture)) {
+            log("plist: %s: frame %s has a bad rect", sourceName.c_str(), name.c_str());
+            continue;
+        }
+        SpriteFrame* frame = SpriteFrame::create(texture, fields.rect, fields.rotated, fields.offset, fields.originalSize);
+        frame->setName(name);
+        m_frames[name] = frame;
+        ++loaded;
+        // Format 3 may give a frame further names.
+        if (const PlistValue* aliases = dict.find("aliases")) {
+            for (const PlistValue& alias : aliases->array) {
+                if (alias.type == PlistValue::Type::String && !alias.text.empty()) {
+                    m_frames[alias.text] = frame;
+                }
+            }
+        }
+    }
+    if (loaded == 0 && !frames->dict.empty()) {
+        log("plist: %s: no usable frame", sourceName.c_str());
+    }
+    return true;
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+    if (!frame) {
+        log("plist: no frame to keep under %s", name.c_str());
+        return;
+    }
+    m_frames[name] = frame;
+}
+
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+    auto found = m_frames.find(name);
+    if (found == m_frames.end()) {
+        log("plist: no frame named %s", name.c_str());
+        return nullptr;
+    }
+    return found->second.get();
+}
+
+bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plistPath) const {
+    return m_loadedFiles.count(plistPath) > 0;
+}
+
+void SpriteFrameCache::removeSpriteFrames() {
+    m_frames.clear();
+    m_loadedFiles.clear();
+}
+
+} // namespace eng
