@@ -4,7 +4,6 @@
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
-#include "engine/bridge/Bridge.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Transition.h"
@@ -81,7 +80,6 @@ void Director::mainLoop(float dt) {
         return;
     }
     applyPendingScene();
-    Bridge::getInstance()->deliverPending();
     m_eventDispatcher->dispatchQueued();
     m_scheduler->update(dt);
     m_actionManager->update(dt);

@@ -115,6 +115,16 @@ void EventDispatcher::removeAllEventListeners() {
     purgeRemoved();
 }
 
+namespace {
+
+// A listener hears a touch it claimed only while its node is still part of the running scene.
+bool isLive(const EventListener* listener) {
+    Node* node = listener->getSceneGraphNode();
+    return listener->isEnabled() && (!node || node->isRunning());
+}
+
+} // namespace
+
 std::vector<RefPtr<EventListener>> EventDispatcher::listenersInPriorityOrder(bool includeHidden) const {
     // The drawing order of the running scene, computed now: the node drawn last is asked first.
     std::vector<Node*> drawOrder;
@@ -203,7 +213,7 @@ void EventDispatcher::endTouch(int id, bool cancelled) {
     m_claims.erase(id);
     m_touches.erase(id);
     for (const auto& claimer : claimers) {
-        if (!claimer->m_registered) {
+        if (!claimer->m_registered || !isLive(claimer.get())) {
             continue;
         }
         Event event;
@@ -259,7 +269,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& locati
         touch->moveTo(location);
         std::vector<RefPtr<EventListenerTouchOneByOne>> claimers = m_claims[id];
         for (const auto& claimer : claimers) {
-            if (claimer->m_registered && claimer->m_enabled && claimer->onTouchMoved) {
+            if (claimer->m_registered && isLive(claimer.get()) && claimer->onTouchMoved) {
                 Event event;
                 claimer->onTouchMoved(touch.get(), &event);
             }
