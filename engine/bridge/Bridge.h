@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
@@ -18,6 +20,7 @@ class Bridge {
 public:
     using Handler = std::function<void(std::string)>;
     using Sink = std::function<void(const std::string& json)>;
+    using Observer = std::function<void(const std::string& json)>;
 
     static Bridge* getInstance();
 
@@ -25,8 +28,13 @@ public:
     void addHandler(const std::string& group, const std::string& name, Handler handler);
     void removeGroup(const std::string& group);
     bool hasHandler(const std::string& group, const std::string& name) const;
+    // The params object is written in the map's order, i.e. sorted by key. A value that is not
+    // valid UTF-8 cannot be written: the message is logged and dropped.
     void send(const std::string& methodName, const std::map<std::string, std::string>& params);
     void setOutgoingSink(Sink sink);
+    // Sees every incoming text as deliverPending() takes it from the queue, before routing
+    // (recording a session). Main thread.
+    void setIncomingObserver(Observer observer);
     // Every text sent so far (kept for dumps and tests).
     const std::vector<std::string>& sentMessages() const { return m_sent; }
     void clearSent() { m_sent.clear(); }
@@ -34,11 +42,17 @@ public:
     // Any thread.
     void postIncoming(std::string json);
     // Main thread: delivers what was queued before the call (the director calls it each frame).
+    // Texts posted while it runs wait for the next call.
     void deliverPending();
-    // Delivers one text now (main thread).
-    void deliver(const std::string& json);
+    size_t pendingCount();
+    // Blocks until at least one text is queued or the timeout passed; true when one is queued.
+    // For drivers that must not run ahead of a peer process.
+    bool waitForIncoming(std::chrono::milliseconds timeout);
+    // Delivers one text now (main thread). Malformed or unaddressed texts are dropped with a
+    // log line "bridge: dropped message: <reason>". Returns true when a handler was called.
+    bool deliver(const std::string& json);
 
-    // Drops handlers, queue and the sent list (tests).
+    // Drops handlers, queue and the sent list (tests); the sink and the observer stay.
     void reset();
 
 private:
@@ -50,8 +64,10 @@ private:
     std::vector<Entry> m_handlers;
     unsigned m_nextId = 0;
     Sink m_sink;
+    Observer m_observer;
     std::vector<std::string> m_sent;
     std::mutex m_queueMutex;
+    std::condition_variable m_queueChanged;
     std::deque<std::string> m_queue;
 };
 

@@ -1,0 +1,107 @@
+#include "app/SavedKeys.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
+
+namespace savedkeys {
+namespace {
+
+eng::UserDefault& store() {
+    return *eng::UserDefault::getInstance();
+}
+
+// World 2 needs at least 80 of the 90 stars of world 1; world 3 at least 150 of worlds 1 and 2.
+constexpr int WORLD2_STARS_ABOVE = 79;
+constexpr int WORLD3_STARS_ABOVE = 149;
+
+} // namespace
+
+bool musicOn() {
+    return store().getBoolForKey(MUSIC_ON, true);
+}
+
+void setMusicOn(bool on) {
+    store().setBoolForKey(MUSIC_ON, on);
+}
+
+bool effectsOn() {
+    return store().getBoolForKey(EFFECTS_ON, true);
+}
+
+void setEffectsOn(bool on) {
+    store().setBoolForKey(EFFECTS_ON, on);
+}
+
+int chosenWorld() {
+    return store().getIntegerForKey(CHOSEN_WORLD, -1);
+}
+
+void setChosenWorld(int world) {
+    store().setIntegerForKey(CHOSEN_WORLD, world);
+}
+
+int chosenLevel() {
+    return store().getIntegerForKey(CHOSEN_LEVEL, -1);
+}
+
+void setChosenLevel(int level) {
+    store().setIntegerForKey(CHOSEN_LEVEL, level);
+}
+
+std::string starsKey(int world, int level) {
+    return eng::format(STARS_PATTERN, world, level);
+}
+
+std::string bestScoreKey(int world, int level) {
+    return eng::format(BEST_SCORE_PATTERN, world, level);
+}
+
+int storedStars(int world, int level) {
+    return store().getIntegerForKey(starsKey(world, level).c_str(), -1);
+}
+
+void setStoredStars(int world, int level, int stars) {
+    store().setIntegerForKey(starsKey(world, level).c_str(), stars);
+}
+
+int storedBestScore(int world, int level) {
+    return store().getIntegerForKey(bestScoreKey(world, level).c_str(), 0);
+}
+
+void setStoredBestScore(int world, int level, int score) {
+    store().setIntegerForKey(bestScoreKey(world, level).c_str(), score);
+}
+
+int worldStarTotal(int world) {
+    if (world <= 0) {
+        return 0;
+    }
+    // Stars stored after the first level without a result cannot come from play; they do not count.
+    int total = 0;
+    for (int level = 1; level <= LEVELS_PER_WORLD; ++level) {
+        int stars = storedStars(world, level);
+        if (stars < 0) {
+            break;
+        }
+        total += stars;
+    }
+    return total;
+}
+
+bool isWorldOpen(int world) {
+    switch (world) {
+    case 1: return true;
+    case 2: return worldStarTotal(1) > WORLD2_STARS_ABOVE;
+    case 3: return worldStarTotal(1) + worldStarTotal(2) > WORLD3_STARS_ABOVE;
+    default: return false;
+    }
+}
+
+bool isLevelOpen(int world, int level) {
+    if (world < 1 || world > WORLD_COUNT || level < 1 || level > LEVELS_PER_WORLD) {
+        return false;
+    }
+    return level == 1 || storedStars(world, level - 1) >= 0;
+}
+
+} // namespace savedkeys

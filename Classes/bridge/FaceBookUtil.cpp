@@ -1,0 +1,207 @@
+#include "bridge/FaceBookUtil.h"
+
+#include "app/SavedKeys.h"
+#include "bridge/CallbackJson.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
+
+namespace {
+
+FaceBookUtil* g_instance = nullptr;
+
+const char* const PICTURE_CACHE_KEY = "_TEST_TEXTURE";
+constexpr int FIELDS_PER_RECORD = 5;
+
+// A picture name must stay inside the writable folder: relative, no ".." step, no NUL.
+bool isPlainRelativeName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) {
+        return false;
+    }
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) {
+            end = name.size();
+        }
+        if (name.compare(start, end - start, "..") == 0) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+// One element of a message list. The required members must be strings; "heart" and "rid" may be
+// absent (read as empty) but not of another type.
+MsgInfo* messageFromElement(const rapidjson::Value& element) {
+    using eng::json::findMember;
+    using eng::json::readString;
+    if (!findMember(element, "action") || !findMember(element, "uid") || !findMember(element, "uname")) {
+        return nullptr;
+    }
+    std::string action, uid, uname, heart, rid;
+    if (!readString(element, "action", action) || !readString(element, "uid", uid) ||
+        !readString(element, "uname", uname)) {
+        eng::log("FaceBookUtil::parseMsg skipped a message: \"action\", \"uid\" and \"uname\" must be texts");
+        return nullptr;
+    }
+    if ((findMember(element, "heart") && !readString(element, "heart", heart)) ||
+        (findMember(element, "rid") && !readString(element, "rid", rid))) {
+        eng::log("FaceBookUtil::parseMsg skipped a message: \"heart\" and \"rid\" must be texts");
+        return nullptr;
+    }
+    return MsgInfo::create(uid, uname, action, heart, rid);
+}
+
+} // namespace
+
+FaceBookUtil* FaceBookUtil::getInstance() {
+    if (!g_instance) {
+        g_instance = new FaceBookUtil();
+    }
+    return g_instance;
+}
+
+void FaceBookUtil::resetInstanceForTests() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+FaceBookUtil::FaceBookUtil() {
+    loadMsg();
+    faceBookEverLogin = eng::UserDefault::getInstance()->getBoolForKey(savedkeys::EVER_LOGGED_IN);
+}
+
+FaceBookUtil::~FaceBookUtil() = default;
+
+void FaceBookUtil::loadMsg() {
+    std::string stored = eng::UserDefault::getInstance()->getStringForKey(savedkeys::MESSAGES, "");
+    if (!stored.empty()) {
+        parseMsgCountInfoString(stored);
+    }
+}
+
+void FaceBookUtil::saveStringMsg() {
+    std::string text = getMsgCountInfoString();
+    eng::log("FaceBookUtil::saveStringMsg-----strMsg is %s", text.c_str());
+    eng::UserDefault::getInstance()->setStringForKey(savedkeys::MESSAGES, text);
+}
+
+void FaceBookUtil::parseMsg(std::string data) {
+    if (data.empty()) {
+        eng::log("FaceBookUtil::parseMsg 0");
+        return;
+    }
+    eng::log("FaceBookUtil::parseMsg-- %s", data.c_str());
+    rapidjson::Document document;
+    const rapidjson::Value* params = callbackParams(document, data);
+    const rapidjson::Value* list = params ? eng::json::findArray(*params, "list") : nullptr;
+    if (!list) {
+        return;
+    }
+    for (const rapidjson::Value& element : list->GetArray()) {
+        if (MsgInfo* msg = messageFromElement(element)) {
+            addLMsg(msg);
+        }
+    }
+}
+
+void FaceBookUtil::addLMsg(MsgInfo* msg) {
+    if (!msg) {
+        return;
+    }
+    for (MsgInfo* listed : msgList) {
+        if (listed->rid == msg->rid) {
+            return;
+        }
+    }
+    msgList.pushBack(msg);
+    saveStringMsg();
+}
+
+void FaceBookUtil::delLMsg(std::string rid) {
+    eng::RefVector<MsgInfo> kept;
+    for (MsgInfo* listed : msgList) {
+        if (listed->rid != rid) {
+            kept.pushBack(listed);
+        }
+    }
+    msgList = std::move(kept);
+    saveStringMsg();
+}
+
+std::string FaceBookUtil::getMsgCountInfoString() const {
+    std::string text;
+    for (const MsgInfo* msg : msgList) {
+        text += msg->rid + "|" + msg->uid + "|" + msg->uname + "|" + msg->action + "|" + msg->heart + ";";
+    }
+    return text;
+}
+
+void FaceBookUtil::parseMsgCountInfoString(std::string text) {
+    while (!text.empty()) {
+        // A last record without its ";" is kept as a message rather than lost.
+        size_t end = text.find(';');
+        std::string record = text.substr(0, end);
+        text = end == std::string::npos ? std::string() : text.substr(end + 1);
+
+        // Fields come in the order rid, uid, uname, action, heart; a short record repeats its
+        // last piece into the fields left, a long one drops what follows the fifth.
+        std::string fields[FIELDS_PER_RECORD + 1];
+        for (int countdown = FIELDS_PER_RECORD; countdown > 0 && !record.empty(); --countdown) {
+            size_t bar = record.find('|');
+            fields[countdown] = record.substr(0, bar);
+            if (bar != std::string::npos) {
+                record.erase(0, bar + 1);
+            }
+        }
+        msgList.pushBack(MsgInfo::create(fields[4], fields[3], fields[2], fields[1], fields[5]));
+    }
+}
+
+void FaceBookUtil::setFaceBookEverLogin(bool everLogin) {
+    faceBookEverLogin = everLogin;
+    eng::UserDefault::getInstance()->setBoolForKey(savedkeys::EVER_LOGGED_IN, everLogin);
+}
+
+bool FaceBookUtil::setUserPic(eng::Sprite* sprite, std::string name) {
+    // A NUL would silently cut the name short on its way to a C string.
+    if (name.find('\0') != std::string::npos) {
+        eng::log("FaceBookUtil::setUserPic refused a picture name with a NUL character");
+        return false;
+    }
+    return updateSpriteWithTexture(sprite, name.c_str());
+}
+
+bool FaceBookUtil::updateSpriteWithTexture(eng::Sprite* sprite, const char* name) {
+    if (!sprite) {
+        return false;
+    }
+    if (!name || !isPlainRelativeName(name)) {
+        eng::log("FaceBookUtil::updateSpriteWithTexture refused picture name \"%s\": it must be a plain "
+                 "relative name inside the writable folder",
+                 name ? name : "");
+        return false;
+    }
+    std::string fullPath = eng::FileUtils::getInstance()->getWritablePath() + name;
+    eng::log("path:%s", fullPath.c_str());
+    if (!eng::FileUtils::getInstance()->isFileExist(fullPath)) {
+        return false;
+    }
+    eng::TextureCache* cache = eng::Director::getInstance()->getTextureCache();
+    eng::Texture2D* texture = cache->getTextureForKey(PICTURE_CACHE_KEY);
+    if (!texture) {
+        eng::RefPtr<eng::Texture2D> loaded = eng::Texture2D::createWithFile(fullPath);
+        if (!loaded) {
+            return false;
+        }
+        cache->addTexture(loaded.get(), PICTURE_CACHE_KEY);
+        texture = loaded.get();
+    }
+    sprite->setTexture(texture);
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <memory>
+
+// The app layer answers the game's bridge: it receives every outgoing message (it installs
+// itself as the bridge's outgoing sink) and may post replies, which the bridge delivers on the
+// main thread at the start of the next frame.
+class AppLayer {
+public:
+    virtual ~AppLayer() = default;
+    // Installs the outgoing sink and starts the layer's thread. Main thread, after the director
+    // exists and before the first frame.
+    virtual bool start() = 0;
+    // Removes the sink and joins the thread; nothing is posted afterwards. Safe to call twice.
+    virtual void stop() = 0;
+};
+
+// The desktop way: a yes/no dialog for the exit prompt when windowed (headless: recorded only),
+// logs for advertisements, rating and more games, a local leaderboard in the save store, and an
+// offline stand-in for the social login.
+std::unique_ptr<AppLayer> makeDesktopAppLayer(bool windowed);
+// Another process plays the app layer: outgoing texts are written to stdout as one JSON line
+// each, and JSON lines read from stdin are posted as incoming messages.
+std::unique_ptr<AppLayer> makeStdioAppLayer();

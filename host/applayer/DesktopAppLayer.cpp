@@ -1,0 +1,137 @@
+#include "applayer/DesktopAppLayer.h"
+
+#include <rapidjson/encodings.h>
+#include <rapidjson/stream.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <cstdlib>
+
+#include "applayer/UserActionRequest.h"
+#include "engine/base/Log.h"
+#include "engine/bridge/Bridge.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+
+namespace {
+
+bool isAdvertisement(const std::string& action) {
+    for (const char* name : {"showAdmobB", "showAdmobI", "showFull", "hideAdmobB", "hideAdmobI", "showChartboostI"}) {
+        if (action == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isValidUtf8(const std::string& text) {
+    rapidjson::StringStream stream(text.c_str());
+    rapidjson::StringBuffer copy;
+    while (stream.Tell() < text.size()) {
+        if (!rapidjson::UTF8<>::Validate(stream, copy)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string desktopLoginName() {
+    const char* user = std::getenv("USER");
+    if (!user || !*user || !isValidUtf8(user)) {
+        return "player";
+    }
+    return user;
+}
+
+DesktopAppLayer::DesktopAppLayer(std::unique_ptr<Dialogs> dialogs, std::string writablePath, std::string loginName)
+    : m_dialogs(std::move(dialogs)), m_social(std::move(writablePath), std::move(loginName)) {}
+
+DesktopAppLayer::~DesktopAppLayer() {
+    stop();
+}
+
+bool DesktopAppLayer::start() {
+    if (m_started) {
+        return true;
+    }
+    m_social.start();
+    eng::Bridge::getInstance()->setOutgoingSink([this](const std::string& json) { handleOutgoing(json); });
+    m_started = true;
+    return true;
+}
+
+void DesktopAppLayer::stop() {
+    if (!m_started) {
+        return;
+    }
+    eng::Bridge::getInstance()->setOutgoingSink(nullptr);
+    m_social.stop();
+    m_started = false;
+}
+
+void DesktopAppLayer::handleOutgoing(const std::string& json) {
+    UserActionRequest request;
+    if (parseUserActionRequest(json, request)) {
+        m_handled.push_back(request.eventCode);
+        carryOut(request);
+    }
+}
+
+void DesktopAppLayer::carryOut(const UserActionRequest& request) {
+    const std::string& action = request.eventCode;
+    if (isAdvertisement(action)) {
+        eng::log("app: %s (ad not shown on the desktop)", action.c_str());
+    } else if (action == "Rating" || action == "ShowStar") {
+        eng::log("app: %s (no store page to rate on the desktop)", action.c_str());
+    } else if (action == "More") {
+        eng::log("app: More (no more-games page on the desktop)");
+    } else if (action == "showExit") {
+        askToQuit();
+    } else if (action == "GoogleSbLeader") {
+        if (request.hasInfo) {
+            m_leaderboard.submit(request.info);
+        } else {
+            eng::log("app: GoogleSbLeader without a value");
+        }
+    } else if (action == "GoogleJia") {
+        showLeaderboard();
+    } else if (OfflineSocialService::handles(action)) {
+        m_social.submit(request);
+    } else {
+        eng::log("app: unknown action \"%s\"", action.c_str());
+    }
+}
+
+void DesktopAppLayer::askToQuit() {
+    if (!m_dialogs) {
+        eng::log("app: showExit (headless: no dialog)");
+        return;
+    }
+    if (m_dialogs->askYesNo("match3", "Quit the game?")) {
+        eng::log("app: showExit answered yes; quitting");
+        eng::Director::getInstance()->end();
+    } else {
+        eng::log("app: showExit answered no");
+    }
+}
+
+void DesktopAppLayer::showLeaderboard() {
+    std::vector<std::string> lines = m_leaderboard.describe();
+    if (!m_dialogs) {
+        for (const std::string& line : lines) {
+            eng::log("app: leaderboard: %s", line.c_str());
+        }
+        return;
+    }
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    m_dialogs->showText("Local leaderboard", text);
+}
+
+std::unique_ptr<AppLayer> makeDesktopAppLayer(bool windowed) {
+    return std::make_unique<DesktopAppLayer>(windowed ? makeSdlDialogs() : nullptr,
+                                             eng::FileUtils::getInstance()->getWritablePath(), desktopLoginName());
+}
