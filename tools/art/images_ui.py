@@ -1,0 +1,418 @@
+"""Buttons, labels, panels and counters of the menus, the play screen and the result page."""
+import math
+
+import icons
+from draw import (button_image, canvas, gold_star, linear, outlined_text, panel, plate, rgba,
+                  round_button_image, rounded_rect, soft_shadow)
+from monsters import draw_monster
+from palette import (BUTTON_BLUE, BUTTON_GREEN, BUTTON_ORANGE, BUTTON_PINK, BUTTON_PURPLE, BUTTON_RED,
+                     CREAM, GOLD, GREY, GREY_DEEP, INK, PANEL, PANEL_EDGE, PLATE, WHITE, hex_rgb, shade)
+
+
+def label(text, w, h, size=None, fill=WHITE, gradient=None):
+    """Transparent image with outlined bold text filling it."""
+    surface, ctx = canvas(w, h)
+    size = size or h * 0.72
+    fill_source = None
+    if gradient is not None:
+        def fill_source(top, bottom):
+            return linear(0, top, 0, bottom, [(0, gradient[0], 1), (1, gradient[1], 1)])
+    outlined_text(ctx, text, w / 2.0, h / 2.0, size, fill=fill, max_w=w - 2, fill_source=fill_source)
+    return surface
+
+
+def title_plate(text, w, h, colour=PLATE):
+    surface, ctx = canvas(w, h)
+    plate(ctx, 4, 4, w - 8, h - 12, colour)
+    outlined_text(ctx, text, w / 2.0, (h - 12) / 2.0 + 3, (h - 12) * 0.52, max_w=w - 40)
+    return surface
+
+
+def pair(prefix_normal, prefix_pressed, make):
+    return {prefix_normal: make(False), prefix_pressed: make(True)}
+
+
+def title_screen():
+    out = {}
+    out.update(pair("firstpage/play.png", "firstpage/play2.png",
+                    lambda p: button_image(300, 130, BUTTON_GREEN, "PLAY", p, label_size=58)))
+    round_buttons = [("rank", "rank2", BUTTON_ORANGE, icons.trophy),
+                     ("rate_w1", "rate_w2", BUTTON_PINK, icons.star),
+                     ("more_a1", "more_a2", BUTTON_PURPLE, icons.more),
+                     ("sound", "sound_2", BUTTON_BLUE, icons.speaker)]
+    for normal, pressed, colour, icon in round_buttons:
+        out.update(pair("firstpage/%s.png" % normal, "firstpage/%s.png" % pressed,
+                        lambda p, c=colour, i=icon: round_button_image(120, c, i, p)))
+    out["firstpage/sound_bg.png"] = sound_panel()
+    out["firstpage/sound_e1.png"] = label("MUSIC", 150, 44, 30)
+    out["firstpage/music.png"] = label("SOUND", 150, 44, 30)
+    out["firstpage/sound_bg_on_1.png"] = radio(False)
+    out["firstpage/sound_bg_on_2.png"] = radio(True)
+    out["firstpage/on.png"] = switch_word("ON")
+    out["firstpage/off.png"] = switch_word("OFF")
+    return out
+
+
+def sound_panel():
+    w, h = 520, 260
+    surface, ctx = canvas(w, h)
+    panel(ctx, 8, 8, w - 16, h - 20, 34, PANEL, PANEL_EDGE)
+    # two soft rows behind the switches
+    for cy in (h / 2 - 35 - 6, h / 2 + 35 - 6):
+        rounded_rect(ctx, 34, cy - 26 + 6, w - 68, 52, 26)
+        rgba(ctx, shade(PANEL, 0.9))
+        ctx.fill()
+    return surface
+
+
+def radio(on):
+    d = 40
+    surface, ctx = canvas(d, d)
+    c = d / 2.0
+    ctx.arc(c, c + 1, c - 3, 0, 2 * math.pi)
+    rgba(ctx, INK, 0.3)
+    ctx.fill()
+    ctx.arc(c, c, c - 3, 0, 2 * math.pi)
+    rgba(ctx, WHITE)
+    ctx.fill_preserve()
+    rgba(ctx, shade(PANEL_EDGE, 0.8))
+    ctx.set_line_width(3)
+    ctx.stroke()
+    if on:
+        ctx.arc(c, c, c - 10, 0, 2 * math.pi)
+        ctx.set_source(linear(0, 8, 0, d - 8, [(0, shade(BUTTON_GREEN, 1.3), 1), (1, BUTTON_GREEN, 1)]))
+        ctx.fill_preserve()
+        rgba(ctx, shade(BUTTON_GREEN, 0.55))
+        ctx.set_line_width(2)
+        ctx.stroke()
+    return surface
+
+
+def switch_word(text):
+    # the word sits in the right part; the switch item is placed just left of the image
+    w, h = 90, 44
+    surface, ctx = canvas(w, h)
+    outlined_text(ctx, text, 50, h / 2.0, 28, max_w=76)
+    return surface
+
+
+def round_icon_pair(normal, pressed, d, colour, icon):
+    return pair(normal, pressed, lambda p: round_button_image(d, colour, icon, p))
+
+
+def selection_screens():
+    out = {}
+    out.update(round_icon_pair("firstpage/btn_back.png", "firstpage/btn_back_1.png", 100, BUTTON_ORANGE, icons.back))
+    out["firstpage/select-world.png"] = title_plate("SELECT WORLD", 480, 96)
+    out["firstpage/stages_s.png"] = title_plate("SELECT LEVEL", 480, 96)
+    out["firstpage/level_0.png"] = world_plate()
+    out["firstpage/level.png"] = level_icon()
+    out["firstpage/star_c2.png"] = small_star_image()
+    out["firstpage/lock.png"] = lock()
+    out["firstpage/level_l1.png"] = path_dots(220, 140, True)
+    out["firstpage/level_l2.png"] = path_dots(220, 140, False)
+    out.update(pair("firstpage/page_e3.png", "firstpage/page_e31.png",
+                    lambda p: button_image(80, 56, BUTTON_BLUE, None, p, icon=icons.arrow(-1), radius=20)))
+    out.update(pair("firstpage/page_e4.png", "firstpage/page_e41.png",
+                    lambda p: button_image(80, 56, BUTTON_BLUE, None, p, icon=icons.arrow(1), radius=20)))
+    out["firstpage/page_e2.png"] = page_dot()
+    out["firstpage/stages_e.png"] = level_button("open")
+    out["firstpage/stages_e1.png"] = level_button("locked")
+    out["firstpage/stages_e_2.png"] = level_button("pressed")
+    return out
+
+
+def world_plate():
+    w, h = 260, 100
+    surface, ctx = canvas(w, h)
+    soft_shadow(ctx, lambda c: rounded_rect(c, 6, 6, w - 12, h - 14, 26), dy=3, spread=4, alpha=0.3)
+    rounded_rect(ctx, 6, 6, w - 12, h - 14, 26)
+    ctx.set_source(linear(0, 6, 0, h - 8, [(0, hex_rgb("#5A3E9E"), 0.92), (1, hex_rgb("#3A2670"), 0.92)]))
+    ctx.fill_preserve()
+    rgba(ctx, hex_rgb("#FFE08A"))
+    ctx.set_line_width(3)
+    ctx.stroke()
+    ctx.move_to(24, h / 2.0 - 4)
+    ctx.line_to(w - 24, h / 2.0 - 4)
+    rgba(ctx, WHITE, 0.25)
+    ctx.set_line_width(2)
+    ctx.stroke()
+    return surface
+
+
+def level_icon():
+    surface, ctx = canvas(40, 40)
+    draw_monster(ctx, 1, 20, 19, 16)
+    return surface
+
+
+def small_star_image():
+    surface, ctx = canvas(36, 34)
+    gold_star(ctx, 18, 18, 16)
+    return surface
+
+
+def lock():
+    w, h = 150, 160
+    surface, ctx = canvas(w, h)
+    cx = w / 2.0
+    # shackle
+    ctx.new_path()
+    ctx.arc(cx, 58, 36, math.pi, 2 * math.pi)
+    ctx.line_to(cx + 36, 72)
+    ctx.move_to(cx - 36, 72)
+    ctx.line_to(cx - 36, 58)
+    rgba(ctx, INK)
+    ctx.set_line_width(22)
+    ctx.stroke_preserve()
+    rgba(ctx, hex_rgb("#C9CED6"))
+    ctx.set_line_width(14)
+    ctx.stroke()
+    # body, centred 20 px under the middle so the star counter sits on it
+    soft_shadow(ctx, lambda c: rounded_rect(c, 8, 62, w - 16, 90, 22), dy=4, spread=4, alpha=0.35)
+    rounded_rect(ctx, 8, 62, w - 16, 90, 22)
+    ctx.set_source(linear(0, 62, 0, 152, [(0, hex_rgb("#FFCF4A"), 1), (1, hex_rgb("#E08A00"), 1)]))
+    ctx.fill_preserve()
+    rgba(ctx, hex_rgb("#7A4300"))
+    ctx.set_line_width(4)
+    ctx.stroke()
+    rounded_rect(ctx, 18, 70, w - 36, 30, 14)
+    rgba(ctx, WHITE, 0.3)
+    ctx.fill()
+    rounded_rect(ctx, 16, 82, w - 32, 40, 14)
+    rgba(ctx, hex_rgb("#5A2E00"), 0.55)
+    ctx.fill()
+    return surface
+
+
+def path_dots(w, h, down_right):
+    """A dotted trail from one world to the next."""
+    surface, ctx = canvas(w, h)
+    pts = []
+    n = 7
+    for i in range(n):
+        t = (i + 0.5) / n
+        x = 16 + (w - 32) * t
+        y = 16 + (h - 32) * (t + 0.18 * math.sin(t * math.pi))
+        if not down_right:
+            x = w - x
+        pts.append((x, y))
+    for i, (x, y) in enumerate(pts):
+        r = 9 if i % 2 == 0 else 7
+        ctx.arc(x, y + 2, r, 0, 2 * math.pi)
+        rgba(ctx, INK, 0.35)
+        ctx.fill()
+        ctx.arc(x, y, r, 0, 2 * math.pi)
+        rgba(ctx, hex_rgb("#FFF2B0"))
+        ctx.fill_preserve()
+        rgba(ctx, hex_rgb("#C07A00"))
+        ctx.set_line_width(2.5)
+        ctx.stroke()
+    return surface
+
+
+def page_dot():
+    surface, ctx = canvas(26, 26)
+    ctx.arc(13, 14, 10, 0, 2 * math.pi)
+    rgba(ctx, INK, 0.35)
+    ctx.fill()
+    ctx.arc(13, 13, 10, 0, 2 * math.pi)
+    rgba(ctx, WHITE)
+    ctx.fill_preserve()
+    rgba(ctx, shade(BUTTON_BLUE, 0.7))
+    ctx.set_line_width(3)
+    ctx.stroke()
+    return surface
+
+
+def level_button(kind):
+    d = 127
+    surface, ctx = canvas(d, d)
+    colour = {"open": hex_rgb("#FFB238"), "pressed": hex_rgb("#FFB238"), "locked": GREY}[kind]
+    pressed = kind == "pressed"
+    from draw import candy_box
+    soft_shadow(ctx, lambda c: rounded_rect(c, 6, 8, d - 12, d - 12, 26), dy=0, spread=3, alpha=0.3)
+    candy_box(ctx, 5, 5, d - 10, d - 10, 26, colour, pressed, depth=9)
+    if kind == "locked":
+        lx, ly = d / 2.0, d / 2.0 - 6
+        ctx.new_path()
+        ctx.arc(lx, ly - 6, 15, math.pi, 2 * math.pi)
+        ctx.line_to(lx + 15, ly + 2)
+        ctx.move_to(lx - 15, ly + 2)
+        ctx.line_to(lx - 15, ly - 6)
+        rgba(ctx, GREY_DEEP)
+        ctx.set_line_width(8)
+        ctx.stroke()
+        rounded_rect(ctx, lx - 24, ly, 48, 36, 9)
+        rgba(ctx, GREY_DEEP)
+        ctx.fill()
+        ctx.arc(lx, ly + 15, 5, 0, 2 * math.pi)
+        rgba(ctx, shade(GREY, 1.2))
+        ctx.fill()
+    else:
+        # a soft tray for the stars along the bottom
+        rounded_rect(ctx, 16, d - 52, d - 32, 30, 15)
+        rgba(ctx, shade(colour, 0.62), 0.45)
+        ctx.fill()
+    return surface
+
+
+def play_screen():
+    out = {}
+    out["gamescene/frame_e1.png"] = top_frame()
+    out["gamescene/frame_e2.png"] = canvas(12, 12)[0]
+    out["gamescene/score.png"] = label("SCORE", 130, 38, 30)
+    out["gamescene/level_e1.png"] = label("LEVEL", 130, 38, 30)
+    out["gamescene/target.png"] = label("TARGET", 150, 38, 30)
+    out["gamescene/best-score.png"] = label("BEST SCORE", 230, 40, 30)
+    out.update(round_icon_pair("gamescene/btn_pause.png", "gamescene/btn_pause2.png", 84, BUTTON_ORANGE, icons.pause))
+    out["gamescene/progress_bg.png"] = bar_back(640, 28)
+    out["gamescene/progress1.png"] = bar_fill(628, 18)
+    return out
+
+
+def top_frame():
+    w, h = 800, 180
+    surface, ctx = canvas(w, h)
+    # a candy-purple board hanging from the top edge, with a lip at the bottom
+    soft_shadow(ctx, lambda c: rounded_rect(c, -40, -40, w + 80, h + 40 - 8, 40), dy=4, spread=6, alpha=0.45)
+    rounded_rect(ctx, -40, -40, w + 80, h + 40 - 8, 40)
+    ctx.set_source(linear(0, 0, 0, h, [(0, hex_rgb("#8E5AE0"), 1), (1, hex_rgb("#5B2FB0"), 1)]))
+    ctx.fill()
+    rounded_rect(ctx, -40, -40, w + 80, h + 40 - 8, 40)
+    rgba(ctx, hex_rgb("#FFD86B"))
+    ctx.set_line_width(5)
+    ctx.stroke()
+    # wells behind the numbers under each title
+    for cx, ww in ((130, 190), (330, 170), (540, 190)):
+        rounded_rect(ctx, cx - ww / 2.0, 72, ww, 46, 23)
+        rgba(ctx, hex_rgb("#2E1470"), 0.55)
+        ctx.fill()
+        rounded_rect(ctx, cx - ww / 2.0, 72, ww, 46, 23)
+        rgba(ctx, WHITE, 0.18)
+        ctx.set_line_width(2)
+        ctx.stroke()
+    # a few candy dots for cheer
+    for x, y, r, c in ((30, 30, 6, GOLD), (770, 24, 5, hex_rgb("#7FE0FF")), (250, 20, 4, hex_rgb("#FF9BD2")), (455, 16, 4, GOLD)):
+        ctx.arc(x, y, r, 0, 2 * math.pi)
+        rgba(ctx, c, 0.8)
+        ctx.fill()
+    return surface
+
+
+def bar_back(w, h):
+    surface, ctx = canvas(w, h)
+    rounded_rect(ctx, 1, 1, w - 2, h - 2, h / 2.0 - 1)
+    rgba(ctx, hex_rgb("#2E1470"))
+    ctx.fill_preserve()
+    rgba(ctx, hex_rgb("#FFD86B"))
+    ctx.set_line_width(2.5)
+    ctx.stroke()
+    return surface
+
+
+def bar_fill(w, h):
+    surface, ctx = canvas(w, h)
+    rounded_rect(ctx, 0, 0, w, h, h / 2.0)
+    ctx.set_source(linear(0, 0, w, 0, [(0, hex_rgb("#FF6B5A"), 1), (0.35, hex_rgb("#FFC83D"), 1), (1, hex_rgb("#6BE06B"), 1)]))
+    ctx.fill()
+    rounded_rect(ctx, 3, 2, w - 6, h * 0.42, h * 0.2)
+    rgba(ctx, WHITE, 0.45)
+    ctx.fill()
+    return surface
+
+
+def pages():
+    """The goal tip, pause and result panels with their titles and buttons."""
+    out = {}
+    mask, ctx = canvas(800, 1280)
+    rgba(ctx, hex_rgb("#120A26"), 0.6)
+    ctx.paint()
+    out["gamescene/mask.png"] = mask
+    out["gamescene/time_out_e1.png"] = goal_panel()
+    out["gamescene/complete_bg.png"] = result_panel(hex_rgb("#FFE9C2"), PANEL_EDGE)
+    out["gamescene/failed_bg.png"] = result_panel(hex_rgb("#E3E8F2"), hex_rgb("#6D7E9C"))
+    out["gamescene/complete.png"] = label("COMPLETE!", 420, 76, 58, gradient=(hex_rgb("#FFF7B0"), hex_rgb("#FFB300")))
+    out["gamescene/failed.png"] = label("FAILED", 420, 76, 58, gradient=(hex_rgb("#D9ECFF"), hex_rgb("#7FA8E8")))
+    out["gamescene/pause.png"] = label("PAUSE", 300, 76, 58)
+    buttons = [("btn_menu", "btn_menu2", BUTTON_BLUE, "MENU"),
+               ("page_e4", "page_e41", BUTTON_GREEN, "RESUME"),
+               ("btn_retry", "btn_retry2", BUTTON_ORANGE, "RETRY"),
+               ("btn_next", "btn_next2", BUTTON_GREEN, "NEXT")]
+    for normal, pressed, colour, text in buttons:
+        out.update(pair("gamescene/%s.png" % normal, "gamescene/%s.png" % pressed,
+                        lambda p, c=colour, t=text: button_image(140, 76, c, t, p, label_size=28)))
+    out["gamescene/star_c3.png"] = big_star()
+    out["gamescene/rate_0.png"] = rate_banner()
+    out.update(pair("gamescene/btn_1.png", "gamescene/btn_2.png",
+                    lambda p: button_image(130, 56, BUTTON_PINK, "RATE", p, label_size=26)))
+    out["gamescene/rateshow.png"] = rate_panel()
+    out.update(round_icon_pair("gamescene/close.png", "gamescene/close2.png", 64, BUTTON_RED, icons.cross))
+    out.update(pair("gamescene/rate_1.png", "gamescene/rate_2.png",
+                    lambda p: button_image(220, 70, BUTTON_PINK, "RATE NOW", p, label_size=28)))
+    return out
+
+
+def goal_panel():
+    w, h = 600, 420
+    surface, ctx = canvas(w, h)
+    panel(ctx, 10, 10, w - 20, h - 24, 46, PANEL, PANEL_EDGE)
+    # a plate behind the goal (title sits at a quarter height from the top)
+    rounded_rect(ctx, 150, 52, w - 300, 80, 40)
+    rgba(ctx, PLATE)
+    ctx.fill()
+    rounded_rect(ctx, 150, 52, w - 300, 80, 40)
+    rgba(ctx, shade(PLATE, 0.6))
+    ctx.set_line_width(3)
+    ctx.stroke()
+    # a round well for the piece and the count in the middle
+    ctx.arc(w / 2.0, h / 2.0 + 12, 70, 0, 2 * math.pi)
+    rgba(ctx, shade(PANEL, 0.88))
+    ctx.fill()
+    outlined_text(ctx, "Tap to start", w / 2.0, h - 62, 28, fill=WHITE, outline=shade(PANEL_EDGE, 0.8))
+    return surface
+
+
+def result_panel(face, rim):
+    w, h = 600, 680
+    surface, ctx = canvas(w, h)
+    panel(ctx, 10, 30, w - 20, h - 44, 50, face, rim)
+    # ribbon along the top where the stars land
+    rounded_rect(ctx, 60, 8, w - 120, 74, 37)
+    ctx.set_source(linear(0, 8, 0, 82, [(0, shade(PLATE, 1.2), 1), (1, shade(PLATE, 0.85), 1)]))
+    ctx.fill_preserve()
+    rgba(ctx, shade(PLATE, 0.55))
+    ctx.set_line_width(3)
+    ctx.stroke()
+    for cx in (w / 2.0 - 110, w / 2.0, w / 2.0 + 110):
+        gold_star(ctx, cx, 45, 24, dim=True)
+    # score well
+    rounded_rect(ctx, 60, 306, w - 120, 150, 30)
+    rgba(ctx, shade(face, 0.88))
+    ctx.fill()
+    return surface
+
+
+def big_star():
+    surface, ctx = canvas(110, 106)
+    gold_star(ctx, 55, 56, 50)
+    return surface
+
+
+def rate_banner():
+    w, h = 500, 90
+    surface, ctx = canvas(w, h)
+    plate(ctx, 4, 6, w - 8, h - 16, hex_rgb("#FF8FC0"), r=34)
+    outlined_text(ctx, "Like it?", 140, h / 2.0 - 3, 30, max_w=220)
+    return surface
+
+
+def rate_panel():
+    w, h = 500, 400
+    surface, ctx = canvas(w, h)
+    panel(ctx, 10, 10, w - 20, h - 24, 44, PANEL, PANEL_EDGE)
+    outlined_text(ctx, "Enjoying the game?", w / 2.0, 95, 34, max_w=w - 110)
+    for i, cx in enumerate((w / 2.0 - 90, w / 2.0 - 45, w / 2.0, w / 2.0 + 45, w / 2.0 + 90)):
+        gold_star(ctx, cx, 170, 20)
+    outlined_text(ctx, "Give us five stars!", w / 2.0, 232, 26, max_w=w - 110)
+    return surface
