@@ -4,6 +4,7 @@
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/bridge/Bridge.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Transition.h"
@@ -80,6 +81,7 @@ void Director::mainLoop(float dt) {
         return;
     }
     applyPendingScene();
+    Bridge::getInstance()->deliverPending();
     m_eventDispatcher->dispatchQueued();
     m_scheduler->update(dt);
     m_actionManager->update(dt);

@@ -6,6 +6,7 @@
 
 #include "core_support.h"
 #include "engine/action/IntervalActions.h"
+#include "engine/bridge/Bridge.h"
 #include "engine/core/Transition.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -181,4 +182,18 @@ TEST_F(DirectorTest, AStoppedLoopRunsNothing) {
     director()->startAnimation();
     headless::stepFrames(2);
     EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(DirectorTest, AFrameDeliversBridgeMessagesBeforeInputAndTimers) {
+    director()->runWithScene(Scene::create());
+    std::vector<std::string> order;
+    Bridge* bridge = Bridge::getInstance();
+    bridge->reset();
+    bridge->addHandler("group_core", "ping", [&](std::string) { order.push_back("bridge"); });
+    director()->getRunningScene()->schedule([&](float) { order.push_back("timer"); }, 0, "t");
+    bridge->postIncoming(R"({"to_group":"group_core","calling_method_name":"ping"})");
+    EXPECT_TRUE(order.empty());
+    headless::stepFrames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"bridge", "timer"}));
+    bridge->reset();
 }
