@@ -17,7 +17,9 @@ public:
     static UserDefault* getInstance();
     static void destroyInstance();
 
-    // Opens (or creates) the store at path; closes any store already open.
+    // Opens (or creates) the store at path; closes any store already open. A damaged file is moved
+    // aside and a fresh store started there (true). False when no store can be made at path: the
+    // values then live in memory until the program ends.
     bool open(const std::string& path);
     void close();
     const std::string& getPath() const { return m_path; }
@@ -45,6 +47,9 @@ public:
 private:
     UserDefault() = default;
     bool ensureOpen();
+    // The stored type and text of key; false when absent.
+    bool readValue(const char* key, std::string& type, std::string& value);
+    void writeValue(const char* key, const char* type, const std::string& value);
     sqlite3* m_db = nullptr;
     std::string m_path;
 };
