@@ -15,7 +15,7 @@ struct TMXTilesetInfo {
     std::string name;
     unsigned firstGid = 1;
     int tileWidth = 0, tileHeight = 0, spacing = 0, margin = 0, columns = 0, tileCount = 0;
-    std::string imagePath;  // resolved relative to the map (or the .tsx) file
+    std::string imagePath; // resolved relative to the map (or the .tsx) file
     int imageWidth = 0, imageHeight = 0;
     // Texture rectangle (pixels, origin top left) of a global tile number of this set.
     Rect rectForGid(unsigned gid) const;
@@ -26,21 +26,23 @@ struct TMXLayerInfo {
     int width = 0, height = 0;
     bool visible = true;
     float opacity = 1;
-    std::vector<uint32_t> gids;  // width*height, row by row from the top; flip bits removed
+    std::vector<uint32_t> gids; // width*height, row by row from the top; flip bits removed
 };
 
 // A parsed map file.
 struct TMXMapInfo {
+    std::string sourceName; // the file it was read from, for log lines
     int width = 0, height = 0, tileWidth = 0, tileHeight = 0;
     std::vector<TMXTilesetInfo> tilesets;
-    std::vector<TMXLayerInfo> layers;  // in file order
+    std::vector<TMXLayerInfo> layers; // in file order
 };
 
 // Parses TMX text: orthogonal maps, layer data as CSV, base64, base64+zlib or base64+gzip, tile
 // sets embedded or in an external .tsx (read through FileUtils relative to mapDir). False, with
 // a log line naming sourceName ("tmx: tmx/1-3.tmx: layer 2 has 79 tiles, expected 80"), on any
 // bad input.
-bool parseTMX(const std::string& text, const std::string& sourceName, const std::string& mapDir, TMXMapInfo& out);
+bool parseTMX(const std::string& text, const std::string& sourceName, const std::string& mapDir,
+              TMXMapInfo& out);
 
 // One layer of a map: a node whose children are the tiles' sprites.
 class TMXLayer : public Node {
@@ -57,7 +59,7 @@ public:
 private:
     friend class TMXTiledMap;
     TMXLayer() = default;
-    std::vector<Sprite*> m_tiles;  // owned as children; null for empty cells
+    std::vector<RefPtr<Sprite>> m_tiles; // also children; null for empty cells
     TMXLayerInfo m_info;
 };
 
