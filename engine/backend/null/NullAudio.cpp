@@ -1,0 +1,107 @@
+#include "engine/backend/null/NullAudio.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace eng {
+namespace {
+
+// Whole numbers print as integers (1, not 1.0) and others as the float's shortest form (0.3, not
+// 0.30000001192092896), so dumps read as the game wrote them.
+void writeNumber(rapidjson::Writer<rapidjson::StringBuffer>& writer, float value) {
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e9f) {
+        writer.Int(int(value));
+        return;
+    }
+    char text[32];
+    auto result = std::to_chars(text, text + sizeof text - 1, value);
+    *result.ptr = '\0';
+    writer.Double(std::strtod(text, nullptr));
+}
+
+} // namespace
+
+void NullAudio::record(AudioCall call) {
+    if (m_record) {
+        calls.push_back(std::move(call));
+    }
+}
+
+void NullAudio::preloadBackgroundMusic(const std::string& path) {
+    record({"preloadBackgroundMusic", path});
+}
+
+void NullAudio::playBackgroundMusic(const std::string& path, bool loop) {
+    record({"playBackgroundMusic", path, loop});
+    m_musicPlaying = true;
+    m_musicPaused = false;
+}
+
+void NullAudio::stopBackgroundMusic() {
+    record({"stopBackgroundMusic"});
+    m_musicPlaying = false;
+    m_musicPaused = false;
+}
+
+void NullAudio::pauseBackgroundMusic() {
+    record({"pauseBackgroundMusic"});
+    if (m_musicPlaying) {
+        m_musicPlaying = false;
+        m_musicPaused = true;
+    }
+}
+
+void NullAudio::resumeBackgroundMusic() {
+    record({"resumeBackgroundMusic"});
+    if (m_musicPaused) {
+        m_musicPlaying = true;
+        m_musicPaused = false;
+    }
+}
+
+void NullAudio::preloadEffect(const std::string& path) {
+    record({"preloadEffect", path});
+}
+
+unsigned NullAudio::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+    record({"playEffect", path, loop, pitch, pan, gain});
+    return m_nextEffectId++;
+}
+
+void NullAudio::stopAllEffects() {
+    record({"stopAllEffects"});
+}
+
+std::string NullAudio::callsJson() const {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartArray();
+    for (const AudioCall& c : calls) {
+        writer.StartObject();
+        writer.Key("call");
+        writer.String(c.call.c_str(), rapidjson::SizeType(c.call.size()));
+        if (c.call.rfind("preload", 0) == 0 || c.call.rfind("play", 0) == 0) {
+            writer.Key("path");
+            writer.String(c.path.c_str(), rapidjson::SizeType(c.path.size()));
+        }
+        if (c.call == "playBackgroundMusic" || c.call == "playEffect") {
+            writer.Key("loop");
+            writer.Bool(c.loop);
+        }
+        if (c.call == "playEffect") {
+            for (auto [key, value] : {std::pair{"pitch", c.pitch}, {"pan", c.pan}, {"gain", c.gain}}) {
+                writer.Key(key);
+                writeNumber(writer, value);
+            }
+        }
+        writer.EndObject();
+    }
+    writer.EndArray();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+} // namespace eng

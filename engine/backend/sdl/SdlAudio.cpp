@@ -1,0 +1,149 @@
+#include "engine/backend/sdl/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+
+#include "engine/backend/null/NullAudio.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace eng {
+namespace {
+
+constexpr int kChannels = 32;
+
+// The file behind an asset name, or "" (logged) when there is none.
+std::string locate(const std::string& path) {
+    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    if (full.empty()) {
+        log("audio: %s not found", path.c_str());
+    }
+    return full;
+}
+
+} // namespace
+
+std::unique_ptr<AudioEngine> SdlAudio::create() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log("audio: no sound device (%s); running silent", SDL_GetError());
+        return std::make_unique<NullAudio>(false);
+    }
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log("audio: no sound device (%s); running silent", Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return std::make_unique<NullAudio>(false);
+    }
+    Mix_AllocateChannels(kChannels);
+    return std::unique_ptr<AudioEngine>(new SdlAudio());
+}
+
+SdlAudio::~SdlAudio() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [path, chunk] : m_effects) {
+        Mix_FreeChunk(chunk);
+    }
+    Mix_FreeMusic(m_music);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::loadMusic(const std::string& path) {
+    if (m_music && m_musicPath == path) {
+        return true;
+    }
+    std::string full = locate(path);
+    if (full.empty()) {
+        return false;
+    }
+    Mix_Music* music = Mix_LoadMUS(full.c_str());
+    if (!music) {
+        log("audio: cannot load %s (%s)", path.c_str(), Mix_GetError());
+        return false;
+    }
+    Mix_HaltMusic();
+    Mix_FreeMusic(m_music);
+    m_music = music;
+    m_musicPath = path;
+    return true;
+}
+
+void SdlAudio::preloadBackgroundMusic(const std::string& path) {
+    // Preloading must not cut off a track that is playing.
+    if (!Mix_PlayingMusic()) {
+        loadMusic(path);
+    }
+}
+
+void SdlAudio::playBackgroundMusic(const std::string& path, bool loop) {
+    if (loadMusic(path) && Mix_PlayMusic(m_music, loop ? -1 : 1) != 0) {
+        log("audio: cannot play %s (%s)", path.c_str(), Mix_GetError());
+    }
+}
+
+void SdlAudio::stopBackgroundMusic() {
+    Mix_HaltMusic();
+}
+
+void SdlAudio::pauseBackgroundMusic() {
+    Mix_PauseMusic();
+}
+
+void SdlAudio::resumeBackgroundMusic() {
+    Mix_ResumeMusic();
+}
+
+bool SdlAudio::isBackgroundMusicPlaying() const {
+    return Mix_PlayingMusic() && !Mix_PausedMusic();
+}
+
+Mix_Chunk* SdlAudio::effect(const std::string& path) {
+    auto known = m_effects.find(path);
+    if (known != m_effects.end()) {
+        return known->second;
+    }
+    Mix_Chunk* chunk = nullptr;
+    std::string full = locate(path);
+    if (!full.empty()) {
+        chunk = Mix_LoadWAV(full.c_str());
+        if (!chunk) {
+            log("audio: cannot load %s (%s)", path.c_str(), Mix_GetError());
+        }
+    }
+    // A file that failed is not tried (and logged) again on every play.
+    m_effects[path] = chunk;
+    return chunk;
+}
+
+void SdlAudio::preloadEffect(const std::string& path) {
+    effect(path);
+}
+
+unsigned SdlAudio::playEffect(const std::string& path, bool loop, float /*pitch*/, float pan, float gain) {
+    Mix_Chunk* chunk = effect(path);
+    if (!chunk) {
+        return 0;
+    }
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0) {
+        // Every channel busy: this effect is skipped.
+        return 0;
+    }
+    pan = std::clamp(pan, -1.0f, 1.0f);
+    auto left = Uint8(255 * std::min(1.0f, 1.0f - pan));
+    auto right = Uint8(255 * std::min(1.0f, 1.0f + pan));
+    Mix_SetPanning(channel, left, right);
+    Mix_Volume(channel, int(MIX_MAX_VOLUME * std::clamp(gain, 0.0f, 1.0f)));
+    return unsigned(channel) + 1;
+}
+
+void SdlAudio::stopAllEffects() {
+    Mix_HaltChannel(-1);
+}
+
+} // namespace eng

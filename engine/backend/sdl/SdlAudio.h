@@ -1,0 +1,47 @@
+#pragma once
+// SDL_mixer audio backend.
+// Implements: background music (one track at a time, looping or once; pause, resume, stop, is
+//   playing), sound effects from WAV or MP3 files (loop, pan, gain; decoded once and kept),
+//   stopping every effect. Files are found through FileUtils.
+// Does not: change pitch (SDL_mixer cannot; the game only plays at pitch 1.0), stop single
+//   effects, or fade. Without a sound device create() hands out a silent backend instead.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/platform/Audio.h"
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace eng {
+
+class SdlAudio : public AudioEngine {
+public:
+    // Opens the sound device. When that fails, logs "audio: no sound device (<SDL error>);
+    // running silent" and returns the silent null backend, so the game runs on without sound.
+    static std::unique_ptr<AudioEngine> create();
+    ~SdlAudio() override;
+
+    void preloadBackgroundMusic(const std::string& path) override;
+    void playBackgroundMusic(const std::string& path, bool loop) override;
+    void stopBackgroundMusic() override;
+    void pauseBackgroundMusic() override;
+    void resumeBackgroundMusic() override;
+    bool isBackgroundMusicPlaying() const override;
+
+    void preloadEffect(const std::string& path) override;
+    unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    void stopAllEffects() override;
+
+private:
+    SdlAudio() = default;
+    bool loadMusic(const std::string& path);
+    Mix_Chunk* effect(const std::string& path);
+
+    std::map<std::string, Mix_Chunk*> m_effects; // null for files that failed to load
+    Mix_Music* m_music = nullptr;
+    std::string m_musicPath;
+};
+
+} // namespace eng
