@@ -1,9 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/base/Color.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Texture2D.h"
 
@@ -12,6 +14,7 @@ namespace eng {
 // The settings of a gravity emitter as the common XML-plist particle format gives them.
 struct ParticleConfig {
     int maxParticles = 100;
+    float emissionRate = 100;  // per second: the file's "emissionRate", else maxParticles / lifespan
     float duration = -1;  // -1: emits forever
     float lifespan = 1, lifespanVariance = 0;
     float angle = 0, angleVariance = 0;  // degrees, counter-clockwise from +x as the format says
@@ -31,8 +34,11 @@ struct ParticleConfig {
 // Parses the particle plist text; false with a log line naming sourceName on bad input.
 bool parseParticleConfig(const std::string& plistText, const std::string& sourceName, ParticleConfig& out);
 
-// A gravity particle emitter drawn with additive blending. Particles live in the coordinate
-// space of the emitter's parent, so moving the emitter leaves a trail.
+// A gravity particle emitter drawn with the file's blending (additive for the usual glow files),
+// all particles in one batch of triangles. Particles live in the coordinate space of the
+// emitter's parent, so moving the emitter leaves a trail; the emitter's scale and rotation apply
+// to what it emits (setScale(0.3) shrinks the whole effect). Random numbers come from a generator
+// of its own with a fixed seed, so other random streams are untouched and runs repeat exactly.
 class ParticleSystemQuad : public Node {
 public:
     // Null, with a log line, when the file or its texture cannot be read.
@@ -53,7 +59,8 @@ public:
 
 private:
     struct Particle {
-        Vec2 position, direction;
+        Vec2 origin;               // where the emitter was at birth (parent space)
+        Vec2 position, direction;  // offset from origin and velocity (parent space)
         float radialAccel = 0, tangentialAccel = 0;
         float size = 0, deltaSize = 0, rotation = 0, deltaRotation = 0;
         Color4F color, deltaColor;
@@ -61,6 +68,9 @@ private:
     };
     ParticleSystemQuad() { m_anchorPoint = Vec2(0.5f, 0.5f); }
     void emitOne();
+    void advance(Particle& particle, float dt, const Vec2& gravity) const;
+    // Uniform in -1..1.
+    float randomMinus1To1();
 
     ParticleConfig m_config;
     RefPtr<Texture2D> m_texture;
@@ -69,6 +79,9 @@ private:
     double m_emitCounter = 0;
     double m_elapsed = 0;
     bool m_active = true;
+    uint64_t m_randomState = 0x2545F4914F6CDD1Dull;
+    std::vector<Vertex> m_vertices;
+    std::vector<int> m_indices;
 };
 
 } // namespace eng
