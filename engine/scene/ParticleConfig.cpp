@@ -14,8 +14,8 @@ namespace eng {
 namespace {
 
 constexpr double kMaxParticles = 10000;
-constexpr double kLarge = 1e7;                      // bound of speeds, sizes, accelerations
-constexpr size_t kMaxTextureBytes = 32u << 20;      // an embedded image, unpacked
+constexpr double kLarge = 1e7;                 // bound of speeds, sizes, accelerations
+constexpr size_t kMaxTextureBytes = 32u << 20; // an embedded image, unpacked
 
 class ConfigReader {
 public:
@@ -132,30 +132,32 @@ bool parseParticleConfig(const std::string& plistText, const std::string& source
     if (emitterType != 0) {
         return read.fail("radial emitters (emitterType 1) are not supported");
     }
-    bool good = read.number("maxParticles", maxParticles, 1, kMaxParticles) &&
-                read.number("duration", c.duration, -1, kLarge) &&
-                read.number("particleLifespan", c.lifespan, 0, kLarge) &&
-                read.number("particleLifespanVariance", c.lifespanVariance, 0, kLarge) &&
-                read.number("angle", c.angle) && read.number("angleVariance", c.angleVariance) &&
-                read.number("speed", c.speed) && read.number("speedVariance", c.speedVariance) &&
-                read.number("gravityx", c.gravity.x) && read.number("gravityy", c.gravity.y) &&
-                read.number("sourcePositionVariancex", c.sourcePositionVariance.x) &&
-                read.number("sourcePositionVariancey", c.sourcePositionVariance.y) &&
-                read.number("radialAcceleration", c.radialAcceleration) &&
-                read.number("radialAccelVariance", c.radialAccelVariance) &&
-                read.number("tangentialAcceleration", c.tangentialAcceleration) &&
-                read.number("tangentialAccelVariance", c.tangentialAccelVariance) &&
-                read.number("startParticleSize", c.startSize, 0, kLarge) &&
-                read.number("startParticleSizeVariance", c.startSizeVariance, 0, kLarge) &&
-                read.number("finishParticleSize", c.finishSize, -1, kLarge) &&
-                read.number("finishParticleSizeVariance", c.finishSizeVariance, 0, kLarge) &&
-                read.number("rotationStart", c.rotationStart) &&
-                read.number("rotationStartVariance", c.rotationStartVariance) &&
-                read.number("rotationEnd", c.rotationEnd) && read.number("rotationEndVariance", c.rotationEndVariance) &&
-                read.color("startColor", c.startColor) && read.color("startColorVariance", c.startColorVariance) &&
-                read.color("finishColor", c.finishColor) && read.color("finishColorVariance", c.finishColorVariance) &&
-                read.blendFactor("blendFuncSource", c.blend.src) &&
-                read.blendFactor("blendFuncDestination", c.blend.dst);
+    bool good =
+        read.number("maxParticles", maxParticles, 1, kMaxParticles) &&
+        read.number("duration", c.duration, -1, kLarge) &&
+        read.number("particleLifespan", c.lifespan, 0, kLarge) &&
+        read.number("particleLifespanVariance", c.lifespanVariance, 0, kLarge) &&
+        read.number("angle", c.angle) && read.number("angleVariance", c.angleVariance) &&
+        read.number("speed", c.speed) && read.number("speedVariance", c.speedVariance) &&
+        read.number("gravityx", c.gravity.x) && read.number("gravityy", c.gravity.y) &&
+        read.number("sourcePositionVariancex", c.sourcePositionVariance.x) &&
+        read.number("sourcePositionVariancey", c.sourcePositionVariance.y) &&
+        read.number("radialAcceleration", c.radialAcceleration) &&
+        read.number("radialAccelVariance", c.radialAccelVariance) &&
+        read.number("tangentialAcceleration", c.tangentialAcceleration) &&
+        read.number("tangentialAccelVariance", c.tangentialAccelVariance) &&
+        read.number("startParticleSize", c.startSize, 0, kLarge) &&
+        read.number("startParticleSizeVariance", c.startSizeVariance, 0, kLarge) &&
+        read.number("finishParticleSize", c.finishSize, -1, kLarge) &&
+        read.number("finishParticleSizeVariance", c.finishSizeVariance, 0, kLarge) &&
+        read.number("rotationStart", c.rotationStart) &&
+        read.number("rotationStartVariance", c.rotationStartVariance) &&
+        read.number("rotationEnd", c.rotationEnd) &&
+        read.number("rotationEndVariance", c.rotationEndVariance) && read.color("startColor", c.startColor) &&
+        read.color("startColorVariance", c.startColorVariance) && read.color("finishColor", c.finishColor) &&
+        read.color("finishColorVariance", c.finishColorVariance) &&
+        read.blendFactor("blendFuncSource", c.blend.src) &&
+        read.blendFactor("blendFuncDestination", c.blend.dst);
     if (!good) {
         return false;
     }

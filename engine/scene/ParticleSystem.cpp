@@ -40,13 +40,17 @@ Texture2D* loadTexture(const ParticleConfig& config, const std::string& plistPat
     return nullptr;
 }
 
-Vec2 linear(const AffineTransform& t, const Vec2& v) { return Vec2(t.a * v.x + t.c * v.y, t.b * v.x + t.d * v.y); }
+Vec2 linear(const AffineTransform& t, const Vec2& v) {
+    return Vec2(t.a * v.x + t.c * v.y, t.b * v.x + t.d * v.y);
+}
 
-float clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
+float clamp01(float value) {
+    return std::clamp(value, 0.0f, 1.0f);
+}
 
 Color4F varied(const Color4F& base, const Color4F& variance, float r, float g, float b, float a) {
-    return Color4F{clamp01(base.r + variance.r * r), clamp01(base.g + variance.g * g), clamp01(base.b + variance.b * b),
-                   clamp01(base.a + variance.a * a)};
+    return Color4F{clamp01(base.r + variance.r * r), clamp01(base.g + variance.g * g),
+                   clamp01(base.b + variance.b * b), clamp01(base.a + variance.a * a)};
 }
 
 } // namespace
@@ -100,7 +104,7 @@ float ParticleSystemQuad::randomMinus1To1() {
     m_randomState ^= m_randomState >> 12;
     m_randomState ^= m_randomState << 25;
     m_randomState ^= m_randomState >> 27;
-    uint64_t bits = (m_randomState * 0x2545F4914F6CDD1Dull) >> 40;  // 24 bits
+    uint64_t bits = (m_randomState * 0x2545F4914F6CDD1Dull) >> 40; // 24 bits
     return float(bits) / float(1 << 23) - 1.0f;
 }
 
@@ -124,7 +128,8 @@ void ParticleSystemQuad::emitOne() {
 
     p.size = std::max(0.0f, c.startSize + c.startSizeVariance * randomMinus1To1());
     // A finish size of -1 keeps the start size for the whole life.
-    float endSize = c.finishSize == -1 ? p.size : std::max(0.0f, c.finishSize + c.finishSizeVariance * randomMinus1To1());
+    float endSize =
+        c.finishSize == -1 ? p.size : std::max(0.0f, c.finishSize + c.finishSizeVariance * randomMinus1To1());
     p.deltaSize = (endSize - p.size) / life;
 
     p.rotation = c.rotationStart + c.rotationStartVariance * randomMinus1To1();
@@ -213,7 +218,8 @@ void ParticleSystemQuad::draw(const DrawContext& context) {
         // Clockwise rotation in a y-up space.
         float radians = p.rotation * kPi / 180;
         float cosine = std::cos(radians), sine = std::sin(radians);
-        Color4B color{uint8_t(std::lround(clamp01(p.color.r) * 255)), uint8_t(std::lround(clamp01(p.color.g) * 255)),
+        Color4B color{uint8_t(std::lround(clamp01(p.color.r) * 255)),
+                      uint8_t(std::lround(clamp01(p.color.g) * 255)),
                       uint8_t(std::lround(clamp01(p.color.b) * 255)),
                       uint8_t(std::lround(clamp01(p.color.a) * context.opacity * 255))};
         for (int k = 0; k < 4; ++k) {
@@ -229,8 +235,8 @@ void ParticleSystemQuad::draw(const DrawContext& context) {
         index[0] = base, index[1] = base + 1, index[2] = base + 2;
         index[3] = base, index[4] = base + 2, index[5] = base + 3;
     }
-    context.renderer->drawTriangles(m_texture.get(), m_vertices.data(), int(m_vertices.size()), m_indices.data(),
-                                    int(m_indices.size()), m_config.blend);
+    context.renderer->drawTriangles(m_texture.get(), m_vertices.data(), int(m_vertices.size()),
+                                    m_indices.data(), int(m_indices.size()), m_config.blend);
 }
 
 } // namespace eng

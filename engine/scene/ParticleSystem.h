@@ -14,10 +14,10 @@ namespace eng {
 // The settings of a gravity emitter as the common XML-plist particle format gives them.
 struct ParticleConfig {
     int maxParticles = 100;
-    float emissionRate = 100;  // per second: the file's "emissionRate", else maxParticles / lifespan
-    float duration = -1;  // -1: emits forever
+    float emissionRate = 100; // per second: the file's "emissionRate", else maxParticles / lifespan
+    float duration = -1;      // -1: emits forever
     float lifespan = 1, lifespanVariance = 0;
-    float angle = 0, angleVariance = 0;  // degrees, counter-clockwise from +x as the format says
+    float angle = 0, angleVariance = 0; // degrees, counter-clockwise from +x as the format says
     float speed = 0, speedVariance = 0;
     Vec2 gravity;
     Vec2 sourcePositionVariance;
@@ -28,7 +28,7 @@ struct ParticleConfig {
     Color4F startColor, startColorVariance, finishColor, finishColorVariance;
     BlendFunc blend = BlendFunc::additive();
     std::string textureFileName;
-    std::vector<uint8_t> textureImageData;  // decoded (un-gzipped) PNG bytes when embedded
+    std::vector<uint8_t> textureImageData; // decoded (un-gzipped) PNG bytes when embedded
 };
 
 // Parses the particle plist text; false with a log line naming sourceName on bad input.
@@ -59,8 +59,8 @@ public:
 
 private:
     struct Particle {
-        Vec2 origin;               // where the emitter was at birth (parent space)
-        Vec2 position, direction;  // offset from origin and velocity (parent space)
+        Vec2 origin;              // where the emitter was at birth (parent space)
+        Vec2 position, direction; // offset from origin and velocity (parent space)
         float radialAccel = 0, tangentialAccel = 0;
         float size = 0, deltaSize = 0, rotation = 0, deltaRotation = 0;
         Color4F color, deltaColor;

@@ -10,6 +10,8 @@
 #include "support/platform_support.h"
 
 using eng::TMXMapInfo;
+using platform_test::anyLineContains;
+using platform_test::joined;
 using platform_test::LogCapture;
 using platform_test::readFile;
 
@@ -35,8 +37,8 @@ TEST(TmxParse, EveryEncodingGivesTheSameMap) {
         SCOPED_TRACE(file);
         LogCapture log;
         TMXMapInfo info;
-        ASSERT_TRUE(parseFixture(file, info)) << log.joined();
-        EXPECT_TRUE(log.lines().empty()) << log.joined();
+        ASSERT_TRUE(parseFixture(file, info)) << joined(log);
+        EXPECT_TRUE(log.lines().empty()) << joined(log);
         EXPECT_EQ(info.width, 4);
         EXPECT_EQ(info.height, 3);
         EXPECT_EQ(info.tileWidth, 8);
@@ -215,13 +217,8 @@ TEST(TmxParse, BadMapsAreRefusedWithOneLineNamingTheFile) {
         EXPECT_FALSE(eng::parseTMX(c.text, "tmx/bad.tmx", kDir, info));
         EXPECT_EQ(info.width, -7) << "a failed parse leaves the result alone";
         // File reads may add a line of their own; the map's problem is one line.
-        std::vector<std::string> lines;
-        for (const std::string& line : log.lines()) {
-            if (line.rfind("tmx: ", 0) == 0) {
-                lines.push_back(line);
-            }
-        }
-        ASSERT_EQ(lines.size(), 1u) << log.joined();
+        std::vector<std::string> lines = platform_test::linesStartingWith(log, "tmx: ");
+        ASSERT_EQ(lines.size(), 1u) << joined(log);
         EXPECT_EQ(lines[0].rfind("tmx: tmx/bad.tmx: ", 0), 0u) << lines[0];
         EXPECT_NE(lines[0].find(c.expected), std::string::npos) << lines[0];
     }
@@ -232,8 +229,9 @@ TEST(TmxParse, NamesInsideAMapCannotReachOutsideTheAssets) {
     TMXMapInfo info;
     std::string text = mapWith(csvOf(80), "", "<tileset firstgid=\"1\" source=\"../../secret.tsx\"/>");
     EXPECT_FALSE(eng::parseTMX(text, "tmx/1-1.tmx", "tmx/", info));
-    EXPECT_TRUE(log.contains("tmx: tmx/1-1.tmx: tile set file \"../../secret.tsx\" is outside the assets"))
-        << log.joined();
+    EXPECT_TRUE(
+        anyLineContains(log, "tmx: tmx/1-1.tmx: tile set file \"../../secret.tsx\" is outside the assets"))
+        << joined(log);
 }
 
 class TmxMapNode : public ::testing::Test {
@@ -244,7 +242,7 @@ protected:
 TEST_F(TmxMapNode, TilesAreSpritesPlacedWithRowZeroAtTheTop) {
     LogCapture log;
     eng::TMXTiledMap* map = eng::TMXTiledMap::create(kDir + "map-zlib.tmx");
-    ASSERT_NE(map, nullptr) << log.joined();
+    ASSERT_NE(map, nullptr) << joined(log);
     EXPECT_EQ(map->getContentSize(), eng::Size(32, 24));
     EXPECT_EQ(map->getAnchorPoint(), eng::Vec2(0, 0));
     ASSERT_EQ(map->getLayers().size(), 4u);
@@ -284,23 +282,23 @@ TEST_F(TmxMapNode, TilesAreSpritesPlacedWithRowZeroAtTheTop) {
 TEST_F(TmxMapNode, AMissingFileOrImageGivesNullAndALine) {
     LogCapture log;
     EXPECT_EQ(eng::TMXTiledMap::create(kDir + "none.tmx"), nullptr);
-    EXPECT_TRUE(log.contains("tmx: " + kDir + "none.tmx: the map cannot be read")) << log.joined();
+    EXPECT_TRUE(anyLineContains(log, "tmx: " + kDir + "none.tmx: the map cannot be read")) << joined(log);
 
     TMXMapInfo info;
     ASSERT_TRUE(parseFixture("map-csv.tmx", info));
     info.tilesets[1].imagePath = kDir + "art/none.png";
     log.clear();
     EXPECT_EQ(eng::TMXTiledMap::createWithInfo(info), nullptr);
-    EXPECT_TRUE(log.contains("tmx: map-csv.tmx: the image " + kDir +
-                             "art/none.png of tile set \"pieces\" cannot be loaded"))
-        << log.joined();
+    EXPECT_TRUE(anyLineContains(log, "tmx: map-csv.tmx: the image " + kDir +
+                                         "art/none.png of tile set \"pieces\" cannot be loaded"))
+        << joined(log);
 
     ASSERT_TRUE(parseFixture("map-csv.tmx", info));
     info.tilesets[1].imagePath = kDir + "art/tiles.png";
     info.tilesets[1].tileCount = 9;
     log.clear();
     EXPECT_EQ(eng::TMXTiledMap::createWithInfo(info), nullptr);
-    EXPECT_TRUE(log.contains("too small for the 9 tiles of tile set \"pieces\"")) << log.joined();
+    EXPECT_TRUE(anyLineContains(log, "too small for the 9 tiles of tile set \"pieces\"")) << joined(log);
 }
 
 } // namespace

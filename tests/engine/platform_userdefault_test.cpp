@@ -12,9 +12,11 @@
 #include "support/platform_support.h"
 
 using eng::UserDefault;
+using platform_test::anyLineContains;
+using platform_test::joined;
 using platform_test::LogCapture;
 using platform_test::readFile;
-using platform_test::TempDir;
+using platform_test::TempFolder;
 using platform_test::writeFile;
 
 namespace {
@@ -23,8 +25,8 @@ class UserDefaultTest : public ::testing::Test {
 protected:
     void TearDown() override { UserDefault::destroyInstance(); }
     UserDefault* store() { return UserDefault::getInstance(); }
-    std::string path() const { return m_dir.file("save.sqlite"); }
-    TempDir m_dir;
+    std::string path() const { return m_dir.path() + "save.sqlite"; }
+    TempFolder m_dir;
 };
 
 TEST_F(UserDefaultTest, EachTypeRoundTripsAndSurvivesReopening) {
@@ -109,11 +111,11 @@ TEST_F(UserDefaultTest, KeysAreDataNeverSql) {
 TEST_F(UserDefaultTest, OpensTheDefaultFileInTheWritableFolderOnFirstUse) {
     eng::FileUtils* files = eng::FileUtils::getInstance();
     std::string previous = files->getWritablePath();
-    files->setWritablePath(m_dir.path() + "/");
+    files->setWritablePath(m_dir.path());
     store()->setIntegerForKey("nowsmallLevel", 4);
     files->setWritablePath(previous);
-    EXPECT_EQ(store()->getPath(), m_dir.file("UserDefault.sqlite"));
-    EXPECT_TRUE(std::filesystem::exists(m_dir.file("UserDefault.sqlite")));
+    EXPECT_EQ(store()->getPath(), m_dir.path() + "UserDefault.sqlite");
+    EXPECT_TRUE(std::filesystem::exists(m_dir.path() + "UserDefault.sqlite"));
 }
 
 TEST_F(UserDefaultTest, ASetThatReturnedSurvivesTheProcessBeingKilled) {
@@ -148,7 +150,7 @@ std::string healthyStoreBytes(const std::string& path) {
 }
 
 TEST_F(UserDefaultTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
-    std::string healthy = healthyStoreBytes(m_dir.file("model.sqlite"));
+    std::string healthy = healthyStoreBytes(m_dir.path() + "model.sqlite");
     ASSERT_GT(healthy.size(), 8192u);
     std::mt19937 random(7);
     std::string noise(8192, '\0');
@@ -175,24 +177,24 @@ TEST_F(UserDefaultTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        std::string file = dir.file("UserDefault.sqlite");
+        TempFolder dir;
+        std::string file = dir.path() + "UserDefault.sqlite";
         writeFile(file, c.bytes);
         writeFile(file + "-wal", "junk");
         LogCapture log;
         ASSERT_TRUE(store()->open(file));
         std::regex line("UserDefault: " + file + " is damaged \\((.+)\\); moved aside to " + file +
                         "\\.damaged-\\d{8}-\\d{6}, starting fresh");
-        ASSERT_EQ(log.lines().size(), 1u) << log.joined();
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(log.lines()[0], match, line)) << log.lines()[0];
+        ASSERT_EQ(log.lines().size(), 1u) << joined(log);
+        std::string only = log.lines()[0];
+        ASSERT_TRUE(std::regex_match(only, line)) << only;
 
         // The damaged bytes are kept for inspection.
         std::string aside;
-        for (const auto& name : dir.names()) {
+        for (const auto& name : platform_test::filesIn(dir.path())) {
             if (name.find(".damaged-") != std::string::npos && name.find("-wal") == std::string::npos &&
                 name.find("-shm") == std::string::npos) {
-                aside = dir.file(name);
+                aside = dir.path() + name;
             }
         }
         ASSERT_FALSE(aside.empty());
@@ -205,16 +207,16 @@ TEST_F(UserDefaultTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
         LogCapture quiet;
         ASSERT_TRUE(store()->open(file));
         EXPECT_EQ(store()->getIntegerForKey("nowbigLevel", 0), 2);
-        EXPECT_TRUE(quiet.lines().empty()) << quiet.joined();
+        EXPECT_TRUE(quiet.lines().empty()) << joined(quiet);
         UserDefault::destroyInstance();
     }
 }
 
 TEST_F(UserDefaultTest, AStoreThatCannotBeCreatedKeepsValuesInMemory) {
     LogCapture log;
-    std::string file = m_dir.file("missing-folder/UserDefault.sqlite");
+    std::string file = m_dir.path() + "missing-folder/UserDefault.sqlite";
     EXPECT_FALSE(store()->open(file));
-    EXPECT_TRUE(log.contains("UserDefault: cannot open " + file)) << log.joined();
+    EXPECT_TRUE(anyLineContains(log, "UserDefault: cannot open " + file)) << joined(log);
     store()->setBoolForKey("musicEffOpen", false);
     EXPECT_FALSE(store()->getBoolForKey("musicEffOpen", true));
 }

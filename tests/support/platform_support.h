@@ -1,71 +1,54 @@
 #pragma once
-// Test helpers of the platform layer: a temporary folder and a capture of the engine's log.
-#include <cstdlib>
+// Test helpers of the platform layer, on top of the shared log capture and temporary folder.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
+#include "support/bridge_support.h"
 
 namespace platform_test {
 
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "match3-test-XXXXXX").string();
-        if (char* made = mkdtemp(pattern.data())) {
-            m_path = made;
+using bridgetest::LogCapture;
+using bridgetest::TempFolder;
+
+// Every captured line, one per line, for failure messages.
+inline std::string joined(const LogCapture& log) {
+    std::string out;
+    for (const std::string& line : log.lines()) {
+        out += line + "\n";
+    }
+    return out;
+}
+
+inline bool anyLineContains(const LogCapture& log, const std::string& text) {
+    for (const std::string& line : log.lines()) {
+        if (line.find(text) != std::string::npos) {
+            return true;
         }
     }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+    return false;
+}
 
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const auto& entry : std::filesystem::directory_iterator(m_path)) {
-            out.push_back(entry.path().filename().string());
+// The lines that start with prefix.
+inline std::vector<std::string> linesStartingWith(const LogCapture& log, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& line : log.lines()) {
+        if (line.rfind(prefix, 0) == 0) {
+            out.push_back(line);
         }
-        return out;
     }
+    return out;
+}
 
-private:
-    std::string m_path;
-};
-
-// Collects every log line while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        m_previous = eng::setLogSink([this](const std::string& line) { m_lines.push_back(line); });
+inline std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        out.push_back(entry.path().filename().string());
     }
-    ~LogCapture() { eng::setLogSink(m_previous); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    const std::vector<std::string>& lines() const { return m_lines; }
-    std::string joined() const {
-        std::string out;
-        for (const auto& line : m_lines) {
-            out += line + "\n";
-        }
-        return out;
-    }
-    bool contains(const std::string& text) const { return joined().find(text) != std::string::npos; }
-    void clear() { m_lines.clear(); }
-
-private:
-    std::vector<std::string> m_lines;
-    eng::LogSink m_previous;
-};
+    return out;
+}
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -42,13 +42,13 @@ void NullAudio::playBackgroundMusic(const std::string& path, bool loop) {
 }
 
 void NullAudio::stopBackgroundMusic() {
-    record({"stopBackgroundMusic"});
+    record({"stopBackgroundMusic", ""});
     m_musicPlaying = false;
     m_musicPaused = false;
 }
 
 void NullAudio::pauseBackgroundMusic() {
-    record({"pauseBackgroundMusic"});
+    record({"pauseBackgroundMusic", ""});
     if (m_musicPlaying) {
         m_musicPlaying = false;
         m_musicPaused = true;
@@ -56,7 +56,7 @@ void NullAudio::pauseBackgroundMusic() {
 }
 
 void NullAudio::resumeBackgroundMusic() {
-    record({"resumeBackgroundMusic"});
+    record({"resumeBackgroundMusic", ""});
     if (m_musicPaused) {
         m_musicPlaying = true;
         m_musicPaused = false;
@@ -73,7 +73,7 @@ unsigned NullAudio::playEffect(const std::string& path, bool loop, float pitch, 
 }
 
 void NullAudio::stopAllEffects() {
-    record({"stopAllEffects"});
+    record({"stopAllEffects", ""});
 }
 
 std::string NullAudio::callsJson() const {
