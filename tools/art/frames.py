@@ -18,31 +18,38 @@ def monster_frame(index):
 
 
 def pop_frame(k, frames=8):
-    """A tile popping: a bright flash, a ring and sparks flying out, all fading."""
+    """A tile popping: a white flash that swells and fades, a ring and sparks flying out."""
     size = 120
     surface, ctx = canvas(size, size)
     c = size / 2.0
     t = (k - 1) / (frames - 1)
     fade = 1.0 - t
-    # flash core, strongest at the start
-    core = max(0.0, 1.0 - t * 1.6)
-    if core > 0:
-        ctx.arc(c, c, 18 + 26 * t, 0, 2 * math.pi)
-        ctx.set_source(radial(c, c, 0, 18 + 26 * t, [(0, WHITE, core), (0.6, hex_rgb("#FFF3A0"), core * 0.7), (1, hex_rgb("#FFD24A"), 0)]))
+    flash = max(0.0, 1.0 - t * 2.2)
+    if flash > 0:
+        r = 30 + 14 * t
+        ctx.arc(c, c, r, 0, 2 * math.pi)
+        ctx.set_source(radial(c, c, 0, r, [(0, WHITE, flash), (0.7, WHITE, flash * 0.85), (1, hex_rgb("#FFF6C8"), 0)]))
         ctx.fill()
-    # expanding ring
-    ring_r = 16 + 40 * t
-    ctx.arc(c, c, ring_r, 0, 2 * math.pi)
-    rgba(ctx, WHITE, 0.85 * fade)
-    ctx.set_line_width(2 + 8 * fade)
-    ctx.stroke()
-    # sparks
+    if k >= 2:
+        ring_r = 24 + 34 * math.sqrt(t)
+        ctx.arc(c, c, ring_r, 0, 2 * math.pi)
+        rgba(ctx, hex_rgb("#FFF3B0"), 0.9 * fade + 0.1)
+        ctx.set_line_width(1.5 + 9 * fade)
+        ctx.stroke()
+        ctx.arc(c, c, ring_r, 0, 2 * math.pi)
+        rgba(ctx, WHITE, fade)
+        ctx.set_line_width(1 + 4 * fade)
+        ctx.stroke()
     rng = random.Random(7)
+    colours = [hex_rgb("#FFE066"), WHITE, hex_rgb("#7FDBFF"), hex_rgb("#FF8FC8"), hex_rgb("#9CF28A")]
     for i in range(10):
-        a = i * 2 * math.pi / 10 + rng.uniform(-0.2, 0.2)
-        dist = 14 + (30 + rng.uniform(0, 14)) * math.sqrt(t)
-        colour = [hex_rgb("#FFE066"), WHITE, hex_rgb("#8FE3FF"), hex_rgb("#FF9BD2")][i % 4]
-        sparkle(ctx, c + dist * math.cos(a), c + dist * math.sin(a), 7 * (1 - 0.6 * t) + 1, colour, 0.95 * fade + 0.05)
+        a = i * 2 * math.pi / 10 + rng.uniform(-0.25, 0.25)
+        dist = 10 + (34 + rng.uniform(0, 12)) * math.sqrt(t)
+        x, y = c + dist * math.cos(a), c + dist * math.sin(a)
+        r = (9 if i % 2 == 0 else 6) * (1 - 0.55 * t) + 1
+        alpha = min(1.0, 1.6 * fade + 0.1)
+        sparkle(ctx, x, y, r + 1.5, INK, 0.25 * alpha)
+        sparkle(ctx, x, y, r, colours[i % len(colours)], alpha)
     return surface
 
 
@@ -64,7 +71,7 @@ def sweep_frame(k, frames, length, thickness=90):
     x0, x1 = length / 2.0 - half, length / 2.0 + half
     cyan, pale = hex_rgb("#4FC3FF"), hex_rgb("#C8F3FF")
     # glow bands: bright in the middle of the line, fading towards its ends and edges
-    for width, colour, alpha in ((thickness, cyan, 0.55), (thickness * 0.55, pale, 0.8), (thickness * 0.22, WHITE, 1.0)):
+    for width, colour, alpha in ((thickness, cyan, 0.75), (thickness * 0.6, pale, 0.9), (thickness * 0.26, WHITE, 1.0)):
         ctx.save()
         ctx.rectangle(x0, mid - width / 2, x1 - x0, width)
         ctx.clip()
@@ -75,7 +82,7 @@ def sweep_frame(k, frames, length, thickness=90):
         ctx.restore()
     # two bolts that flicker from frame to frame
     rng = random.Random(100 + k)
-    for amp, width, colour, a in ((thickness * 0.3, 5.0, hex_rgb("#9BE6FF"), 0.85), (thickness * 0.17, 3.0, WHITE, 1.0)):
+    for amp, width, colour, a in ((thickness * 0.32, 6.0, hex_rgb("#9BE6FF"), 0.95), (thickness * 0.18, 3.5, WHITE, 1.0)):
         pts = _bolt(rng, x1 - x0, amp, max(4, int((x1 - x0) / 26)))
         ctx.save()
         ctx.translate(x0, mid)
@@ -162,10 +169,10 @@ def edge_corner():
 
 # Digit sets: cell size and colours; every frame of one set shares the cell size.
 DIGIT_SETS = {
-    "star_n": dict(w=24, h=32, fill=WHITE, grad=None),
-    "time_n": dict(w=22, h=30, fill=WHITE, grad=(hex_rgb("#FFF4A8"), hex_rgb("#FFB81C"))),
-    "stages_n": dict(w=34, h=46, fill=WHITE, grad=None),
-    "score_f": dict(w=44, h=58, fill=WHITE, grad=(hex_rgb("#FFF6B0"), hex_rgb("#FF9F1A"))),
+    "star_n": dict(w=26, h=32, fill=WHITE, grad=None),
+    "time_n": dict(w=24, h=30, fill=WHITE, grad=(hex_rgb("#FFF4A8"), hex_rgb("#FFB81C"))),
+    "stages_n": dict(w=40, h=50, fill=WHITE, grad=None),
+    "score_f": dict(w=46, h=58, fill=WHITE, grad=(hex_rgb("#FFF6B0"), hex_rgb("#FF9F1A"))),
 }
 
 
@@ -176,7 +183,7 @@ def glyph_frame(ch, spec):
     # font size so that a digit's ink fills the cell height less the outline
     set_font(ctx, 100)
     ext = ctx.text_extents("0")
-    size = 100 * (h - 2 * outline - 2) / ext.height
+    size = 100 * (h - 2 * outline - 1) / ext.height
     set_font(ctx, size)
     if ctx.text_extents("0").width + 2 * outline > w:
         size *= (w - 2 * outline) / (ctx.text_extents("0").width + 2 * outline + 0.5)
@@ -186,10 +193,29 @@ def glyph_frame(ch, spec):
         def fill_source(top, bottom, g=grad):
             return linear(0, top, 0, bottom, [(0, g[0], 1), (1, g[1], 1)])
     cy = h / 2.0
-    if ch in "-":
-        cy = h / 2.0
+    if ch == "-":
+        return dash_frame(spec)
     outlined_text(ctx, ch, w / 2.0, cy, size, fill=spec["fill"], outline=INK, outline_w=outline,
                   fill_source=fill_source, shadow=False)
+    return surface
+
+
+def dash_frame(spec):
+    w, h = spec["w"], spec["h"]
+    surface, ctx = canvas(w, h)
+    outline = max(1.8, h * 0.075)
+    bw, bh = w * 0.62, h * 0.2
+    from draw import rounded_rect
+    rounded_rect(ctx, (w - bw) / 2, (h - bh) / 2, bw, bh, bh / 2)
+    rgba(ctx, INK)
+    ctx.set_line_width(outline * 2)
+    ctx.stroke_preserve()
+    grad = spec["grad"]
+    if grad is not None:
+        ctx.set_source(linear(0, (h - bh) / 2, 0, (h + bh) / 2, [(0, grad[0], 1), (1, grad[1], 1)]))
+    else:
+        rgba(ctx, spec["fill"])
+    ctx.fill()
     return surface
 
 

@@ -10,9 +10,14 @@ from palette import (BUTTON_BLUE, BUTTON_GREEN, BUTTON_ORANGE, BUTTON_PINK, BUTT
 
 
 def label(text, w, h, size=None, fill=WHITE, gradient=None):
-    """Transparent image with outlined bold text filling it."""
-    surface, ctx = canvas(w, h)
+    """Transparent image with outlined bold text filling it; w None fits the width to the text."""
     size = size or h * 0.72
+    if w is None:
+        from draw import set_font
+        _, probe = canvas(4, 4)
+        set_font(probe, size)
+        w = int(probe.text_extents(text).width + 2 * max(2.0, size * 0.16) + 8)
+    surface, ctx = canvas(w, h)
     fill_source = None
     if gradient is not None:
         def fill_source(top, bottom):
@@ -44,8 +49,9 @@ def title_screen():
         out.update(pair("firstpage/%s.png" % normal, "firstpage/%s.png" % pressed,
                         lambda p, c=colour, i=icon: round_button_image(120, c, i, p)))
     out["firstpage/sound_bg.png"] = sound_panel()
-    out["firstpage/sound_e1.png"] = label("MUSIC", 150, 44, 30)
-    out["firstpage/music.png"] = label("SOUND", 150, 44, 30)
+    # the top row switches the music, the bottom row the sound effects
+    out["firstpage/sound_e1.png"] = label("MUSIC", 116, 44, 28)
+    out["firstpage/music.png"] = label("SOUND", 116, 44, 28)
     out["firstpage/sound_bg_on_1.png"] = radio(False)
     out["firstpage/sound_bg_on_2.png"] = radio(True)
     out["firstpage/on.png"] = switch_word("ON")
@@ -54,7 +60,7 @@ def title_screen():
 
 
 def sound_panel():
-    w, h = 520, 260
+    w, h = 560, 260
     surface, ctx = canvas(w, h)
     panel(ctx, 8, 8, w - 16, h - 20, 34, PANEL, PANEL_EDGE)
     # two soft rows behind the switches
@@ -103,8 +109,8 @@ def round_icon_pair(normal, pressed, d, colour, icon):
 def selection_screens():
     out = {}
     out.update(round_icon_pair("firstpage/btn_back.png", "firstpage/btn_back_1.png", 100, BUTTON_ORANGE, icons.back))
-    out["firstpage/select-world.png"] = title_plate("SELECT WORLD", 480, 96)
-    out["firstpage/stages_s.png"] = title_plate("SELECT LEVEL", 480, 96)
+    out["firstpage/select-world.png"] = title_plate("SELECT WORLD", 460, 80)
+    out["firstpage/stages_s.png"] = title_plate("SELECT LEVEL", 460, 80)
     out["firstpage/level_0.png"] = world_plate()
     out["firstpage/level.png"] = level_icon()
     out["firstpage/star_c2.png"] = small_star_image()
@@ -262,9 +268,9 @@ def play_screen():
     out["gamescene/frame_e1.png"] = top_frame()
     out["gamescene/frame_e2.png"] = canvas(12, 12)[0]
     out["gamescene/score.png"] = label("SCORE", 130, 38, 30)
-    out["gamescene/level_e1.png"] = label("LEVEL", 130, 38, 30)
+    out["gamescene/level_e1.png"] = label("LEVEL", None, 38, 30)
     out["gamescene/target.png"] = label("TARGET", 150, 38, 30)
-    out["gamescene/best-score.png"] = label("BEST SCORE", 230, 40, 30)
+    out["gamescene/best-score.png"] = label("BEST SCORE", None, 40, 28)
     out.update(round_icon_pair("gamescene/btn_pause.png", "gamescene/btn_pause2.png", 84, BUTTON_ORANGE, icons.pause))
     out["gamescene/progress_bg.png"] = bar_back(640, 28)
     out["gamescene/progress1.png"] = bar_fill(628, 18)
@@ -284,7 +290,7 @@ def top_frame():
     ctx.set_line_width(5)
     ctx.stroke()
     # wells behind the numbers under each title
-    for cx, ww in ((130, 190), (330, 170), (540, 190)):
+    for cx, ww in ((130, 190), (330, 170), (548, 206)):
         rounded_rect(ctx, cx - ww / 2.0, 72, ww, 46, 23)
         rgba(ctx, hex_rgb("#2E1470"), 0.55)
         ctx.fill()
@@ -341,7 +347,7 @@ def pages():
                ("btn_next", "btn_next2", BUTTON_GREEN, "NEXT")]
     for normal, pressed, colour, text in buttons:
         out.update(pair("gamescene/%s.png" % normal, "gamescene/%s.png" % pressed,
-                        lambda p, c=colour, t=text: button_image(140, 76, c, t, p, label_size=28)))
+                        lambda p, c=colour, t=text: button_image(140, 76, c, t, p, label_size=25)))
     out["gamescene/star_c3.png"] = big_star()
     out["gamescene/rate_0.png"] = rate_banner()
     out.update(pair("gamescene/btn_1.png", "gamescene/btn_2.png",
@@ -384,11 +390,9 @@ def result_panel(face, rim):
     rgba(ctx, shade(PLATE, 0.55))
     ctx.set_line_width(3)
     ctx.stroke()
-    for cx in (w / 2.0 - 110, w / 2.0, w / 2.0 + 110):
-        gold_star(ctx, cx, 45, 24, dim=True)
-    # score well
-    rounded_rect(ctx, 60, 306, w - 120, 150, 30)
-    rgba(ctx, shade(face, 0.88))
+    # a soft sheen across the face, kept plain so the pause page can share the panel
+    rounded_rect(ctx, 40, 110, w - 80, 40, 20)
+    rgba(ctx, WHITE, 0.25)
     ctx.fill()
     return surface
 
