@@ -17,11 +17,15 @@ void Action::startWithTarget(Node* target) {
 
 // A stopped action forgets its target; composite actions use that to notice a stop that
 // happened while one of their parts was stepping.
-void Action::stop() { m_target = nullptr; }
+void Action::stop() {
+    m_target = nullptr;
+}
 
 void Action::update(float) {}
 
-bool Action::isDone() const { return true; }
+bool Action::isDone() const {
+    return true;
+}
 
 bool ActionInterval::initWithDuration(float duration) {
     m_duration = std::max(0.0f, duration);
@@ -44,7 +48,9 @@ void ActionInterval::step(float dt) {
     update(float(t));
 }
 
-bool ActionInterval::isDone() const { return !m_firstTick && m_elapsed + kTolerance >= m_duration; }
+bool ActionInterval::isDone() const {
+    return !m_firstTick && m_elapsed + kTolerance >= m_duration;
+}
 
 void ActionInstant::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);

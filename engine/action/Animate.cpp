@@ -21,7 +21,9 @@ Animate* Animate::create(Animation* animation) {
     return animate;
 }
 
-Animate* Animate::clone() const { return create(m_animation.get()); }
+Animate* Animate::clone() const {
+    return create(m_animation.get());
+}
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

@@ -12,7 +12,9 @@ CallFunc* CallFunc::create(std::function<void()> fn) {
     return action;
 }
 
-CallFunc* CallFunc::clone() const { return create(m_fn); }
+CallFunc* CallFunc::clone() const {
+    return create(m_fn);
+}
 
 void CallFunc::update(float) {
     if (m_fn) {
@@ -30,7 +32,9 @@ CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) {
     return action;
 }
 
-CallFuncN* CallFuncN::clone() const { return create(m_fn); }
+CallFuncN* CallFuncN::clone() const {
+    return create(m_fn);
+}
 
 void CallFuncN::update(float) {
     if (m_fn && m_target) {
@@ -48,7 +52,9 @@ Show* Show::create() {
     return action;
 }
 
-Show* Show::clone() const { return create(); }
+Show* Show::clone() const {
+    return create();
+}
 
 void Show::update(float) {
     if (m_target) {
@@ -62,7 +68,9 @@ Hide* Hide::create() {
     return action;
 }
 
-Hide* Hide::clone() const { return create(); }
+Hide* Hide::clone() const {
+    return create();
+}
 
 void Hide::update(float) {
     if (m_target) {
@@ -76,7 +84,9 @@ RemoveSelf* RemoveSelf::create() {
     return action;
 }
 
-RemoveSelf* RemoveSelf::clone() const { return create(); }
+RemoveSelf* RemoveSelf::clone() const {
+    return create();
+}
 
 void RemoveSelf::update(float) {
     if (m_target) {

@@ -7,8 +7,7 @@
 namespace eng {
 namespace {
 
-template <class T>
-T* autoreleased(T* action, float duration) {
+template <class T> T* autoreleased(T* action, float duration) {
     action->initWithDuration(duration);
     action->autorelease();
     return action;
@@ -22,7 +21,9 @@ MoveTo* MoveTo::create(float duration, const Vec2& position) {
     return autoreleased(action, duration);
 }
 
-MoveTo* MoveTo::clone() const { return create(m_duration, m_end); }
+MoveTo* MoveTo::clone() const {
+    return create(m_duration, m_end);
+}
 
 void MoveTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -41,7 +42,9 @@ MoveBy* MoveBy::create(float duration, const Vec2& delta) {
     return autoreleased(action, duration);
 }
 
-MoveBy* MoveBy::clone() const { return create(m_duration, m_delta); }
+MoveBy* MoveBy::clone() const {
+    return create(m_duration, m_delta);
+}
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -54,7 +57,9 @@ void MoveBy::update(float t) {
     }
 }
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     auto* action = new ScaleTo();
@@ -63,7 +68,9 @@ ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     return autoreleased(action, duration);
 }
 
-ScaleTo* ScaleTo::clone() const { return create(m_duration, m_endX, m_endY); }
+ScaleTo* ScaleTo::clone() const {
+    return create(m_duration, m_endX, m_endY);
+}
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -88,7 +95,9 @@ RotateTo* RotateTo::create(float duration, float degrees) {
     return autoreleased(action, duration);
 }
 
-RotateTo* RotateTo::clone() const { return create(m_duration, m_end); }
+RotateTo* RotateTo::clone() const {
+    return create(m_duration, m_end);
+}
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -115,7 +124,9 @@ FadeTo* FadeTo::create(float duration, uint8_t opacity) {
     return autoreleased(action, duration);
 }
 
-FadeTo* FadeTo::clone() const { return create(m_duration, m_to); }
+FadeTo* FadeTo::clone() const {
+    return create(m_duration, m_to);
+}
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -135,7 +146,9 @@ FadeIn* FadeIn::create(float duration) {
     return autoreleased(action, duration);
 }
 
-FadeIn* FadeIn::clone() const { return create(m_duration); }
+FadeIn* FadeIn::clone() const {
+    return create(m_duration);
+}
 
 FadeOut* FadeOut::create(float duration) {
     auto* action = new FadeOut();
@@ -143,10 +156,16 @@ FadeOut* FadeOut::create(float duration) {
     return autoreleased(action, duration);
 }
 
-FadeOut* FadeOut::clone() const { return create(m_duration); }
+FadeOut* FadeOut::clone() const {
+    return create(m_duration);
+}
 
-DelayTime* DelayTime::create(float duration) { return autoreleased(new DelayTime(), duration); }
+DelayTime* DelayTime::create(float duration) {
+    return autoreleased(new DelayTime(), duration);
+}
 
-DelayTime* DelayTime::clone() const { return create(m_duration); }
+DelayTime* DelayTime::clone() const {
+    return create(m_duration);
+}
 
 } // namespace eng

@@ -71,7 +71,9 @@ void Sequence::step(float dt) {
     }
 }
 
-bool Sequence::isDone() const { return !m_firstTick && m_current >= m_actions.size(); }
+bool Sequence::isDone() const {
+    return !m_firstTick && m_current >= m_actions.size();
+}
 
 void Sequence::stop() {
     if (m_current < m_actions.size() && m_target) {
@@ -92,7 +94,9 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     return repeat;
 }
 
-RepeatForever* RepeatForever::clone() const { return create(m_inner->clone()); }
+RepeatForever* RepeatForever::clone() const {
+    return create(m_inner->clone());
+}
 
 void RepeatForever::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

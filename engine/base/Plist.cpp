@@ -37,9 +37,11 @@ bool parseElement(const XMLElement* element, PlistValue& out, std::string& error
     const char* text = element->GetText();
     if (std::strcmp(name, "dict") == 0) {
         out.type = PlistValue::Type::Dict;
-        for (const XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        for (const XMLElement* child = element->FirstChildElement(); child;
+             child = child->NextSiblingElement()) {
             if (std::strcmp(child->Name(), "key") != 0) {
-                error = format("line %d: expected <key> in a dict, found <%s>", child->GetLineNum(), child->Name());
+                error = format("line %d: expected <key> in a dict, found <%s>", child->GetLineNum(),
+                               child->Name());
                 return false;
             }
             const XMLElement* valueElement = child->NextSiblingElement();
@@ -59,7 +61,8 @@ bool parseElement(const XMLElement* element, PlistValue& out, std::string& error
     }
     if (std::strcmp(name, "array") == 0) {
         out.type = PlistValue::Type::Array;
-        for (const XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        for (const XMLElement* child = element->FirstChildElement(); child;
+             child = child->NextSiblingElement()) {
             PlistValue value;
             if (!parseElement(child, value, error, depth + 1)) {
                 return false;
@@ -68,7 +71,8 @@ bool parseElement(const XMLElement* element, PlistValue& out, std::string& error
         }
         return true;
     }
-    if (std::strcmp(name, "string") == 0 || std::strcmp(name, "date") == 0 || std::strcmp(name, "data") == 0) {
+    if (std::strcmp(name, "string") == 0 || std::strcmp(name, "date") == 0 ||
+        std::strcmp(name, "data") == 0) {
         out.type = PlistValue::Type::String;
         out.text = text ? text : "";
         return true;
@@ -77,7 +81,8 @@ bool parseElement(const XMLElement* element, PlistValue& out, std::string& error
         out.type = name[0] == 'i' ? PlistValue::Type::Integer : PlistValue::Type::Real;
         out.text = text ? text : "";
         if (!parseNumber(text, out.number)) {
-            error = format("line %d: <%s> holds \"%s\", not a number", element->GetLineNum(), name, out.text.c_str());
+            error = format("line %d: <%s> holds \"%s\", not a number", element->GetLineNum(), name,
+                           out.text.c_str());
             return false;
         }
         return true;
@@ -131,7 +136,8 @@ bool parsePlist(const std::string& xml, PlistValue& root, std::string& error) {
     root = PlistValue();
     tinyxml2::XMLDocument document;
     if (document.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) {
-        error = format("line %d: %s", document.ErrorLineNum(), document.ErrorStr() ? document.ErrorStr() : "bad XML");
+        error = format("line %d: %s", document.ErrorLineNum(),
+                       document.ErrorStr() ? document.ErrorStr() : "bad XML");
         return false;
     }
     const XMLElement* top = document.RootElement();

@@ -9,7 +9,7 @@ namespace eng {
 struct PlistValue {
     enum class Type { Missing, String, Integer, Real, Bool, Dict, Array };
     Type type = Type::Missing;
-    std::string text; // String, and the literal text of Integer and Real
+    std::string text;  // String, and the literal text of Integer and Real
     double number = 0; // Integer, Real
     bool boolean = false;
     std::vector<std::pair<std::string, PlistValue>> dict;

@@ -11,7 +11,9 @@ Application* s_application = nullptr;
 
 GLContextAttrs Application::m_glContextAttrs;
 
-Application::Application() { s_application = this; }
+Application::Application() {
+    s_application = this;
+}
 
 Application::~Application() {
     if (s_application == this) {
@@ -19,12 +21,18 @@ Application::~Application() {
     }
 }
 
-Application* Application::getInstance() { return s_application; }
+Application* Application::getInstance() {
+    return s_application;
+}
 
-void Application::setAnimationInterval(float interval) { Director::getInstance()->setAnimationInterval(interval); }
+void Application::setAnimationInterval(float interval) {
+    Director::getInstance()->setAnimationInterval(interval);
+}
 
 void Application::initGLContextAttrs() {}
 
-void Application::setGLContextAttrs(const GLContextAttrs& attrs) { m_glContextAttrs = attrs; }
+void Application::setGLContextAttrs(const GLContextAttrs& attrs) {
+    m_glContextAttrs = attrs;
+}
 
 } // namespace eng

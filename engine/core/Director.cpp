@@ -31,9 +31,12 @@ void drainAutoreleasePool() {
 
 Director::Director()
     : m_scheduler(std::make_unique<Scheduler>()), m_actionManager(std::make_unique<ActionManager>()),
-      m_eventDispatcher(std::make_unique<EventDispatcher>()), m_textureCache(std::make_unique<TextureCache>()) {}
+      m_eventDispatcher(std::make_unique<EventDispatcher>()),
+      m_textureCache(std::make_unique<TextureCache>()) {}
 
-Director::~Director() { delete m_view; }
+Director::~Director() {
+    delete m_view;
+}
 
 Director* Director::getInstance() {
     if (!s_instance) {
@@ -42,7 +45,9 @@ Director* Director::getInstance() {
     return s_instance;
 }
 
-Director* Director::peekInstance() { return s_instance; }
+Director* Director::peekInstance() {
+    return s_instance;
+}
 
 void Director::destroyInstance() {
     Director* director = s_instance;
@@ -180,9 +185,13 @@ void Director::setOpenGLView(View* view) {
     m_needsRedraw = true;
 }
 
-Size Director::getVisibleSize() const { return m_view ? m_view->getVisibleSize() : Size(800, 1280); }
+Size Director::getVisibleSize() const {
+    return m_view ? m_view->getVisibleSize() : Size(800, 1280);
+}
 
-Vec2 Director::getVisibleOrigin() const { return m_view ? m_view->getVisibleOrigin() : Vec2(0, 0); }
+Vec2 Director::getVisibleOrigin() const {
+    return m_view ? m_view->getVisibleOrigin() : Vec2(0, 0);
+}
 
 void Director::drawScene() {
     if (!m_renderer) {

@@ -159,9 +159,8 @@ std::vector<RefPtr<EventListener>> EventDispatcher::listenersInPriorityOrder(boo
     // Stable sorts keep registration order among listeners of one node or one priority.
     std::stable_sort(sceneGraph.begin(), sceneGraph.end(),
                      [](const Ranked& a, const Ranked& b) { return a.rank > b.rank; });
-    std::stable_sort(fixed.begin(), fixed.end(), [](const auto& a, const auto& b) {
-        return a->m_fixedPriority < b->m_fixedPriority;
-    });
+    std::stable_sort(fixed.begin(), fixed.end(),
+                     [](const auto& a, const auto& b) { return a->m_fixedPriority < b->m_fixedPriority; });
     std::vector<RefPtr<EventListener>> ordered;
     ordered.reserve(sceneGraph.size() + fixed.size());
     for (Ranked& r : sceneGraph) {

@@ -10,14 +10,14 @@ namespace {
 // 1/60 s accumulated in double precision lands a hair below whole multiples of some intervals.
 constexpr double kTolerance = 1e-6;
 
-template <class List, class Pred>
-auto findLive(List& list, Pred pred) {
+template <class List, class Pred> auto findLive(List& list, Pred pred) {
     return std::find_if(list.begin(), list.end(), [&](auto& item) { return !item.removed && pred(item); });
 }
 
 } // namespace
 
-void Scheduler::schedule(Callback callback, void* target, float interval, const std::string& key, bool paused) {
+void Scheduler::schedule(Callback callback, void* target, float interval, const std::string& key,
+                         bool paused) {
     auto matches = [&](const Timer& t) { return t.target == target && t.key == key; };
     for (auto* list : {&m_timers, &m_pendingTimers}) {
         auto it = findLive(*list, matches);
@@ -36,7 +36,8 @@ void Scheduler::schedule(Callback callback, void* target, float interval, const 
     (m_updating ? m_pendingTimers : m_timers).push_back(std::move(timer));
 }
 
-void Scheduler::scheduleOnce(Callback callback, void* target, float delay, const std::string& key, bool paused) {
+void Scheduler::scheduleOnce(Callback callback, void* target, float delay, const std::string& key,
+                             bool paused) {
     unschedule(key, target);
     Timer timer;
     timer.callback = std::move(callback);

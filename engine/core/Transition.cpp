@@ -76,7 +76,8 @@ void TransitionFade::visit(const DrawContext& context) {
     if (context.renderer) {
         Size size = Director::getInstance()->getVisibleSize();
         Vec2 corners[4] = {context.world.apply({0, 0}), context.world.apply({size.width, 0}),
-                           context.world.apply({size.width, size.height}), context.world.apply({0, size.height})};
+                           context.world.apply({size.width, size.height}),
+                           context.world.apply({0, size.height})};
         Color4B black{0, 0, 0, uint8_t(std::clamp(darkness, 0.0, 1.0) * 255.0 + 0.5)};
         context.renderer->fillQuad(corners, black);
     }

@@ -25,8 +25,7 @@ bool isRegularFile(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
-template <class Container>
-bool readWhole(const std::string& path, Container& out) {
+template <class Container> bool readWhole(const std::string& path, Container& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return false;
@@ -88,7 +87,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return m_searchPaths.empty() && isRegularFile(name) ? name : "";
 }
 
-bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+bool FileUtils::isFileExist(const std::string& name) const {
+    return !fullPathForFilename(name).empty();
+}
 
 bool FileUtils::getContents(const std::string& name, std::string& out) const {
     out.clear();
@@ -138,7 +139,9 @@ std::string FileUtils::getWritablePath() const {
     return m_writablePath;
 }
 
-void FileUtils::setWritablePath(const std::string& folder) { m_writablePath = withTrailingSlash(folder); }
+void FileUtils::setWritablePath(const std::string& folder) {
+    m_writablePath = withTrailingSlash(folder);
+}
 
 std::string FileUtils::directoryOf(const std::string& path) {
     size_t slash = path.find_last_of('/');

@@ -53,6 +53,8 @@ Animation* AnimationCache::getAnimation(const std::string& name) const {
     return found->second.get();
 }
 
-void AnimationCache::removeAnimation(const std::string& name) { m_animations.erase(name); }
+void AnimationCache::removeAnimation(const std::string& name) {
+    m_animations.erase(name);
+}
 
 } // namespace eng

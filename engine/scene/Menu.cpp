@@ -13,9 +13,13 @@ namespace eng {
 
 // --- MenuItem ---
 
-void MenuItem::selected() { m_selected = true; }
+void MenuItem::selected() {
+    m_selected = true;
+}
 
-void MenuItem::unselected() { m_selected = false; }
+void MenuItem::unselected() {
+    m_selected = false;
+}
 
 void MenuItem::activate() {
     if (!m_enabled || !m_callback) {
@@ -33,12 +37,15 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, const MenuC
     return create(normal, selected, nullptr, callback);
 }
 
-MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, const MenuCallback& callback) {
-    return createWith(new (std::nothrow) MenuItemSprite(),
-                      [&](MenuItemSprite* item) { return item->initWithNodes(normal, selected, disabled, callback); });
+MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled,
+                                       const MenuCallback& callback) {
+    return createWith(new (std::nothrow) MenuItemSprite(), [&](MenuItemSprite* item) {
+        return item->initWithNodes(normal, selected, disabled, callback);
+    });
 }
 
-bool MenuItemSprite::initWithNodes(Node* normal, Node* selected, Node* disabled, const MenuCallback& callback) {
+bool MenuItemSprite::initWithNodes(Node* normal, Node* selected, Node* disabled,
+                                   const MenuCallback& callback) {
     if (!normal) {
         log("menu: an item needs a normal image");
         return false;
@@ -98,8 +105,9 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::
         return nullptr;
     }
     Sprite* pressed = selectedImage.empty() ? nullptr : Sprite::create(selectedImage);
-    return createWith(new (std::nothrow) MenuItemImage(),
-                      [&](MenuItemImage* item) { return item->initWithNodes(normal, pressed, nullptr, callback); });
+    return createWith(new (std::nothrow) MenuItemImage(), [&](MenuItemImage* item) {
+        return item->initWithNodes(normal, pressed, nullptr, callback);
+    });
 }
 
 // --- Menu ---
@@ -147,14 +155,16 @@ void Menu::addChild(Node* child, int localZOrder, int tag) {
 
 void Menu::onEnter() {
     Node::onEnter();
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener.get(), this);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener.get(),
+                                                                                          this);
 }
 
 void Menu::onExit() {
     if (Director* director = Director::peekInstance()) {
         director->getEventDispatcher()->removeEventListener(m_listener.get());
     }
-    if (m_selectedItem && std::find(m_children.begin(), m_children.end(), m_selectedItem) != m_children.end()) {
+    if (m_selectedItem &&
+        std::find(m_children.begin(), m_children.end(), m_selectedItem) != m_children.end()) {
         m_selectedItem->unselected();
     }
     m_selectedItem = nullptr;
@@ -199,7 +209,8 @@ void Menu::onTouchMoved(Touch* touch) {
         return;
     }
     // Sliding off an item lets it go; sliding onto one (back) presses it.
-    if (m_selectedItem && std::find(m_children.begin(), m_children.end(), m_selectedItem) != m_children.end()) {
+    if (m_selectedItem &&
+        std::find(m_children.begin(), m_children.end(), m_selectedItem) != m_children.end()) {
         m_selectedItem->unselected();
     }
     m_selectedItem = item;
@@ -231,7 +242,8 @@ void Menu::onTouchCancelled(Touch*) {
     if (!m_tracking) {
         return;
     }
-    if (m_selectedItem && std::find(m_children.begin(), m_children.end(), m_selectedItem) != m_children.end()) {
+    if (m_selectedItem &&
+        std::find(m_children.begin(), m_children.end(), m_selectedItem) != m_children.end()) {
         m_selectedItem->unselected();
     }
     m_selectedItem = nullptr;

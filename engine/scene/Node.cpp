@@ -50,13 +50,19 @@ Node::~Node() {
     }
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // --- Tree ---
 
-void Node::addChild(Node* child) { addChild(child, child ? child->m_localZOrder : 0, child ? child->m_tag : INVALID_TAG); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->m_localZOrder : 0, child ? child->m_tag : INVALID_TAG);
+}
 
-void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->m_tag : INVALID_TAG); }
+void Node::addChild(Node* child, int localZOrder) {
+    addChild(child, localZOrder, child ? child->m_tag : INVALID_TAG);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     ENG_ASSERT(child != nullptr, "addChild: null child");
@@ -270,7 +276,9 @@ Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     return getNodeToWorldTransform().invert().apply(worldPoint);
 }
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyToRect(Rect(0, 0, m_contentSize.width, m_contentSize.height));
@@ -318,7 +326,9 @@ size_t Node::getNumberOfRunningActions() const {
 
 // --- Timers ---
 
-void Node::scheduleUpdate() { Director::getInstance()->getScheduler()->scheduleUpdate(this, !m_running); }
+void Node::scheduleUpdate() {
+    Director::getInstance()->getScheduler()->scheduleUpdate(this, !m_running);
+}
 
 void Node::unscheduleUpdate() {
     if (Director* director = Director::peekInstance()) {
@@ -358,8 +368,7 @@ void Node::unscheduleAllCallbacks() {
 namespace {
 
 // Children may be added or removed by the callbacks; walk a retained snapshot.
-template <class Fn>
-void forEachChildSafely(const std::vector<Node*>& children, Fn fn) {
+template <class Fn> void forEachChildSafely(const std::vector<Node*>& children, Fn fn) {
     std::vector<RefPtr<Node>> snapshot(children.begin(), children.end());
     for (const RefPtr<Node>& child : snapshot) {
         fn(child.get());

@@ -37,14 +37,17 @@ Rect clampToTexture(const Rect& rect, const Texture2D* texture, const std::strin
     Rect clamped(x0, y0, x1 - x0, y1 - y0);
     if (!(clamped == rect)) {
         log("sprite: %s: rectangle (%g,%g,%g,%g) lies outside the %dx%d image", name.c_str(), rect.origin.x,
-            rect.origin.y, rect.size.width, rect.size.height, texture->getPixelsWide(), texture->getPixelsHigh());
+            rect.origin.y, rect.size.width, rect.size.height, texture->getPixelsWide(),
+            texture->getPixelsHigh());
     }
     return clamped;
 }
 
 } // namespace
 
-Sprite::Sprite() { m_anchorPoint = Vec2(0.5f, 0.5f); }
+Sprite::Sprite() {
+    m_anchorPoint = Vec2(0.5f, 0.5f);
+}
 
 Sprite* Sprite::create() {
     return createWith(new (std::nothrow) Sprite(), [](Sprite* sprite) { return sprite->init(); });
@@ -90,7 +93,8 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
         log("sprite: no frame to show");
         return nullptr;
     }
-    return createWith(new (std::nothrow) Sprite(), [&](Sprite* sprite) { return sprite->initWithSpriteFrame(frame); });
+    return createWith(new (std::nothrow) Sprite(),
+                      [&](Sprite* sprite) { return sprite->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
@@ -116,7 +120,9 @@ Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
     return sprite;
 }
 
-bool Sprite::init() { return Node::init(); }
+bool Sprite::init() {
+    return Node::init();
+}
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
     if (!Node::init() || !frame) {
@@ -152,7 +158,8 @@ void Sprite::setTextureRect(const Rect& rect) {
         return;
     }
     // A frame of its own, so the shared frame it came from stays as it was.
-    RefPtr<SpriteFrame> frame(SpriteFrame::create(m_texture.get(), clampToTexture(rect, m_texture.get(), m_displayName)));
+    RefPtr<SpriteFrame> frame(
+        SpriteFrame::create(m_texture.get(), clampToTexture(rect, m_texture.get(), m_displayName)));
     std::string name = m_displayName;
     frame->setName(name);
     setSpriteFrame(frame.get());
@@ -169,7 +176,9 @@ void Sprite::setTexture(Texture2D* texture) {
     setSpriteFrame(frame.get());
 }
 
-std::string Sprite::getDisplayName() const { return m_displayName; }
+std::string Sprite::getDisplayName() const {
+    return m_displayName;
+}
 
 void Sprite::draw(const DrawContext& context) {
     if (!context.renderer || !m_texture || m_rect.size.width <= 0 || m_rect.size.height <= 0) {
@@ -212,7 +221,8 @@ void Sprite::draw(const DrawContext& context) {
         std::swap(uv[0], uv[3]);
         std::swap(uv[1], uv[2]);
     }
-    Color4B color{m_color.r, m_color.g, m_color.b, uint8_t(std::lround(std::clamp(context.opacity, 0.0f, 1.0f) * 255))};
+    Color4B color{m_color.r, m_color.g, m_color.b,
+                  uint8_t(std::lround(std::clamp(context.opacity, 0.0f, 1.0f) * 255))};
     Quad quad;
     for (int i = 0; i < 4; ++i) {
         quad.corners[i].position = context.world.apply(local[i]);

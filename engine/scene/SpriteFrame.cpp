@@ -31,8 +31,8 @@ SpriteFrame* SpriteFrame::createWithFile(const std::string& imagePath, const Rec
         return nullptr;
     }
     SpriteFrame* frame = create(texture, rect);
-    frame->m_name = format("%s[%g,%g,%g,%g]", imagePath.c_str(), rect.origin.x, rect.origin.y, rect.size.width,
-                           rect.size.height);
+    frame->m_name = format("%s[%g,%g,%g,%g]", imagePath.c_str(), rect.origin.x, rect.origin.y,
+                           rect.size.width, rect.size.height);
     return frame;
 }
 

@@ -192,8 +192,9 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText, con
     // with ".png".
     std::string textureName = metadata ? stringOf(metadata->find("textureFileName")) : "";
     std::string texturePath = textureName.empty() ? withPngExtension(sourceName)
-                              : textureDir.empty() || textureDir.back() == '/' ? textureDir + textureName
-                                                                               : textureDir + "/" + textureName;
+                              : textureDir.empty() || textureDir.back() == '/'
+                                  ? textureDir + textureName
+                                  : textureDir + "/" + textureName;
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(texturePath);
     if (!texture) {
         log("plist: %s: cannot load its texture %s", sourceName.c_str(), texturePath.c_str());
@@ -216,7 +217,8 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText, con
             log("plist: %s: frame %s has a bad rect", sourceName.c_str(), name.c_str());
             continue;
         }
-        SpriteFrame* frame = SpriteFrame::create(texture, fields.rect, fields.rotated, fields.offset, fields.originalSize);
+        SpriteFrame* frame =
+            SpriteFrame::create(texture, fields.rect, fields.rotated, fields.offset, fields.originalSize);
         frame->setName(name);
         m_frames[name] = frame;
         ++loaded;

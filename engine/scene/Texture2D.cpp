@@ -28,7 +28,8 @@ Texture2D* textureFromSurface(SDL_Surface* decoded, const std::string& name) {
     SDL_LockSurface(rgba);
     for (int y = 0; y < height; ++y) {
         std::memcpy(pixels.data() + size_t(y) * size_t(width) * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(width) * 4);
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
+                    size_t(width) * 4);
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
@@ -59,9 +60,11 @@ Texture2D* Texture2D::createWithImageData(const std::vector<uint8_t>& encoded, c
     return textureFromSurface(IMG_Load_RW(memory, 1), name);
 }
 
-Texture2D* Texture2D::createWithPixels(std::vector<uint8_t> rgba, int width, int height, const std::string& name) {
+Texture2D* Texture2D::createWithPixels(std::vector<uint8_t> rgba, int width, int height,
+                                       const std::string& name) {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
-        log("texture: %s: %zu bytes do not make a %dx%d RGBA image", name.c_str(), rgba.size(), width, height);
+        log("texture: %s: %zu bytes do not make a %dx%d RGBA image", name.c_str(), rgba.size(), width,
+            height);
         return nullptr;
     }
     auto* texture = new Texture2D();
@@ -145,6 +148,8 @@ void TextureCache::removeAllTextures() {
     old.swap(m_textures);
 }
 
-size_t TextureCache::size() const { return m_textures.size(); }
+size_t TextureCache::size() const {
+    return m_textures.size();
+}
 
 } // namespace eng

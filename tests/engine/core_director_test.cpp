@@ -87,7 +87,8 @@ TEST_F(DirectorTest, ReplaceSceneAppliesAtTheStartOfTheNextFrame) {
     EXPECT_TRUE(takeEvents().empty());
     headless::stepFrames(1);
     EXPECT_EQ(director()->getRunningScene()->getName(), "b");
-    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"a:exitStart", "a:exit", "b:enter", "b:finish", "a:destroyed"}));
+    EXPECT_EQ(takeEvents(),
+              (std::vector<std::string>{"a:exitStart", "a:exit", "b:enter", "b:finish", "a:destroyed"}));
 }
 
 TEST_F(DirectorTest, AFadeEntersTheNewSceneAtOnceAndSwapsWhenItEnds) {
@@ -126,13 +127,13 @@ TEST_F(DirectorTest, ASceneChangeDuringAFadeCompletesItFirst) {
     takeEvents();
     director()->replaceScene(TransitionFade::create(0.1f, ProbeScene::make("c")));
     headless::stepFrames(1);
-    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"a:exit", "b:finish", "a:destroyed", "c:enter", "b:exitStart"}));
+    EXPECT_EQ(takeEvents(),
+              (std::vector<std::string>{"a:exit", "b:finish", "a:destroyed", "c:enter", "b:exitStart"}));
     // And a plain replacement in the middle of that second fade.
     director()->replaceScene(ProbeScene::make("d"));
     headless::stepFrames(1);
-    EXPECT_EQ(takeEvents(),
-              (std::vector<std::string>{"b:exit", "c:finish", "b:destroyed", "c:exitStart", "c:exit", "d:enter",
-                                        "d:finish", "c:destroyed"}));
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"b:exit", "c:finish", "b:destroyed", "c:exitStart",
+                                                      "c:exit", "d:enter", "d:finish", "c:destroyed"}));
     EXPECT_EQ(director()->getRunningScene()->getName(), "d");
 }
 

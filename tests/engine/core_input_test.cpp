@@ -60,7 +60,9 @@ TEST_F(InputTest, TheTopMostListenerIsAskedFirstAndSwallowingStopsTheRest) {
     };
     std::vector<Case> cases = {
         {"claim and swallow", true, true, {"top:began0", "top:moved", "top:ended"}},
-        {"claim without swallowing", true, false,
+        {"claim without swallowing",
+         true,
+         false,
          {"top:began0", "bottom:began0", "top:moved", "bottom:moved", "top:ended", "bottom:ended"}},
         {"decline", false, true, {"top:began0", "bottom:began0", "bottom:moved", "bottom:ended"}},
     };
@@ -144,7 +146,9 @@ TEST_F(InputTest, EveryKeyboardListenerOfARunningNodeGetsTheReleasedKey) {
     std::vector<std::string> keys;
     auto keyboardOn = [&](Node* node, const std::string& name) {
         auto* listener = EventListenerKeyboard::create();
-        listener->onKeyReleased = [&keys, name](int code, Event*) { keys.push_back(name + std::to_string(code)); };
+        listener->onKeyReleased = [&keys, name](int code, Event*) {
+            keys.push_back(name + std::to_string(code));
+        };
         events()->addEventListenerWithSceneGraphPriority(listener, node);
     };
     Layer* screen = Layer::create();
@@ -167,8 +171,10 @@ class MenuTest : public InputTest {
 protected:
     void SetUp() override {
         InputTest::SetUp();
-        Texture2D* normal = Texture2D::createWithPixels(std::vector<uint8_t>(100 * 40 * 4, 255), 100, 40, "normal");
-        Texture2D* pressed = Texture2D::createWithPixels(std::vector<uint8_t>(90 * 30 * 4, 128), 90, 30, "pressed");
+        Texture2D* normal =
+            Texture2D::createWithPixels(std::vector<uint8_t>(100 * 40 * 4, 255), 100, 40, "normal");
+        Texture2D* pressed =
+            Texture2D::createWithPixels(std::vector<uint8_t>(90 * 30 * 4, 128), 90, 30, "pressed");
         m_item = MenuItemSprite::create(Sprite::createWithTexture(normal), Sprite::createWithTexture(pressed),
                                         [this](Ref* sender) {
                                             m_log.push_back("clicked");
@@ -178,7 +184,9 @@ protected:
         m_menu = Menu::createWithItems({m_item});
         m_scene->addChild(m_menu, 2);
     }
-    bool pressedLook() const { return m_item->getSelectedImage()->isVisible() && !m_item->getNormalImage()->isVisible(); }
+    bool pressedLook() const {
+        return m_item->getSelectedImage()->isVisible() && !m_item->getNormalImage()->isVisible();
+    }
     MenuItemSprite* m_item = nullptr;
     Menu* m_menu = nullptr;
 };

@@ -35,8 +35,9 @@ TEST(ViewTest, ShowAllKeepsTheDesignSizeVisibleAndCentresIt) {
         float scale;
     };
     // The game's design sizes for three devices; the whole design area always fills the frame.
-    for (Case c : {Case{{1080, 1920}, {720, 1280}, 1.5f}, Case{{1536, 2048}, {800, 1280.0f * 1.6f / 1.92f}, 1.92f},
-                   Case{{720, 1152}, {800, 1280}, 0.9f}, Case{{800, 1280}, {800, 1280}, 1.0f}}) {
+    for (Case c :
+         {Case{{1080, 1920}, {720, 1280}, 1.5f}, Case{{1536, 2048}, {800, 1280.0f * 1.6f / 1.92f}, 1.92f},
+          Case{{720, 1152}, {800, 1280}, 0.9f}, Case{{800, 1280}, {800, 1280}, 1.0f}}) {
         Size design = headless::designSizeForFrame(c.frame);
         EXPECT_NEAR(design.width, c.design.width, 1e-3) << c.frame.width << "x" << c.frame.height;
         EXPECT_NEAR(design.height, c.design.height, 1e-3) << c.frame.width << "x" << c.frame.height;
@@ -72,7 +73,8 @@ TEST_F(ResourcesTest, FilesAreFoundOnTheSearchPathAndMissingOnesAreLogged) {
     FileUtils* files = FileUtils::getInstance();
     files->addSearchPath(MATCH3_SOURCE_DIR);
     EXPECT_TRUE(files->isFileExist("atlas.plist"));
-    EXPECT_EQ(files->fullPathForFilename("atlas.plist"), std::string(MATCH3_FIXTURES) + "/engine/core/atlas.plist");
+    EXPECT_EQ(files->fullPathForFilename("atlas.plist"),
+              std::string(MATCH3_FIXTURES) + "/engine/core/atlas.plist");
     EXPECT_TRUE(files->isFileExist("CMakeLists.txt")) << "the second search folder";
     EXPECT_EQ(files->getStringFromFile("atlas.plist").substr(0, 5), "<?xml");
     std::vector<uint8_t> bytes;
@@ -185,7 +187,8 @@ TEST_F(ResourcesTest, AtlasesOfFormatTwoAndThreeLoadWithRotatedAndTrimmedFrames)
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(sprite->getContentSize(), c.original) << c.name;
         // An alias shows the name the frame was first given.
-        EXPECT_EQ(sprite->getDisplayName(), std::string(c.name) == "three_alias.png" ? "three_turned.png" : c.name);
+        EXPECT_EQ(sprite->getDisplayName(),
+                  std::string(c.name) == "three_alias.png" ? "three_turned.png" : c.name);
     }
     // Bad frames are named in the log and left out; the rest of the atlas loads.
     EXPECT_TRUE(logs.contains("plist: atlas.plist: frame outside.png has a bad rect"));

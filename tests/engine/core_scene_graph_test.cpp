@@ -118,9 +118,9 @@ TEST_F(SceneGraphTest, ACallbackMayRemoveItsOwnTarget) {
     scene->addChild(sprite);
     bool ranAfterRemoval = false;
     // "A wait of 0.4 s followed by removeSprite(node)", with one more step after it.
-    sprite->runAction(Sequence::create({DelayTime::create(0.4f),
-                                        CallFuncN::create([](Node* n) { n->removeFromParentAndCleanup(true); }),
-                                        CallFunc::create([&] { ranAfterRemoval = true; })}));
+    sprite->runAction(Sequence::create(
+        {DelayTime::create(0.4f), CallFuncN::create([](Node* n) { n->removeFromParentAndCleanup(true); }),
+         CallFunc::create([&] { ranAfterRemoval = true; })}));
     sprite->runAction(MoveBy::create(2.0f, Vec2(10, 0)));
     headless::stepFrames(23);
     EXPECT_EQ(scene->getChildrenCount(), 1u);

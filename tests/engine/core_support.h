@@ -50,7 +50,8 @@ public:
     void drawQuad(eng::Texture2D* texture, const eng::Quad& quad, const eng::BlendFunc&) override {
         drawn.push_back({texture, quad, {}});
     }
-    void drawTriangles(eng::Texture2D*, const eng::Vertex*, int, const int*, int, const eng::BlendFunc&) override {}
+    void drawTriangles(eng::Texture2D*, const eng::Vertex*, int, const int*, int,
+                       const eng::BlendFunc&) override {}
     void drawTargetTriangles(eng::RenderTarget*, const eng::Vertex*, int, const int*, int) override {}
     void fillQuad(const eng::Vec2 corners[4], const eng::Color4B& color) override {
         Drawn d;
@@ -66,6 +67,8 @@ public:
     void clearClip() override {}
 };
 
-inline std::string fixture(const std::string& name) { return std::string(MATCH3_FIXTURES) + "/engine/core/" + name; }
+inline std::string fixture(const std::string& name) {
+    return std::string(MATCH3_FIXTURES) + "/engine/core/" + name;
+}
 
 } // namespace coretest

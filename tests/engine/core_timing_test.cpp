@@ -56,14 +56,25 @@ TEST_F(TimingTest, ActionsEndOnTheFrameWhereTheirDurationHasPassed) {
         {"0.4 s wait", [] { return DelayTime::create(0.4f); }, 24},
         {"0.3 s fade", [] { return FadeOut::create(0.3f); }, 18},
         {"1.0 s scale", [] { return ScaleTo::create(1.0f, 2.0f); }, 60},
-        {"0.12 + 0.12 s moves", [] { return Sequence::create({MoveBy::create(0.12f, Vec2(1, 0)), MoveBy::create(0.12f, Vec2(-1, 0))}); }, 15},
-        {"0.4 s wait then a call", [] { return Sequence::create({DelayTime::create(0.4f), CallFunc::create([] {})}); }, 24},
+        {"0.12 + 0.12 s moves",
+         [] {
+             return Sequence::create({MoveBy::create(0.12f, Vec2(1, 0)), MoveBy::create(0.12f, Vec2(-1, 0))});
+         },
+         15},
+        {"0.4 s wait then a call",
+         [] {
+             return Sequence::create({DelayTime::create(0.4f), CallFunc::create([] {})});
+         },
+         24},
         {"a call alone", [] { return CallFunc::create([] {}); }, 1},
-        {"five 0.1 s waits", [] {
+        {"five 0.1 s waits",
+         [] {
              std::vector<FiniteTimeAction*> parts;
-             for (int i = 0; i < 5; ++i) parts.push_back(DelayTime::create(0.1f));
+             for (int i = 0; i < 5; ++i)
+                 parts.push_back(DelayTime::create(0.1f));
              return Sequence::create(parts);
-         }, 30},
+         },
+         30},
     };
     for (const Case& c : cases) {
         m_node->runAction(c.make());
@@ -113,7 +124,8 @@ TEST_F(TimingTest, RotateToTakesTheShorterWayAndTheRockingHintSwings) {
     struct Case {
         float from, to, halfway;
     };
-    for (Case c : {Case{0, 15, 7.5f}, Case{15, -15, 0}, Case{350, 10, 360}, Case{10, 350, 0}, Case{-170, 170, -180}}) {
+    for (Case c :
+         {Case{0, 15, 7.5f}, Case{15, -15, 0}, Case{350, 10, 360}, Case{10, 350, 0}, Case{-170, 170, -180}}) {
         m_node->setRotation(c.from);
         m_node->runAction(RotateTo::create(0.4f, c.to));
         headless::stepFrames(12);
@@ -124,8 +136,8 @@ TEST_F(TimingTest, RotateToTakesTheShorterWayAndTheRockingHintSwings) {
 
     // The hint: rock to 15 then to -15, forever; each tile runs a copy.
     m_node->setRotation(0);
-    RefPtr<Action> hint(RepeatForever::create(
-        Sequence::create({RotateTo::create(0.4f, 15), RotateTo::create(0.4f, -15)})));
+    RefPtr<Action> hint(
+        RepeatForever::create(Sequence::create({RotateTo::create(0.4f, 15), RotateTo::create(0.4f, -15)})));
     Node* other = Node::create();
     m_scene->addChild(other);
     m_node->runAction(hint->clone());

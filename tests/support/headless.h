@@ -45,10 +45,14 @@ inline void stepFrames(int frames) {
 }
 
 // Runs as many whole frames as the seconds given take (0.4 s -> 24 frames).
-inline void stepSeconds(double seconds) { stepFrames(int(std::lround(seconds * 60.0))); }
+inline void stepSeconds(double seconds) {
+    stepFrames(int(std::lround(seconds * 60.0)));
+}
 
 // Destroys the director with its scene, caches, timers and actions.
-inline void stop() { eng::Director::destroyInstance(); }
+inline void stop() {
+    eng::Director::destroyInstance();
+}
 
 // GoogleTest fixture: a fresh headless director per test, destroyed afterwards.
 class HeadlessTest : public ::testing::Test {
