@@ -16,6 +16,21 @@ template <class List, class Pred> auto findLive(List& list, Pred pred) {
 
 } // namespace
 
+// Marks matching timers removed at once (they never fire again); the lists shrink outside update().
+template <class Pred> void Scheduler::removeTimersIf(Pred pred) {
+    for (auto* list : {&m_timers, &m_pendingTimers}) {
+        for (Timer& t : *list) {
+            if (pred(t)) {
+                t.removed = true;
+            }
+        }
+    }
+    if (!m_updating) {
+        std::erase_if(m_timers, [](const Timer& t) { return t.removed; });
+        std::erase_if(m_pendingTimers, [](const Timer& t) { return t.removed; });
+    }
+}
+
 void Scheduler::schedule(Callback callback, void* target, float interval, const std::string& key,
                          bool paused) {
     auto matches = [&](const Timer& t) { return t.target == target && t.key == key; };
@@ -50,17 +65,7 @@ void Scheduler::scheduleOnce(Callback callback, void* target, float delay, const
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
-    for (auto* list : {&m_timers, &m_pendingTimers}) {
-        for (Timer& t : *list) {
-            if (t.target == target && t.key == key) {
-                t.removed = true;
-            }
-        }
-    }
-    if (!m_updating) {
-        std::erase_if(m_timers, [](const Timer& t) { return t.removed; });
-        std::erase_if(m_pendingTimers, [](const Timer& t) { return t.removed; });
-    }
+    removeTimersIf([&](const Timer& t) { return t.target == target && t.key == key; });
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
@@ -96,52 +101,33 @@ void Scheduler::unscheduleUpdate(void* target) {
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
+    removeTimersIf([&](const Timer& t) { return t.target == target; });
+    unscheduleUpdate(target);
+}
+
+void Scheduler::setTargetPaused(void* target, bool paused) {
     for (auto* list : {&m_timers, &m_pendingTimers}) {
         for (Timer& t : *list) {
             if (t.target == target) {
-                t.removed = true;
+                t.paused = paused;
             }
         }
     }
-    unscheduleUpdate(target);
-    if (!m_updating) {
-        std::erase_if(m_timers, [](const Timer& t) { return t.removed; });
-        std::erase_if(m_pendingTimers, [](const Timer& t) { return t.removed; });
+    for (auto* list : {&m_updates, &m_pendingUpdates}) {
+        for (Update& u : *list) {
+            if (u.target == target) {
+                u.paused = paused;
+            }
+        }
     }
 }
 
 void Scheduler::pauseTarget(void* target) {
-    for (auto* list : {&m_timers, &m_pendingTimers}) {
-        for (Timer& t : *list) {
-            if (t.target == target) {
-                t.paused = true;
-            }
-        }
-    }
-    for (auto* list : {&m_updates, &m_pendingUpdates}) {
-        for (Update& u : *list) {
-            if (u.target == target) {
-                u.paused = true;
-            }
-        }
-    }
+    setTargetPaused(target, true);
 }
 
 void Scheduler::resumeTarget(void* target) {
-    for (auto* list : {&m_timers, &m_pendingTimers}) {
-        for (Timer& t : *list) {
-            if (t.target == target) {
-                t.paused = false;
-            }
-        }
-    }
-    for (auto* list : {&m_updates, &m_pendingUpdates}) {
-        for (Update& u : *list) {
-            if (u.target == target) {
-                u.paused = false;
-            }
-        }
-    }
+    setTargetPaused(target, false);
 }
 
 void Scheduler::unscheduleAll() {

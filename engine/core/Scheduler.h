@@ -16,9 +16,11 @@ public:
 
     // Repeating timer of target under key. If that key is already scheduled for target, only its
     // interval changes (its accumulated time and callback stay).
-    void schedule(Callback callback, void* target, float interval, const std::string& key, bool paused = false);
+    void schedule(Callback callback, void* target, float interval, const std::string& key,
+                  bool paused = false);
     // Fires once after delay, then removes itself.
-    void scheduleOnce(Callback callback, void* target, float delay, const std::string& key, bool paused = false);
+    void scheduleOnce(Callback callback, void* target, float delay, const std::string& key,
+                      bool paused = false);
     void unschedule(const std::string& key, void* target);
     bool isScheduled(const std::string& key, const void* target) const;
     // Calls target->update(dt) every frame.
@@ -49,6 +51,8 @@ private:
         bool paused = false;
         bool removed = false;
     };
+    void setTargetPaused(void* target, bool paused);
+    template <class Pred> void removeTimersIf(Pred pred);
     std::vector<Timer> m_timers;
     std::vector<Timer> m_pendingTimers;
     std::vector<Update> m_updates;

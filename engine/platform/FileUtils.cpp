@@ -25,7 +25,7 @@ bool isRegularFile(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
-template <class Container> bool readWhole(const std::string& path, Container& out) {
+template <class Container> bool readWholeFile(const std::string& path, Container& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return false;
@@ -47,6 +47,21 @@ std::string defaultWritablePath() {
 }
 
 } // namespace
+
+template <class Container> bool FileUtils::readFile(const std::string& name, Container& out) const {
+    out.clear();
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) {
+        log("file: %s: not found", name.c_str());
+        return false;
+    }
+    if (!readWholeFile(path, out)) {
+        out.clear();
+        log("file: %s: cannot be read", path.c_str());
+        return false;
+    }
+    return true;
+}
 
 FileUtils* FileUtils::getInstance() {
     static FileUtils instance;
@@ -92,33 +107,11 @@ bool FileUtils::isFileExist(const std::string& name) const {
 }
 
 bool FileUtils::getContents(const std::string& name, std::string& out) const {
-    out.clear();
-    std::string path = fullPathForFilename(name);
-    if (path.empty()) {
-        log("file: %s: not found", name.c_str());
-        return false;
-    }
-    if (!readWhole(path, out)) {
-        out.clear();
-        log("file: %s: cannot be read", path.c_str());
-        return false;
-    }
-    return true;
+    return readFile(name, out);
 }
 
 bool FileUtils::getContents(const std::string& name, std::vector<uint8_t>& out) const {
-    out.clear();
-    std::string path = fullPathForFilename(name);
-    if (path.empty()) {
-        log("file: %s: not found", name.c_str());
-        return false;
-    }
-    if (!readWhole(path, out)) {
-        out.clear();
-        log("file: %s: cannot be read", path.c_str());
-        return false;
-    }
-    return true;
+    return readFile(name, out);
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {

@@ -32,6 +32,7 @@ public:
     static std::string directoryOf(const std::string& path);
 
 private:
+    template <class Container> bool readFile(const std::string& name, Container& out) const;
     std::vector<std::string> m_searchPaths;
     mutable std::string m_writablePath;
 };

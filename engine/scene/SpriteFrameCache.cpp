@@ -48,47 +48,34 @@ bool readFlag(const PlistValue* value, bool& out) {
     return value->toBool(out);
 }
 
+// The key names of one frame's fields; format 3 renamed those of formats 1 and 2.
+struct FrameKeys {
+    const char* rect;
+    const char* rotated;
+    const char* offset;
+    const char* sourceSize;
+};
+constexpr FrameKeys kClassicKeys{"frame", "rotated", "offset", "sourceSize"};
+constexpr FrameKeys kFormat3Keys{"textureRect", "textureRotated", "spriteOffset", "spriteSourceSize"};
+
 // Reads one frame's dictionary in the atlas format given; false names the field at fault.
 bool readFrame(const PlistValue& dict, int format, FrameFields& f, std::string& bad) {
-    const bool modern = format == 3 || (format <= 0 && dict.find("textureRect"));
-    if (modern) {
-        if (!readRect(dict.find("textureRect"), f.rect)) {
-            bad = "rect";
-            return false;
-        }
-        if (!readFlag(dict.find("textureRotated"), f.rotated)) {
-            bad = "rotation flag";
-            return false;
-        }
-        const PlistValue* offset = dict.find("spriteOffset");
-        if (offset && !readPair(offset, f.offset.x, f.offset.y)) {
-            bad = "offset";
-            return false;
-        }
-        const PlistValue* source = dict.find("spriteSourceSize");
-        if (source && !readPair(source, f.originalSize.width, f.originalSize.height)) {
-            bad = "source size";
-            return false;
-        }
-        if (!source) {
-            f.originalSize = f.rect.size;
-        }
-        return true;
-    }
-    if (!readRect(dict.find("frame"), f.rect)) {
+    const bool format3 = format == 3 || (format <= 0 && dict.find("textureRect"));
+    const FrameKeys& keys = format3 ? kFormat3Keys : kClassicKeys;
+    if (!readRect(dict.find(keys.rect), f.rect)) {
         bad = "rect";
         return false;
     }
-    if (!readFlag(dict.find("rotated"), f.rotated)) {
+    if (!readFlag(dict.find(keys.rotated), f.rotated)) {
         bad = "rotation flag";
         return false;
     }
-    const PlistValue* offset = dict.find("offset");
+    const PlistValue* offset = dict.find(keys.offset);
     if (offset && !readPair(offset, f.offset.x, f.offset.y)) {
         bad = "offset";
         return false;
     }
-    const PlistValue* source = dict.find("sourceSize");
+    const PlistValue* source = dict.find(keys.sourceSize);
     if (source && !readPair(source, f.originalSize.width, f.originalSize.height)) {
         bad = "source size";
         return false;
