@@ -233,9 +233,9 @@ TEST_F(TimingTest, AnimateShowsEachFrameForItsDelayAndKeepsTheLastOne) {
         frame->setName("f" + std::to_string(i));
         frames.pushBack(frame);
     }
-    SpriteFrame* start = SpriteFrame::create(texture, Rect(0, 0, 5, 5));
+    RefPtr<SpriteFrame> start(SpriteFrame::create(texture, Rect(0, 0, 5, 5)));
     start->setName("start");
-    Sprite* sprite = Sprite::createWithSpriteFrame(start);
+    Sprite* sprite = Sprite::createWithSpriteFrame(start.get());
     m_scene->addChild(sprite);
 
     Animation* animation = Animation::create(frames, 0.1f);
@@ -253,7 +253,7 @@ TEST_F(TimingTest, AnimateShowsEachFrameForItsDelayAndKeepsTheLastOne) {
 
     // With restoring on, the sprite goes back to what it showed before.
     animation->setRestoreOriginalFrame(true);
-    sprite->setSpriteFrame(start);
+    sprite->setSpriteFrame(start.get());
     sprite->runAction(Animate::create(animation));
     headless::stepFrames(30);
     EXPECT_EQ(sprite->getDisplayName(), "start");
