@@ -61,9 +61,11 @@ void TransitionFade::update(float dt) {
     markDirty();
     // The director swaps the scenes at the start of the next frame, outside any callback.
     if (m_elapsed + kTolerance >= m_duration) {
-        m_finished = true;
+        finish();
     }
 }
+
+void TransitionFade::finish() { m_finished = true; }
 
 void TransitionFade::visit(const DrawContext& context) {
     double progress = m_duration > 0 ? std::clamp(m_elapsed / m_duration, 0.0, 1.0) : 1.0;
