@@ -25,7 +25,8 @@ struct ParticleConfig {
     float tangentialAcceleration = 0, tangentialAccelVariance = 0;
     float startSize = 10, startSizeVariance = 0, finishSize = 10, finishSizeVariance = 0;
     float rotationStart = 0, rotationStartVariance = 0, rotationEnd = 0, rotationEndVariance = 0;
-    Color4F startColor, startColorVariance, finishColor, finishColorVariance;
+    Color4F startColor, finishColor;
+    Color4F startColorVariance{0, 0, 0, 0}, finishColorVariance{0, 0, 0, 0};
     BlendFunc blend = BlendFunc::additive();
     std::string textureFileName;
     std::vector<uint8_t> textureImageData; // decoded (un-gzipped) PNG bytes when embedded

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/null/NullRenderer.h"
 #include "support/bridge_support.h"
 
 namespace platform_test {
@@ -59,5 +60,71 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
+
+// A null renderer that also keeps what it is asked to draw, for one frame at a time.
+class DrawRecorder : public eng::NullRenderer {
+public:
+    struct Batch {
+        eng::Texture2D* texture = nullptr;   // null for a render target
+        eng::RenderTarget* target = nullptr; // set for drawTargetTriangles
+        std::vector<eng::Vertex> vertices;
+        std::vector<int> indices;
+        eng::BlendFunc blend;
+    };
+    struct DrawnQuad {
+        eng::Texture2D* texture = nullptr;
+        eng::Quad quad;
+        bool clipped = false;
+        eng::Rect clip;
+    };
+    std::vector<Batch> batches;
+    std::vector<DrawnQuad> quads;
+    std::vector<eng::Size> targetSizes;
+    int depth = 0; // targets pushed and not yet popped
+
+    void beginFrame(const eng::Size& size) override {
+        NullRenderer::beginFrame(size);
+        batches.clear();
+        quads.clear();
+        targetSizes.clear();
+        m_clipped = false;
+    }
+    void drawQuad(eng::Texture2D* texture, const eng::Quad& quad, const eng::BlendFunc& blend) override {
+        NullRenderer::drawQuad(texture, quad, blend);
+        quads.push_back({texture, quad, m_clipped, m_clip});
+    }
+    void drawTriangles(eng::Texture2D* texture, const eng::Vertex* vertices, int vertexCount,
+                       const int* indices, int indexCount, const eng::BlendFunc& blend) override {
+        NullRenderer::drawTriangles(texture, vertices, vertexCount, indices, indexCount, blend);
+        batches.push_back({texture, nullptr, std::vector<eng::Vertex>(vertices, vertices + vertexCount),
+                           indices ? std::vector<int>(indices, indices + indexCount) : std::vector<int>(),
+                           blend});
+    }
+    void drawTargetTriangles(eng::RenderTarget* target, const eng::Vertex* vertices, int vertexCount,
+                             const int* indices, int indexCount) override {
+        NullRenderer::drawTargetTriangles(target, vertices, vertexCount, indices, indexCount);
+        batches.push_back({nullptr,
+                           target,
+                           std::vector<eng::Vertex>(vertices, vertices + vertexCount),
+                           indices ? std::vector<int>(indices, indices + indexCount) : std::vector<int>(),
+                           {}});
+    }
+    eng::RenderTarget* pushTarget(const eng::Size& size) override {
+        ++depth;
+        targetSizes.push_back(size);
+        return NullRenderer::pushTarget(size);
+    }
+    void popTarget() override { --depth; }
+    void setClip(const eng::Rect& rect) override {
+        NullRenderer::setClip(rect);
+        m_clipped = true;
+        m_clip = rect;
+    }
+    void clearClip() override { m_clipped = false; }
+
+private:
+    bool m_clipped = false;
+    eng::Rect m_clip;
+};
 
 } // namespace platform_test
