@@ -246,7 +246,8 @@ def all_frames():
         num["time_n%d.png" % d] = glyph_frame(str(d), DIGIT_SETS["time_n"])
         num["stages_n%d.png" % d] = glyph_frame(str(d), DIGIT_SETS["stages_n"])
     num["star_n10.png"] = glyph_frame("/", DIGIT_SETS["star_n"])
-    num["time_n10.png"] = glyph_frame("-", DIGIT_SETS["time_n"])
+    # the dash sits between white level digits, so it is white too
+    num["time_n10.png"] = dash_frame(dict(DIGIT_SETS["time_n"], grad=None))
     num["time_n11.png"] = glyph_frame("/", DIGIT_SETS["time_n"])
     num["time_x.png"] = times_sign(DIGIT_SETS["time_n"])
     num["star_c2.png"] = small_star()

@@ -73,7 +73,8 @@ def time_limit(world, base, props, wall):
     """A first estimate from the work a level asks for; a play-testing bot tunes the table later."""
     clears = sum({7: 3, 8: 2, 9: 1}.get(v, 0) for row in props for v in row)
     clears += sum(2 for row in wall for v in row if v == WALL) + sum(1 for row in wall for v in row if v == ICE)
-    base_time, per_clear, low, high = {1: (90, 0.5, 90, 120), 2: (75, 0.5, 75, 120), 3: (60, 0.45, 60, 120)}[world]
+    # a start-up allowance plus a share per piece to clear; world 1 leaves the most slack
+    base_time, per_clear, low, high = {1: (90, 0.4, 90, 120), 2: (75, 0.35, 75, 150), 3: (60, 0.35, 60, 150)}[world]
     t = base_time + per_clear * clears
     return int(min(high, max(low, round(t / 5.0) * 5)))
 

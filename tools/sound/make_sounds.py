@@ -200,7 +200,7 @@ def finish(buf, out_path, tmp):
     raw = os.path.join(tmp, "raw.wav")
     norm = os.path.join(tmp, "norm.wav")
     write_wav(buf, raw)
-    subprocess.run(["sox", raw, norm, "gain", "-n", PEAK_DB], check=True)
+    subprocess.run(["sox", "-D", raw, norm, "gain", "-n", PEAK_DB], check=True)
     os.makedirs(os.path.dirname(out_path), exist_ok=True)
     if out_path.endswith(".wav"):
         os.replace(norm, out_path)
