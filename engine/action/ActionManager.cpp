@@ -65,16 +65,20 @@ void ActionManager::removeAction(Action* action) {
     if (!action) {
         return;
     }
+    bool found = false;
     for (auto* list : {&m_entries, &m_pending}) {
         for (Entry& entry : *list) {
             for (Running& running : entry.actions) {
                 if (running.action.get() == action && !running.removed) {
                     stopAndMark(running);
+                    found = true;
                 }
             }
         }
     }
-    purge();
+    if (found) {
+        purge();
+    }
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -164,7 +165,9 @@ void Scheduler::update(float dt) {
         if (m_updates[i].removed || m_updates[i].paused) {
             continue;
         }
-        m_updates[i].target->update(dt);
+        // The node may be released by its own update (removed from its parent); keep it until it returns.
+        RefPtr<Node> target(m_updates[i].target);
+        target->update(dt);
     }
     for (size_t i = 0; i < m_timers.size(); ++i) {
         Timer& timer = m_timers[i];

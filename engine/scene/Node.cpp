@@ -57,7 +57,7 @@ bool Node::init() {
 // --- Tree ---
 
 void Node::addChild(Node* child) {
-    addChild(child, child ? child->m_localZOrder : 0, child ? child->m_tag : INVALID_TAG);
+    addChild(child, 0, child ? child->m_tag : INVALID_TAG);
 }
 
 void Node::addChild(Node* child, int localZOrder) {
