@@ -90,10 +90,14 @@ int worldStarTotal(int world) {
 
 bool isWorldOpen(int world) {
     switch (world) {
-    case 1: return true;
-    case 2: return worldStarTotal(1) > WORLD2_STARS_ABOVE;
-    case 3: return worldStarTotal(1) + worldStarTotal(2) > WORLD3_STARS_ABOVE;
-    default: return false;
+    case 1:
+        return true;
+    case 2:
+        return worldStarTotal(1) > WORLD2_STARS_ABOVE;
+    case 3:
+        return worldStarTotal(1) + worldStarTotal(2) > WORLD3_STARS_ABOVE;
+    default:
+        return false;
     }
 }
 

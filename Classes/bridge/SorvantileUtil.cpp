@@ -23,6 +23,20 @@ bool isFaceBookAction(USER_ACTION action) {
     return action >= FB_LOGIN && action <= FB_DEL_MSG;
 }
 
+// The "callBack" object of a status or user-record message, after the handler's first log lines;
+// null for an empty text, a text that is not JSON or one without that object.
+const rapidjson::Value* callBackObject(const char* handler, const std::string& data,
+                                       rapidjson::Document& document) {
+    eng::log("SorvantileUtil::%s", handler);
+    if (data.empty()) {
+        eng::log("SorvantileUtil::%s------data size is 0=======", handler);
+        return nullptr;
+    }
+    eng::log("SorvantileUtil::%s------ data is:%s", handler, data.c_str());
+    const rapidjson::Value* params = callbackParams(document, data);
+    return params ? eng::json::findObject(*params, "callBack") : nullptr;
+}
+
 } // namespace
 
 void sendUserActions(const char* toGroup, const char* eventCode, const char* toBeCalled, const char* info) {
@@ -40,7 +54,8 @@ void sendUserActions(const char* toGroup, const char* eventCode, const char* toB
     eng::Bridge::getInstance()->send("userActions", params);
 }
 
-void AddSelector(const std::string& group, const std::string& name, std::function<void(std::string)> handler) {
+void AddSelector(const std::string& group, const std::string& name,
+                 std::function<void(std::string)> handler) {
     eng::Bridge::getInstance()->addHandler(group, name, std::move(handler));
 }
 
@@ -65,7 +80,8 @@ void SorvantileUtil::AddSelectorOpt(const std::string& name, std::function<void(
     AddSelector(groupName, name, std::move(handler));
 }
 
-void SorvantileUtil::sendUserActionsOpt(const char* eventStr, const std::string& funName, const std::string& info) {
+void SorvantileUtil::sendUserActionsOpt(const char* eventStr, const std::string& funName,
+                                        const std::string& info) {
     eng::log("SorvantileUtil::sendUserActionsOpt-----EventStr:%s,FunName:%s,info:%s", nullAsEmpty(eventStr),
              funName.c_str(), info.c_str());
     // An empty text is never sent: its key is left out.
@@ -111,15 +127,8 @@ void SorvantileUtil::autoLoginFaceBook() {
 }
 
 void SorvantileUtil::FbStatusCallBack(std::string data) {
-    eng::log("SorvantileUtil::FbStatusCallBack");
-    if (data.empty()) {
-        eng::log("SorvantileUtil::FbStatusCallBack------data size is 0=======");
-        return;
-    }
-    eng::log("SorvantileUtil::FbStatusCallBack------ data is:%s", data.c_str());
     rapidjson::Document document;
-    const rapidjson::Value* params = callbackParams(document, data);
-    const rapidjson::Value* callBack = params ? eng::json::findObject(*params, "callBack") : nullptr;
+    const rapidjson::Value* callBack = callBackObject("FbStatusCallBack", data, document);
     if (!callBack) {
         return;
     }
@@ -148,22 +157,17 @@ void SorvantileUtil::FbLogoutCallBack(const std::string& /*data*/) {
 }
 
 void SorvantileUtil::FbUserCallBack(std::string data) {
-    eng::log("SorvantileUtil::FbUserCallBack");
-    if (data.empty()) {
-        eng::log("SorvantileUtil::FbUserCallBack------data size is 0=======");
-        return;
-    }
-    eng::log("SorvantileUtil::FbUserCallBack------ data is:%s", data.c_str());
     rapidjson::Document document;
-    const rapidjson::Value* params = callbackParams(document, data);
-    const rapidjson::Value* callBack = params ? eng::json::findObject(*params, "callBack") : nullptr;
+    const rapidjson::Value* callBack = callBackObject("FbUserCallBack", data, document);
     if (!callBack) {
         return;
     }
     std::string userId, userName, picPath;
-    if (!eng::json::readString(*callBack, "mUserId", userId) || !eng::json::readString(*callBack, "mUser", userName) ||
+    if (!eng::json::readString(*callBack, "mUserId", userId) ||
+        !eng::json::readString(*callBack, "mUser", userName) ||
         !eng::json::readString(*callBack, "path", picPath)) {
-        eng::log("SorvantileUtil::FbUserCallBack------ignored: \"mUserId\", \"mUser\" and \"path\" must be texts");
+        eng::log(
+            "SorvantileUtil::FbUserCallBack------ignored: \"mUserId\", \"mUser\" and \"path\" must be texts");
         return;
     }
     UserInfo* info = UserInfo::create();

@@ -15,7 +15,8 @@
 namespace {
 
 bool isAdvertisement(const std::string& action) {
-    for (const char* name : {"showAdmobB", "showAdmobI", "showFull", "hideAdmobB", "hideAdmobI", "showChartboostI"}) {
+    for (const char* name :
+         {"showAdmobB", "showAdmobI", "showFull", "hideAdmobB", "hideAdmobI", "showChartboostI"}) {
         if (action == name) {
             return true;
         }
@@ -44,7 +45,8 @@ std::string desktopLoginName() {
     return user;
 }
 
-DesktopAppLayer::DesktopAppLayer(std::unique_ptr<Dialogs> dialogs, std::string writablePath, std::string loginName)
+DesktopAppLayer::DesktopAppLayer(std::unique_ptr<Dialogs> dialogs, std::string writablePath,
+                                 std::string loginName)
     : m_dialogs(std::move(dialogs)), m_social(std::move(writablePath), std::move(loginName)) {}
 
 DesktopAppLayer::~DesktopAppLayer() {
@@ -133,5 +135,6 @@ void DesktopAppLayer::showLeaderboard() {
 
 std::unique_ptr<AppLayer> makeDesktopAppLayer(bool windowed) {
     return std::make_unique<DesktopAppLayer>(windowed ? makeSdlDialogs() : nullptr,
-                                             eng::FileUtils::getInstance()->getWritablePath(), desktopLoginName());
+                                             eng::FileUtils::getInstance()->getWritablePath(),
+                                             desktopLoginName());
 }

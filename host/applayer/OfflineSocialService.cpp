@@ -138,7 +138,8 @@ void OfflineSocialService::ensurePicture() const {
     if (std::ifstream(path).good()) {
         return;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, PICTURE_SIZE, PICTURE_SIZE, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, PICTURE_SIZE, PICTURE_SIZE, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         eng::log("app: no picture for the user record: %s", SDL_GetError());
         return;

@@ -41,7 +41,7 @@ private:
 
     const std::string m_writablePath;
     const std::string m_loginName;
-    bool m_loggedIn = false;  // worker thread only
+    bool m_loggedIn = false; // worker thread only
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

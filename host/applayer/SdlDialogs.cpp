@@ -14,7 +14,7 @@ public:
         };
         SDL_MessageBoxData box{};
         box.flags = SDL_MESSAGEBOX_INFORMATION;
-        box.window = SDL_GetKeyboardFocus();  // the game window, when it has the focus
+        box.window = SDL_GetKeyboardFocus(); // the game window, when it has the focus
         box.title = title.c_str();
         box.message = question.c_str();
         box.numbuttons = SDL_arraysize(buttons);

@@ -86,7 +86,7 @@ std::string user(const std::string& group, const std::string& userId, const std:
 std::string messageList(const std::string& group, const std::string& listJson) {
     rapidjson::Document list;
     list.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(listJson.data(),
-                                                                                        listJson.size());
+                                                                                       listJson.size());
     bool usable = !list.HasParseError() && list.IsArray() && depthWithin(list, MAX_ELEMENT_DEPTH);
     return envelope(group, "FbMsgCallBack", [&](AsciiWriter& writer) {
         writer.Key("list");

@@ -19,7 +19,8 @@ protected:
 };
 
 std::string message(const std::string& group, const std::string& name) {
-    return R"({"to_group":")" + group + R"(","calling_method_name":")" + name + R"(","calling_method_params":{}})";
+    return R"({"to_group":")" + group + R"(","calling_method_name":")" + name +
+           R"(","calling_method_params":{}})";
 }
 
 TEST_F(BridgeTest, OutgoingTextIsCompactSortedAndAsciiOnly) {
@@ -29,7 +30,8 @@ TEST_F(BridgeTest, OutgoingTextIsCompactSortedAndAsciiOnly) {
         const char* expected;
     };
     const Case cases[] = {
-        {"ad action", {{"to_group", "AdsNormalGroup"}, {"eventcode", "showAdmobI"}},
+        {"ad action",
+         {{"to_group", "AdsNormalGroup"}, {"eventcode", "showAdmobI"}},
          R"({"calling_method_name":"userActions","calling_method_params":{"eventcode":"showAdmobI","to_group":"AdsNormalGroup"}})"},
         {"all four keys sorted",
          {{"to_group", "group_3"}, {"eventcode", "fb_delMsg"}, {"to_be_called", "cb"}, {"info", "r1"}},
@@ -65,7 +67,8 @@ TEST_F(BridgeTest, TextThatIsNotUtf8IsNotSent) {
 
 TEST_F(BridgeTest, DeliversToTheFirstHandlerOfExactlyThatGroupAndName) {
     std::vector<std::string> calls;
-    bridge.addHandler("group_1", "FbStatusCallBack", [&](std::string text) { calls.push_back("first:" + text); });
+    bridge.addHandler("group_1", "FbStatusCallBack",
+                      [&](std::string text) { calls.push_back("first:" + text); });
     bridge.addHandler("group_1", "FbStatusCallBack", [&](std::string) { calls.push_back("second"); });
     bridge.addHandler("group_2", "FbStatusCallBack", [&](std::string) { calls.push_back("other group"); });
     bridge.addHandler("group_1", "FbUserCallBack", [&](std::string) { calls.push_back("other name"); });
@@ -73,7 +76,7 @@ TEST_F(BridgeTest, DeliversToTheFirstHandlerOfExactlyThatGroupAndName) {
     std::string text = message("group_1", "FbStatusCallBack");
     EXPECT_TRUE(bridge.deliver(text));
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0], "first:" + text);  // the whole text, unchanged
+    EXPECT_EQ(calls[0], "first:" + text); // the whole text, unchanged
 
     LogCapture log;
     EXPECT_FALSE(bridge.deliver(message("group_10", "FbStatusCallBack")));
@@ -98,7 +101,8 @@ TEST_F(BridgeTest, MalformedTextsAreDroppedWithTheReason) {
         {R"({"calling_method_name":"h"})", "bridge: dropped message: no \"to_group\" text"},
         {R"({"to_group":7,"calling_method_name":"h"})", "bridge: dropped message: no \"to_group\" text"},
         {R"({"to_group":"g"})", "bridge: dropped message: no \"calling_method_name\" text"},
-        {R"({"to_group":"g","calling_method_name":["h"]})", "bridge: dropped message: no \"calling_method_name\" text"},
+        {R"({"to_group":"g","calling_method_name":["h"]})",
+         "bridge: dropped message: no \"calling_method_name\" text"},
         // A NUL inside the group must not match the group that ends where the NUL is.
         {R"({"to_group":"g\u0000x","calling_method_name":"h"})", "bridge: dropped message: no handler"},
         {std::string(100000, '[') + std::string(100000, ']'), "bridge: dropped message: not a JSON object"},
@@ -120,7 +124,7 @@ TEST_F(BridgeTest, HandlersMayChangeTheGroupsWhileAMessageIsDelivered) {
         calls.push_back("old");
         bridge.removeGroup("old");
         bridge.addHandler("new", "h", [&](std::string) { calls.push_back("new"); });
-        for (int i = 0; i < 100; ++i) {  // enough to move the handler table in memory
+        for (int i = 0; i < 100; ++i) { // enough to move the handler table in memory
             bridge.addHandler("filler", "h" + std::to_string(i), [](std::string) {});
         }
     });
@@ -155,11 +159,12 @@ TEST_F(BridgeTest, TextsFromAnotherThreadWaitForTheMainThreadInArrivalOrder) {
     });
     std::thread sender([&] {
         for (int i = 0; i < 200; ++i) {
-            bridge.postIncoming(R"({"to_group":"g","calling_method_name":"h","n":)" + std::to_string(i) + "}");
+            bridge.postIncoming(R"({"to_group":"g","calling_method_name":"h","n":)" + std::to_string(i) +
+                                "}");
         }
     });
     sender.join();
-    EXPECT_TRUE(order.empty());  // nothing runs on the sender's thread
+    EXPECT_TRUE(order.empty()); // nothing runs on the sender's thread
     EXPECT_EQ(bridge.pendingCount(), 200u);
     bridge.deliverPending();
     ASSERT_EQ(order.size(), 200u);

@@ -10,6 +10,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 
 namespace bridgetest {
 
@@ -72,6 +74,23 @@ public:
 
 private:
     std::string m_path;
+};
+
+// A save store of its own in a temporary folder, which is also the writable folder.
+class TempStore {
+public:
+    TempStore() {
+        eng::FileUtils::getInstance()->setWritablePath(m_folder.path());
+        eng::UserDefault::getInstance()->open(m_folder.path() + "store.sqlite");
+    }
+    ~TempStore() { eng::UserDefault::destroyInstance(); }
+    TempStore(const TempStore&) = delete;
+    TempStore& operator=(const TempStore&) = delete;
+    // Ends in '/'.
+    std::string folder() const { return m_folder.path(); }
+
+private:
+    TempFolder m_folder;
 };
 
 // Leaves the bridge without handlers, queue, sent list, sink or observer.

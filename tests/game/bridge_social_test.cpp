@@ -1,0 +1,315 @@
+// The social state: the message list and its stored string, the login flags, and the player's
+// picture on a sprite.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "bridge/FaceBookUtil.h"
+#include "engine/core/Director.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
+#include "support/bridge_support.h"
+#include "support/headless.h"
+
+namespace {
+
+using bridgetest::LogCapture;
+
+struct Fields {
+    std::string rid, uid, uname, action, heart;
+    bool operator==(const Fields&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Fields& f) {
+    return out << "{" << f.rid << "," << f.uid << "," << f.uname << "," << f.action << "," << f.heart << "}";
+}
+
+std::vector<Fields> fieldsOf(const eng::RefVector<MsgInfo>& list) {
+    std::vector<Fields> out;
+    for (const MsgInfo* msg : list) {
+        out.push_back({msg->rid, msg->uid, msg->uname, msg->action, msg->heart});
+    }
+    return out;
+}
+
+std::string msgList(const std::string& elements) {
+    return R"({"to_group":"group_1","calling_method_name":"FbMsgCallBack","calling_method_params":{"list":[)" +
+           elements + "]}}";
+}
+
+const std::string SAVE_LINE = "FaceBookUtil::saveStringMsg-----strMsg is ";
+
+class SocialStateTest : public ::testing::Test {
+protected:
+    void SetUp() override { FaceBookUtil::resetInstanceForTests(); }
+    void TearDown() override { FaceBookUtil::resetInstanceForTests(); }
+
+    FaceBookUtil& social() { return *FaceBookUtil::getInstance(); }
+    // The state as a new process finds it.
+    FaceBookUtil& restart() {
+        FaceBookUtil::resetInstanceForTests();
+        return social();
+    }
+    std::string storedMessages() {
+        return eng::UserDefault::getInstance()->getStringForKey("loadMsg", "<absent>");
+    }
+    size_t saveCount(const LogCapture& log) {
+        size_t n = 0;
+        for (const std::string& line : log.lines()) {
+            n += line.rfind(SAVE_LINE, 0) == 0;
+        }
+        return n;
+    }
+
+    bridgetest::TempStore store;
+};
+
+TEST_F(SocialStateTest, ANewStateIsLoggedOutAndEmpty) {
+    FaceBookUtil& s = social();
+    EXPECT_FALSE(s.getIsFbLogin());
+    EXPECT_EQ(s.getFaceBookState(), 0);
+    EXPECT_EQ(s.getMyUserInfo(), nullptr);
+    EXPECT_TRUE(s.getUserInfoGroup().empty());
+    EXPECT_TRUE(s.getMsgLsit().empty());
+    EXPECT_FALSE(s.getFaceBookEverLogin());
+    EXPECT_FALSE(s.IsFbNeedToAutoLogin());
+    EXPECT_TRUE(eng::UserDefault::getInstance()->entries().empty());
+}
+
+TEST_F(SocialStateTest, AMessageListAddsNewMessagesOneSaveEach) {
+    LogCapture log;
+    social().parseMsg(msgList(R"({"action":"ask","uid":"u1","uname":"Ann","heart":"1","rid":"r1"},)"
+                              R"({"action":"give","uid":"u2","uname":"Bob","heart":"5","rid":"r2"},)"
+                              R"({"action":"give","uid":"u3","uname":"Cy","heart":"2","rid":"r2"})"));
+    EXPECT_EQ(fieldsOf(social().getMsgLsit()),
+              (std::vector<Fields>{{"r1", "u1", "Ann", "ask", "1"}, {"r2", "u2", "Bob", "give", "5"}}));
+    EXPECT_EQ(saveCount(log), 2u);
+    EXPECT_EQ(storedMessages(), "r1|u1|Ann|ask|1;r2|u2|Bob|give|5;");
+    EXPECT_TRUE(log.has(SAVE_LINE + "r1|u1|Ann|ask|1;"));
+
+    // Listed again later: nothing added, nothing saved.
+    log.clear();
+    social().parseMsg(msgList(R"({"action":"x","uid":"x","uname":"x","heart":"x","rid":"r1"})"));
+    EXPECT_EQ(social().getMsgLsit().size(), 2u);
+    EXPECT_EQ(saveCount(log), 0u);
+}
+
+TEST_F(SocialStateTest, OddListElements) {
+    struct Case {
+        const char* what;
+        std::string element;
+        std::vector<Fields> added;
+    };
+    const Case cases[] = {
+        {"no uname: skipped", R"({"action":"a","uid":"u","heart":"1","rid":"r"})", {}},
+        {"no action: skipped", R"({"uid":"u","uname":"n","heart":"1","rid":"r"})", {}},
+        {"no heart: kept, heart empty",
+         R"({"action":"a","uid":"u","uname":"n","rid":"r"})",
+         {{"r", "u", "n", "a", ""}}},
+        {"no rid: kept, rid empty",
+         R"({"action":"a","uid":"u","uname":"n","heart":"2"})",
+         {{"", "u", "n", "a", "2"}}},
+        {"numeric uid: skipped", R"({"action":"a","uid":7,"uname":"n","heart":"1","rid":"r"})", {}},
+        {"numeric heart: skipped", R"({"action":"a","uid":"u","uname":"n","heart":1,"rid":"r"})", {}},
+        {"null rid: skipped", R"({"action":"a","uid":"u","uname":"n","heart":"1","rid":null})", {}},
+        {"not an object: skipped", R"("r1|u|n|a|h")", {}},
+        {"array: skipped", R"(["a","u","n"])", {}},
+        {"extra members ignored",
+         R"({"action":"a","uid":"u","uname":"n","heart":"1","rid":"r","x":[1]})",
+         {{"r", "u", "n", "a", "1"}}},
+    };
+    for (const Case& c : cases) {
+        eng::UserDefault::getInstance()->reset();
+        FaceBookUtil& s = restart();
+        s.parseMsg(msgList(c.element));
+        EXPECT_EQ(fieldsOf(s.getMsgLsit()), c.added) << c.what;
+    }
+}
+
+TEST_F(SocialStateTest, ListsThatAreNotListsAddNothing) {
+    const std::string cases[] = {
+        "",
+        "not json",
+        "[]",
+        R"({"calling_method_params":"list"})",
+        R"({"calling_method_params":{"list":{"action":"a","uid":"u","uname":"n"}}})",
+        R"({"calling_method_params":{}})",
+        R"({"list":[{"action":"a","uid":"u","uname":"n"}]})",
+    };
+    for (const std::string& text : cases) {
+        LogCapture log;
+        social().parseMsg(text);
+        EXPECT_TRUE(social().getMsgLsit().empty()) << text;
+        EXPECT_EQ(saveCount(log), 0u) << text;
+    }
+    LogCapture log;
+    social().parseMsg("");
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"FaceBookUtil::parseMsg 0"}));
+    EXPECT_EQ(storedMessages(), "<absent>");
+}
+
+TEST_F(SocialStateTest, DeletingRemovesEveryCopyAndAlwaysSaves) {
+    eng::UserDefault::getInstance()->setStringForKey("loadMsg", "r1|a|b|c|d;r2|e|f|g|h;r1|i|j|k|l;");
+    FaceBookUtil& s = restart();
+    ASSERT_EQ(s.getMsgLsit().size(), 3u); // a stored string is read without the duplicate test
+
+    LogCapture log;
+    s.delLMsg("r1");
+    EXPECT_EQ(fieldsOf(s.getMsgLsit()), (std::vector<Fields>{{"r2", "e", "f", "g", "h"}}));
+    EXPECT_EQ(storedMessages(), "r2|e|f|g|h;");
+    EXPECT_EQ(saveCount(log), 1u);
+
+    s.delLMsg("nobody");
+    EXPECT_EQ(s.getMsgLsit().size(), 1u);
+    EXPECT_EQ(saveCount(log), 2u);
+    s.delLMsg("r2");
+    EXPECT_EQ(storedMessages(), "");
+}
+
+TEST_F(SocialStateTest, StoredStringsAreReadBack) {
+    struct Case {
+        const char* what;
+        std::string stored;
+        std::vector<Fields> loaded;
+    };
+    const Case cases[] = {
+        {"empty", "", {}},
+        {"one full record", "r|u|n|a|h;", {{"r", "u", "n", "a", "h"}}},
+        {"two records",
+         "r1|u1|n1|a1|h1;r2|u2|n2|a2|h2;",
+         {{"r1", "u1", "n1", "a1", "h1"}, {"r2", "u2", "n2", "a2", "h2"}}},
+        {"short record repeats its last piece", "a|b;", {{"a", "b", "b", "b", "b"}}},
+        {"one piece fills every field", "a;", {{"a", "a", "a", "a", "a"}}},
+        {"long record keeps five pieces", "a|b|c|d|e|f;", {{"a", "b", "c", "d", "e"}}},
+        {"a lone semicolon is one empty message", ";", {{"", "", "", "", ""}}},
+        {"two semicolons in a row", "a|b|c|d|e;;", {{"a", "b", "c", "d", "e"}, {"", "", "", "", ""}}},
+        {"empty pieces stay empty", "r||n||h;", {{"r", "", "n", "", "h"}}},
+        {"a trailing bar ends the record", "r|u|;", {{"r", "u", "", "", ""}}},
+        {"last record without its semicolon is kept",
+         "r1|u|n|a|h;r2|v|m|b|g",
+         {{"r1", "u", "n", "a", "h"}, {"r2", "v", "m", "b", "g"}}},
+    };
+    for (const Case& c : cases) {
+        eng::UserDefault::getInstance()->setStringForKey("loadMsg", c.stored);
+        EXPECT_EQ(fieldsOf(restart().getMsgLsit()), c.loaded) << c.what;
+    }
+}
+
+TEST_F(SocialStateTest, TheStoredStringRoundTripsExceptForItsSeparators) {
+    social().addLMsg(MsgInfo::create("u1", "Ann", "ask", "1", "r1"));
+    social().addLMsg(MsgInfo::create("u2", "Zo\xC3\xAB", "give", "", "r2"));
+    social().addLMsg(MsgInfo::create("", "", "", "", ""));
+    std::string stored = storedMessages();
+    EXPECT_EQ(stored, "r1|u1|Ann|ask|1;r2|u2|Zo\xC3\xAB|give|;||||;");
+    EXPECT_EQ(fieldsOf(restart().getMsgLsit()), (std::vector<Fields>{{"r1", "u1", "Ann", "ask", "1"},
+                                                                     {"r2", "u2", "Zo\xC3\xAB", "give", ""},
+                                                                     {"", "", "", "", ""}}));
+    EXPECT_EQ(restart().getMsgCountInfoString(), stored);
+
+    // Names are not escaped: a ";" in a name comes back as two messages.
+    eng::UserDefault::getInstance()->reset();
+    FaceBookUtil& s = restart();
+    s.addLMsg(MsgInfo::create("u", "Ann;Bob", "ask", "1", "r"));
+    EXPECT_EQ(storedMessages(), "r|u|Ann;Bob|ask|1;");
+    EXPECT_EQ(fieldsOf(restart().getMsgLsit()),
+              (std::vector<Fields>{{"r", "u", "Ann", "Ann", "Ann"}, {"Bob", "ask", "1", "1", "1"}}));
+}
+
+TEST_F(SocialStateTest, AutomaticLoginIsDueInANewProcessAfterALogin) {
+    EXPECT_FALSE(social().IsFbNeedToAutoLogin());
+    social().setFaceBookEverLogin(true);
+    social().setIsFbLogin(true);
+    EXPECT_FALSE(social().IsFbNeedToAutoLogin());
+    EXPECT_TRUE(eng::UserDefault::getInstance()->getBoolForKey("FaceBookEverLogin"));
+
+    FaceBookUtil& next = restart();
+    EXPECT_TRUE(next.getFaceBookEverLogin());
+    EXPECT_FALSE(next.getIsFbLogin());
+    EXPECT_TRUE(next.IsFbNeedToAutoLogin());
+}
+
+TEST_F(SocialStateTest, TheOwnRecordIsKeptAndReplaced) {
+    UserInfo* first = UserInfo::create();
+    first->userId = "1";
+    social().setMyUserInfo(first);
+    EXPECT_EQ(first->getReferenceCount(), 2u); // the creator's (autoreleased) and the state's
+    UserInfo* second = UserInfo::create();
+    social().setMyUserInfo(second);
+    EXPECT_EQ(first->getReferenceCount(), 1u);
+    EXPECT_EQ(social().getMyUserInfo(), second);
+    EXPECT_EQ(second->userName, "");
+    EXPECT_FALSE(second->filled);
+    EXPECT_EQ(second->spareNumber, 0);
+}
+
+// Pictures need the director's texture cache.
+class UserPictureTest : public headless::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        FaceBookUtil::resetInstanceForTests();
+    }
+    void TearDown() override {
+        FaceBookUtil::resetInstanceForTests();
+        HeadlessTest::TearDown();
+    }
+    void writePicture(const std::string& name, int width, int height) {
+        std::filesystem::create_directories(std::filesystem::path(store.folder() + name).parent_path());
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface, nullptr);
+        SDL_FillRect(surface, nullptr, 0xff00ff00u);
+        ASSERT_EQ(IMG_SavePNG(surface, (store.folder() + name).c_str()), 0);
+        SDL_FreeSurface(surface);
+    }
+
+    bridgetest::TempStore store;
+};
+
+TEST_F(UserPictureTest, ThePictureIsCachedUnderOneKey) {
+    writePicture("pics/me.png", 6, 4);
+    writePicture("other.png", 3, 9);
+    eng::RefPtr<eng::Sprite> sprite = eng::Sprite::create();
+    FaceBookUtil& s = *FaceBookUtil::getInstance();
+
+    LogCapture log;
+    EXPECT_FALSE(s.setUserPic(sprite.get(), "missing.png"));
+    EXPECT_TRUE(log.has("path:" + store.folder() + "missing.png"));
+    EXPECT_EQ(sprite->getTexture(), nullptr);
+
+    EXPECT_TRUE(s.setUserPic(sprite.get(), "pics/me.png"));
+    eng::Texture2D* cached = director()->getTextureCache()->getTextureForKey("_TEST_TEXTURE");
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(sprite->getTexture(), cached);
+    EXPECT_EQ(cached->getPixelsWide(), 6);
+
+    // Another existing picture still shows the first one loaded.
+    eng::RefPtr<eng::Sprite> other = eng::Sprite::create();
+    EXPECT_TRUE(s.updateSpriteWithTexture(other.get(), "other.png"));
+    EXPECT_EQ(other->getTexture(), cached);
+    EXPECT_FALSE(s.updateSpriteWithTexture(nullptr, "other.png"));
+}
+
+TEST_F(UserPictureTest, NamesThatLeaveTheWritableFolderAreRefused) {
+    writePicture("me.png", 2, 2);
+    const std::string refused[] = {
+        "", "/etc/passwd", "../me.png", "pics/../../me.png", "..", "a/..", std::string("me.png\0.txt", 11),
+    };
+    eng::RefPtr<eng::Sprite> sprite = eng::Sprite::create();
+    for (const std::string& name : refused) {
+        LogCapture log;
+        EXPECT_FALSE(FaceBookUtil::getInstance()->setUserPic(sprite.get(), name)) << name;
+        EXPECT_TRUE(log.hasPrefix("FaceBookUtil::")) << name;
+        EXPECT_FALSE(log.hasPrefix("path:")) << name;
+    }
+    EXPECT_FALSE(FaceBookUtil::getInstance()->updateSpriteWithTexture(sprite.get(), nullptr));
+    EXPECT_EQ(sprite->getTexture(), nullptr);
+    EXPECT_EQ(director()->getTextureCache()->getTextureForKey("_TEST_TEXTURE"), nullptr);
+    // Dots inside a name are fine.
+    EXPECT_TRUE(FaceBookUtil::getInstance()->setUserPic(sprite.get(), "./me.png"));
+}
+
+} // namespace
