@@ -81,9 +81,9 @@ void Bridge::postIncoming(std::string json) {
     m_queueChanged.notify_all();
 }
 
-bool Bridge::waitForIncoming(std::chrono::milliseconds timeout) {
+bool Bridge::waitForIncoming(std::chrono::milliseconds timeout, size_t count) {
     std::unique_lock<std::mutex> lock(m_queueMutex);
-    return m_queueChanged.wait_for(lock, timeout, [this] { return !m_queue.empty(); });
+    return m_queueChanged.wait_for(lock, timeout, [&] { return m_queue.size() >= count; });
 }
 
 size_t Bridge::pendingCount() {

@@ -45,9 +45,9 @@ public:
     // Texts posted while it runs wait for the next call.
     void deliverPending();
     size_t pendingCount();
-    // Blocks until at least one text is queued or the timeout passed; true when one is queued.
-    // For drivers that must not run ahead of a peer process.
-    bool waitForIncoming(std::chrono::milliseconds timeout);
+    // Blocks until at least count texts are queued or the timeout passed; true when they are.
+    // For drivers and tests that must not run ahead of another thread or process.
+    bool waitForIncoming(std::chrono::milliseconds timeout, size_t count = 1);
     // Delivers one text now (main thread). Malformed or unaddressed texts are dropped with a
     // log line "bridge: dropped message: <reason>". Returns true when a handler was called.
     bool deliver(const std::string& json);

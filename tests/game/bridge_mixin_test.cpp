@@ -12,29 +12,13 @@
 #include "bridge/FaceBookUtil.h"
 #include "bridge/SorvantileUtil.h"
 #include "engine/platform/UserDefault.h"
+#include "support/bridge_mixin.h"
 #include "support/bridge_support.h"
 
 namespace {
 
 using bridgetest::LogCapture;
-
-// A mixin that remembers what its hooks were told.
-class RecordingMixin : public SorvantileUtil {
-public:
-    void setUserPic() override {
-        SorvantileUtil::setUserPic();
-        events.push_back("setUserPic");
-    }
-    void getMsgResult() override {
-        SorvantileUtil::getMsgResult();
-        events.push_back("getMsgResult");
-    }
-    void getFbState(int state) override {
-        SorvantileUtil::getFbState(state);
-        events.push_back("getFbState " + std::to_string(state));
-    }
-    std::vector<std::string> events;
-};
+using bridgetest::RecordingMixin;
 
 int serialOf(const SorvantileUtil& mixin) {
     return std::atoi(mixin.getGroupName().c_str() + 6);
