@@ -26,12 +26,12 @@ def pop_frame(k, frames=8):
     fade = 1.0 - t
     flash = max(0.0, 1.0 - t * 2.2)
     if flash > 0:
-        r = 30 + 14 * t
+        r = 36 + 14 * t
         ctx.arc(c, c, r, 0, 2 * math.pi)
         ctx.set_source(radial(c, c, 0, r, [(0, WHITE, flash), (0.7, WHITE, flash * 0.85), (1, hex_rgb("#FFF6C8"), 0)]))
         ctx.fill()
     if k >= 2:
-        ring_r = 24 + 34 * math.sqrt(t)
+        ring_r = 22 + 26 * math.sqrt(t)
         ctx.arc(c, c, ring_r, 0, 2 * math.pi)
         rgba(ctx, hex_rgb("#FFF3B0"), 0.9 * fade + 0.1)
         ctx.set_line_width(1.5 + 9 * fade)
@@ -44,7 +44,7 @@ def pop_frame(k, frames=8):
     colours = [hex_rgb("#FFE066"), WHITE, hex_rgb("#7FDBFF"), hex_rgb("#FF8FC8"), hex_rgb("#9CF28A")]
     for i in range(10):
         a = i * 2 * math.pi / 10 + rng.uniform(-0.25, 0.25)
-        dist = 10 + (34 + rng.uniform(0, 12)) * math.sqrt(t)
+        dist = 16 + (38 + rng.uniform(0, 8)) * t
         x, y = c + dist * math.cos(a), c + dist * math.sin(a)
         r = (9 if i % 2 == 0 else 6) * (1 - 0.55 * t) + 1
         alpha = min(1.0, 1.6 * fade + 0.1)
