@@ -123,10 +123,9 @@ void GameBox::waitThenOverMove(float seconds) {
         eng::log("board: no host to wait on; the settle cycle stops");
         return;
     }
-    // The wait keeps the board alive until it has run.
-    eng::RefPtr<GameBox> self(this);
+    // The host owns the board, so a wait that still runs on it always finds the board alive.
     auto* wait = eng::Sequence::create(
-        {eng::DelayTime::create(seconds), eng::CallFunc::create([self] { self->overMove(); })});
+        {eng::DelayTime::create(seconds), eng::CallFunc::create([this] { overMove(); })});
     wait->setTag(TAG_WAIT);
     host->runAction(wait);
 }

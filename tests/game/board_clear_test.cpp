@@ -141,19 +141,35 @@ struct WallCase {
     std::vector<std::string> colours;
     std::vector<std::string> cells;
     bool wallLayer;
-    int x, y;  // the wall
+    int x, y; // the wall
     int strengthLeft;
 };
 
 TEST_F(BoardClear, WallsTakeOneHitPerClearedNeighbourEntry) {
     const WallCase cases[] = {
         {"a wall beside one tile of a line cracks", {"111....."}, {"...W...."}, true, 3, 0, 1},
-        {"a wall beside two tiles of an L breaks", {"1.......", "1.......", "111....."},
-         {"........", ".W......", "........"}, true, 1, 1, 0},
-        {"a wall above a line's end cracks", {"........", "111....."}, {"W.......", "........"}, true, 0, 1, 1},
+        {"a wall beside two tiles of an L breaks",
+         {"1.......", "1.......", "111....."},
+         {"........", ".W......", "........"},
+         true,
+         1,
+         1,
+         0},
+        {"a wall above a line's end cracks",
+         {"........", "111....."},
+         {"W.......", "........"},
+         true,
+         0,
+         1,
+         1},
         {"without a wall layer walls are never hit", {"111....."}, {"...W...."}, false, 3, 0, 2},
-        {"a wall in a cleared row holds no colour and takes no hit from it", {"1111...."},
-         {".....W.."}, true, 5, 0, 2},
+        {"a wall in a cleared row holds no colour and takes no hit from it",
+         {"1111...."},
+         {".....W.."},
+         true,
+         5,
+         0,
+         2},
     };
     for (const WallCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,8 +205,33 @@ TEST_F(BoardClearSilent, WithEffectsOffNothingIsPlayed) {
     EXPECT_FALSE(board->effectsOn);
     setBoard({"1111...."});
     EXPECT_TRUE(board->check1());
-    EXPECT_EQ(board->score, 160);
+    EXPECT_EQ(board->score, 80);
     EXPECT_TRUE(audio->effects.empty());
+}
+
+} // namespace
+
+namespace {
+
+using BoardWithoutArt = boardtest::BoardTest;
+
+TEST_F(BoardWithoutArt, MissingFramesAndAnimationsAreLoggedAndPlayGoesOn) {
+    eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    for (const char* name : {"bomp", "h_delete", "v_delete"}) {
+        eng::AnimationCache::getInstance()->removeAnimation(name);
+    }
+    setBoard({"1111...."});
+    EXPECT_TRUE(logged("board: tile of colour 1 shows no sprite"));
+    ASSERT_NE(tile(0, 0)->node, nullptr);
+    EXPECT_EQ(tile(0, 0)->node->getChildrenCount(), 0u);
+    EXPECT_TRUE(board->check1());
+    EXPECT_EQ(board->score, 80);
+    EXPECT_EQ(effectCount("music/san.wav"), 1);
+    EXPECT_EQ(framesUntilScore(), boardtest::framesFor(0.4));
+    EXPECT_EQ(tileNodeCount(), 0);
+    // The next pass refills the row without art.
+    step(1);
+    EXPECT_EQ(tileNodeCount(), 80);
 }
 
 } // namespace

@@ -63,9 +63,13 @@ TEST_F(BoardCycle, AWholeCycleReproducesExactlyForASeed) {
         }
         return text + std::to_string(board->score) + "@" + std::to_string(host->restFrames.back());
     };
-    std::string first = run(42);
-    EXPECT_EQ(run(42), first);
-    EXPECT_NE(run(43), first);
+    // Seed 7 fills with lines and cascades; the rest is the board, the score and the frame.
+    const std::string seven = run(7);
+    EXPECT_EQ(seven,
+              "12421435/53235422/42541131/45256225/25646121/23433454/35135161/66314556/52552122/24636344/"
+              "660@254");
+    EXPECT_EQ(run(7), seven);
+    EXPECT_NE(run(8), seven);
 }
 
 } // namespace

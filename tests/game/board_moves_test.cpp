@@ -12,7 +12,7 @@ struct Placed {
 
 struct MoveCase {
     const char* name;
-    std::vector<Placed> tiles;  // on an otherwise empty board, where nothing can move
+    std::vector<Placed> tiles; // on an otherwise empty board, where nothing can move
     const char* from;
     const char* to;
 };
@@ -98,8 +98,15 @@ TEST_F(BoardMoves, FrozenTilesNeverMove) {
 
 TEST_F(BoardMoves, CheckMoveItemIsTrueExactlyForTilesOfALine) {
     setBoard({"........", "..4.....", "..4.....", "..4.....", "11122...", "..5....."});
-    for (auto [x, y, inLine] : {std::tuple{0, 1, true}, {1, 1, true}, {2, 1, true}, {3, 1, false}, {2, 2, true},
-                                {2, 4, true}, {2, 0, false}, {4, 1, false}, {2, 5, false}}) {
+    for (auto [x, y, inLine] : {std::tuple{0, 1, true},
+                                {1, 1, true},
+                                {2, 1, true},
+                                {3, 1, false},
+                                {2, 2, true},
+                                {2, 4, true},
+                                {2, 0, false},
+                                {4, 1, false},
+                                {2, 5, false}}) {
         EXPECT_EQ(board->checkMoveItem(tile(x, y)), inLine) << x << "," << y;
     }
     EXPECT_TRUE(board->checkMoveOk(tile(3, 1), tile(2, 3)));
@@ -107,8 +114,8 @@ TEST_F(BoardMoves, CheckMoveItemIsTrueExactlyForTilesOfALine) {
 }
 
 TEST_F(BoardMoves, ABoardWithoutMovesIsReplacedAndRefilled) {
-    setCells({"........", "........", "........", "........", "........", "........", "........",
-              "........", ".I......", "W..8...."});
+    setCells({"........", "........", "........", "........", "........", "........", "........", "........",
+              ".I......", "W..8...."});
     setBoard(boardtest::quietRows());
     std::vector<eng::RefPtr<eng::Node>> old;
     for (int y = 0; y < 10; ++y) {

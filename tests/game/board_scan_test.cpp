@@ -9,11 +9,11 @@ using boardtest::rowCells;
 
 struct ScanCase {
     const char* name;
-    std::vector<std::string> colours;  // top row first; rows left out at the top are empty
-    std::vector<std::string> cells;    // cell properties, same layout
+    std::vector<std::string> colours; // top row first; rows left out at the top are empty
+    std::vector<std::string> cells;   // cell properties, same layout
     std::string matched;
     std::string extra;
-    int sweeps;  // line effects fired ("music/san.wav")
+    int sweeps; // line effects fired ("music/san.wav")
 };
 
 const std::vector<std::string> TOP_FOUR = {"1.......", "1.......", "1.......", "1.......", "2.......",
@@ -25,30 +25,62 @@ std::vector<ScanCase> scanCases() {
         {"a line of three", {"11123456"}, {}, "0,0 1,0 2,0", "", 0},
         {"two lines of three in one row", {"11122200"}, {}, "0,0 1,0 2,0 3,0 4,0 5,0", "", 0},
         {"a pair beyond another colour is no line", {"11121100"}, {}, "0,0 1,0 2,0", "", 0},
-        {"a vertical four ending in the top row clears its column", TOP_FOUR, {}, "0,6 0,7 0,8 0,9",
-         columnCells(0), 1},
+        {"a vertical four ending in the top row clears its column",
+         TOP_FOUR,
+         {},
+         "0,6 0,7 0,8 0,9",
+         columnCells(0),
+         1},
         {"a vertical four below another colour clears its column",
-         {"3.......", "2.......", "2.......", "2.......", "2......."}, {}, "0,0 0,1 0,2 0,3", columnCells(0), 1},
+         {"3.......", "2.......", "2.......", "2.......", "2......."},
+         {},
+         "0,0 0,1 0,2 0,3",
+         columnCells(0),
+         1},
         {"a vertical five takes every tile of its colour and no column",
-         {"1.......", "1.......", "1......1", "1.......", "1..1...."}, {}, "0,0 0,1 0,2 0,3 0,4",
-         "0,0 0,1 0,2 0,3 0,4 3,0 7,2", 0},
+         {"1.......", "1.......", "1......1", "1.......", "1..1...."},
+         {},
+         "0,0 0,1 0,2 0,3 0,4",
+         "0,0 0,1 0,2 0,3 0,4 3,0 7,2",
+         0},
         {"a line of six behaves like five",
-         {"1.......", "1...1...", "1.......", "1.......", "1.......", "1......."}, {}, "0,0 0,1 0,2 0,3 0,4 0,5",
-         "0,0 0,1 0,2 0,3 0,4 0,5 4,4", 0},
+         {"1.......", "1...1...", "1.......", "1.......", "1.......", "1......."},
+         {},
+         "0,0 0,1 0,2 0,3 0,4 0,5",
+         "0,0 0,1 0,2 0,3 0,4 0,5 4,4",
+         0},
         {"a horizontal four clears its row", {"22223100"}, {}, "0,0 1,0 2,0 3,0", rowCells(0), 1},
         {"an L lists its corner twice and clears the corner's row and column",
-         {"1.......", "1.......", "111....."}, {}, "0,0 0,1 0,2 0,0 1,0 2,0", join(columnCells(0), rowCells(0, 0)), 2},
+         {"1.......", "1.......", "111....."},
+         {},
+         "0,0 0,1 0,2 0,0 1,0 2,0",
+         join(columnCells(0), rowCells(0, 0)),
+         2},
         {"a crossing at the end of a run of three fires on that tile",
-         {"..1.....", "..1.....", "111....."}, {}, "2,0 2,1 2,2 0,0 1,0 2,0", join(columnCells(2), rowCells(0, 2)),
+         {"..1.....", "..1.....", "111....."},
+         {},
+         "2,0 2,1 2,2 0,0 1,0 2,0",
+         join(columnCells(2), rowCells(0, 2)),
          2},
         {"when both first tiles of a run are matched only the first fires",
-         {"11......", "11......", "111....."}, {}, "0,0 0,1 0,2 1,0 1,1 1,2 0,0 1,0 2,0",
-         join(columnCells(0), rowCells(0, 0)), 2},
+         {"11......", "11......", "111....."},
+         {},
+         "0,0 0,1 0,2 1,0 1,1 1,2 0,0 1,0 2,0",
+         join(columnCells(0), rowCells(0, 0)),
+         2},
         {"a run of four ending on a crossing fires three line effects",
-         {"...1....", "...1....", "1111...."}, {}, "3,0 3,1 3,2 0,0 1,0 2,0 3,0", join(columnCells(3), rowCells(0, 3)),
+         {"...1....", "...1....", "1111...."},
+         {},
+         "3,0 3,1 3,2 0,0 1,0 2,0 3,0",
+         join(columnCells(3), rowCells(0, 3)),
          3},
         {"a frozen tile counts like any other", {"111....."}, {".I......"}, "0,0 1,0 2,0", "", 0},
-        {"a row clear lists walls and empty cells", {"2222...."}, {"....#..."}, "0,0 1,0 2,0 3,0", rowCells(0), 1},
+        {"a row clear lists walls and empty cells",
+         {"2222...."},
+         {"....#..."},
+         "0,0 1,0 2,0 3,0",
+         rowCells(0),
+         1},
     };
 }
 

@@ -61,8 +61,8 @@ TEST_F(BoardSettle, OneEmptyCellLetsTheTilesAboveFallOneRowAndOneTileEnter) {
 }
 
 TEST_F(BoardSettle, NothingFallsPastAWall) {
-    setCells({"........", "........", "........", "........", "#.......", "........", "........",
-              "........", "........", "........"});
+    setCells({"........", "........", "........", "........", "#.......", "........", "........", "........",
+              "........", "........"});
     setBoard(quietWithout({{0, 2}}));
     eng::Node* row3 = tile(0, 3)->node;
     eng::Node* row4 = tile(0, 4)->node;
@@ -107,18 +107,21 @@ TEST_F(BoardSettle, AnEmptyBoardFillsWithTenTilesPerColumnFallingTogether) {
 
 struct RefillCase {
     const char* name;
-    std::vector<std::string> cells;  // a single column: row 9 first
-    std::vector<int> emptied;        // rows of column 0 emptied before the pass
-    std::vector<int> filled;         // rows of column 0 that receive new tiles
-    int startRow;                    // row whose centre the lowest new tile starts from
+    std::vector<std::string> cells; // a single column: row 9 first
+    std::vector<int> emptied;       // rows of column 0 emptied before the pass
+    std::vector<int> filled;        // rows of column 0 that receive new tiles
+    int startRow;                   // row whose centre the lowest new tile starts from
 };
 
 TEST_F(BoardSettle, NewTilesFillTheTopmostEmptyCellsOfTheColumn) {
     const RefillCase cases[] = {
         {"holes on top", {"x", "x", ".", ".", ".", ".", ".", ".", ".", "."}, {6, 7}, {6, 7}, 8},
         {"holes at the bottom", {".", ".", ".", ".", ".", ".", ".", ".", "x", "x"}, {9}, {9}, 10},
-        {"holes on top and an empty cell below tiles", {"x", ".", ".", ".", ".", ".", ".", ".", ".", "."},
-         {2}, {8}, 9},
+        {"holes on top and an empty cell below tiles",
+         {"x", ".", ".", ".", ".", ".", ".", ".", ".", "."},
+         {2},
+         {8},
+         9},
     };
     for (const RefillCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,8 +166,8 @@ TEST_F(BoardSettle, NewTilesFillTheTopmostEmptyCellsOfTheColumn) {
 
 TEST_F(BoardSettle, ACellUnderAWallIsFilledByASlideFromTheUpperRight) {
     srand48(3);
-    setCells({"........", "........", "........", "........", ".#......", "........", "........",
-              "........", "........", "........"});
+    setCells({"........", "........", "........", "........", ".#......", "........", "........", "........",
+              "........", "........"});
     setBoard(quietWithout({{1, 4}}));
     eng::Node* upperRight = tile(2, 5)->node;
     eng::Node* aboveIt = tile(2, 6)->node;
@@ -184,8 +187,8 @@ TEST_F(BoardSettle, ACellUnderAWallIsFilledByASlideFromTheUpperRight) {
 }
 
 TEST_F(BoardSettle, WithoutAnUpperRightTileTheUpperLeftSlides) {
-    setCells({"........", "........", "........", "........", ".##.....", "........", "........",
-              "........", "........", "........"});
+    setCells({"........", "........", "........", "........", ".##.....", "........", "........", "........",
+              "........", "........"});
     setBoard(quietWithout({{1, 4}}));
     eng::Node* upperLeft = tile(0, 5)->node;
     EXPECT_EQ(board->checkisDownlr(), 1);
@@ -194,8 +197,8 @@ TEST_F(BoardSettle, WithoutAnUpperRightTileTheUpperLeftSlides) {
 }
 
 TEST_F(BoardSettle, TheLowestSlideOfAColumnIsMadeAndOnlyOne) {
-    setCells({"........", "........", "........", "........", ".#......", "........", ".#......",
-              "........", "........", "........"});
+    setCells({"........", "........", "........", "........", ".#......", "........", ".#......", "........",
+              "........", "........"});
     setBoard(quietWithout({{1, 2}, {1, 4}}));
     eng::Node* low = tile(2, 3)->node;
     EXPECT_EQ(board->downleft(2), 1);
@@ -205,8 +208,8 @@ TEST_F(BoardSettle, TheLowestSlideOfAColumnIsMadeAndOnlyOne) {
 }
 
 TEST_F(BoardSettle, TilesFallOutOfIceAndTheTileThatEntersIsFrozen) {
-    setCells({"........", "........", "........", "........", "........", "I.......", "........",
-              "........", "........", "........"});
+    setCells({"........", "........", "........", "........", "........", "I.......", "........", "........",
+              "........", "........"});
     setBoard(quietWithout({{0, 3}}));
     eng::Node* frozenTile = tile(0, 4)->node;
     board->repair1test(0);

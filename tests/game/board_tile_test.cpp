@@ -10,7 +10,7 @@ TEST(BoardTile, NearTileIsTrueForOrthogonalNeighboursOnly) {
         int x, y;
         bool near;
     };
-    const Case cases[] = {{3, 5, true}, {3, 3, true}, {2, 4, true}, {4, 4, true},
+    const Case cases[] = {{3, 5, true},  {3, 3, true},  {2, 4, true},  {4, 4, true},
                           {4, 5, false}, {3, 6, false}, {3, 4, false}, {-1, -1, false}};
     eng::RefPtr<GameTile> centre(new GameTile(3, 4));
     centre->release();
@@ -58,8 +58,8 @@ TEST(BoardTile, SetPropsAppliesTheMapCodes) {
         int strength;
     };
     const Case cases[] = {
-        {7, 2, 7, false, false, 0}, {8, 5, 8, false, false, 0}, {9, 2, 9, false, false, 0},
-        {10, 2, 0, true, false, 2}, {11, 2, 0, false, true, 2}, {11, 3, 0, false, true, 3},
+        {7, 2, 7, false, false, 0}, {8, 5, 8, false, false, 0},  {9, 2, 9, false, false, 0},
+        {10, 2, 0, true, false, 2}, {11, 2, 0, false, true, 2},  {11, 3, 0, false, true, 3},
         {6, 2, 0, false, false, 0}, {12, 2, 0, false, false, 0}, {0, 2, 0, false, false, 0},
     };
     for (const Case& c : cases) {
@@ -80,8 +80,8 @@ TEST(BoardTile, MoveAbleNeedsAColourOnAnUnfrozenPlayableCell) {
         bool ice, onBoard;
         bool moveAble;
     };
-    const Case cases[] = {{3, false, true, true}, {0, false, true, false}, {3, false, false, false},
-                          {3, true, true, false}};
+    const Case cases[] = {
+        {3, false, true, true}, {0, false, true, false}, {3, false, false, false}, {3, true, true, false}};
     for (const Case& c : cases) {
         GameTile t(2, 2);
         t.value = c.value;
@@ -171,6 +171,8 @@ TEST_F(BoardTileHits, ADestroyedTileStripsTheSpriteOffItsNode) {
     ASSERT_EQ(node->getChildrenCount(), 1u);
     host->board = nullptr;
     board.reset();
+    // The board's creator reference goes with the end of the frame.
+    step(1);
     EXPECT_EQ(node->getChildrenCount(), 0u);
 }
 

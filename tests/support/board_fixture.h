@@ -29,60 +29,14 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TMXTiledMap.h"
 #include "engine/scene/Texture2D.h"
+#include "support/board_host.h"
 #include "support/headless.h"
 
 namespace boardtest {
 
-// Keeps the path of every effect played; music calls are ignored.
-class EffectRecorder : public eng::AudioEngine {
-public:
-    void preloadBackgroundMusic(const std::string&) override {}
-    void playBackgroundMusic(const std::string&, bool) override {}
-    void stopBackgroundMusic() override {}
-    void pauseBackgroundMusic() override {}
-    void resumeBackgroundMusic() override {}
-    bool isBackgroundMusicPlaying() const override { return false; }
-    void preloadEffect(const std::string&) override {}
-    unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override {
-        bool oneShot = !loop && pitch == 1.0f && pan == 0.0f && gain == 1.0f;
-        effects.push_back(oneShot ? path : path + " (not one-shot)");
-        return unsigned(effects.size());
-    }
-    void stopAllEffects() override {}
-
-    std::vector<std::string> effects;
-};
-
-// The stand-in play screen: parent of the board's sprites, host of its waits, and the receiver
-// of its reports. Passes every frame on to the board like the play screen does.
-class HostLayer : public eng::Layer, public BoardHost {
-public:
-    HostLayer() = default;
-    eng::Node* boardNode() override { return this; }
-    void setScore(int value) override {
-        scores.push_back(value);
-        scoreFrames.push_back(frame);
-    }
-    void checkOver() override {
-        ++rests;
-        restFrames.push_back(frame);
-    }
-    void update(float dt) override {
-        ++frame;
-        if (board) {
-            board->update(dt);
-        }
-    }
-
-    GameBox* board = nullptr;
-    int frame = 0;
-    std::vector<int> scores;
-    std::vector<int> scoreFrames;
-    int rests = 0;
-    std::vector<int> restFrames;
-};
-
-inline std::string cellName(const GameTile* t) { return std::to_string(t->x) + "," + std::to_string(t->y); }
+inline std::string cellName(const GameTile* t) {
+    return std::to_string(t->x) + "," + std::to_string(t->y);
+}
 
 // "x,y x,y ..." in list order.
 inline std::string cellsText(const TileList& list) {
@@ -116,20 +70,6 @@ inline std::string join(const std::string& a, const std::string& b) {
     return a.empty() ? b : b.empty() ? a : a + " " + b;
 }
 
-// A full board without lines and without moves made of whole-board rows: colours repeat every
-// six columns and alternate between two colours up each column.
-inline std::vector<std::string> quietRows() {
-    std::vector<std::string> rows;
-    for (int y = 9; y >= 0; --y) {
-        std::string row;
-        for (int x = 0; x < 8; ++x) {
-            row += char('1' + (x + 3 * y) % 6);
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 // Frames of 1/60 s that a wait of seconds takes.
 inline int framesFor(double seconds) {
     int frames = 0;
@@ -152,7 +92,7 @@ protected:
         audio = recorder.get();
         m_previousAudio = eng::AudioEngine::setInstance(std::move(recorder));
         m_previousSink = eng::setLogSink([this](const std::string& line) { logLines.push_back(line); });
-        addTestFrames();
+        addTileFramesAndAnimations();
 
         eng::Scene* scene = eng::Scene::create();
         host = eng::create<HostLayer>();
@@ -178,31 +118,6 @@ protected:
 
     // The "musicEffOpen" setting the board is built with.
     virtual bool effectsSetting() const { return true; }
-
-    // Tile frames "monster_d1.png".."monster_d6.png" of 90 x 90 and the three clear animations.
-    static void addTestFrames() {
-        eng::Texture2D* texture =
-            eng::Texture2D::createWithPixels(std::vector<uint8_t>(90 * 90 * 4, 255), 90, 90, "board-test");
-        auto* frames = eng::SpriteFrameCache::getInstance();
-        auto frame = [&](const std::string& name) {
-            eng::SpriteFrame* f = eng::SpriteFrame::create(texture, eng::Rect(0, 0, 90, 90));
-            frames->addSpriteFrame(f, name);
-            return f;
-        };
-        for (int v = 1; v <= 6; ++v) {
-            frame(eng::format("monster_d%d.png", v));
-        }
-        auto animation = [&](const char* name, const char* format, int count) {
-            eng::RefVector<eng::SpriteFrame> list;
-            for (int i = 1; i <= count; ++i) {
-                list.pushBack(frame(eng::format(format, i)));
-            }
-            eng::AnimationCache::getInstance()->addAnimation(eng::Animation::create(list, 0.05f), name);
-        };
-        animation("bomp", "monster_b%d.png", 8);
-        animation("h_delete", "m_w%d.png", 11);
-        animation("v_delete", "m_b%d.png", 12);
-    }
 
     // Colours from text rows, top row first; missing rows at the top are empty. '.' is empty,
     // and walls and holes stay empty whatever their character says.
@@ -258,7 +173,8 @@ protected:
 
     // A cover like the level loader's: a cell of "plist/02.png" on the cell's centre.
     void addCover(GameTile* t, float left, float top) {
-        eng::SpriteFrame* frame = eng::SpriteFrame::createWithFile("plist/02.png", eng::Rect(left, top, 90, 90));
+        eng::SpriteFrame* frame =
+            eng::SpriteFrame::createWithFile("plist/02.png", eng::Rect(left, top, 90, 90));
         ASSERT_NE(frame, nullptr);
         eng::Sprite* cover = eng::Sprite::createWithSpriteFrame(frame);
         cover->setPosition(board->cellCentre(t->x, t->y));
@@ -313,6 +229,9 @@ protected:
 
     // A new empty board on the same host, for the next case of a table; the old board's sprites go.
     void freshBoard() {
+        // The old tiles still refer to their nodes, so the board goes first.
+        host->board = nullptr;
+        board.reset();
         std::vector<eng::Node*> old;
         for (eng::Node* child : host->getChildren()) {
             old.push_back(child);
@@ -321,7 +240,6 @@ protected:
             host->removeChild(child, true);
         }
         host->stopAllActions();
-        host->board = nullptr;
         board = GameBox::create(eng::Size(8, 10));
         board->scene = host;
         host->board = board.get();
