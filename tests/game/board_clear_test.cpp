@@ -14,7 +14,7 @@ TEST_F(BoardClear, ABoardWithoutLinesIsLeftAlone) {
     EXPECT_FALSE(board->check1());
     EXPECT_EQ(board->colourRows(), before);
     EXPECT_EQ(board->score, 0);
-    EXPECT_TRUE(audio->effects.empty());
+    EXPECT_TRUE(effects().empty());
     EXPECT_EQ(waitSeconds(), -1.0f);
     EXPECT_TRUE(logged("tilevaluecount:0"));
 }
@@ -30,7 +30,7 @@ TEST_F(BoardClear, ALineOfThreeScoresSixtyAnimatesAndWaitsBeforeTheNextPass) {
     for (int x = 0; x < 3; ++x) {
         EXPECT_EQ(tile(x, 0)->node, nullptr);
     }
-    EXPECT_EQ(audio->effects, std::vector<std::string>{"music/bomb.mp3"});
+    EXPECT_EQ(effects(), std::vector<std::string>{"music/bomb.mp3"});
     EXPECT_EQ(sprite->getNumberOfRunningActions(), 1u);
     EXPECT_NEAR(waitSeconds(), 0.4f, 1e-6);
     for (const char* line : {"tilevaluecount:3", "for delete", "this over1", "this over"}) {
@@ -116,7 +116,7 @@ TEST_F(BoardPieces, APieceUnderIceOnAnEmptyCellOrWithoutAMapTileStays) {
     EXPECT_EQ(tile(1, 0)->bg, 0);
     EXPECT_EQ(tile(2, 0)->bg, 9);
     EXPECT_EQ(tile(3, 0)->bg, 9);
-    EXPECT_TRUE(audio->effects.empty());
+    EXPECT_TRUE(effects().empty());
     // Without a layer no piece changes.
     board->bgLayer = nullptr;
     tile(1, 0)->bg = 8;
@@ -206,7 +206,7 @@ TEST_F(BoardClearSilent, WithEffectsOffNothingIsPlayed) {
     setBoard({"1111...."});
     EXPECT_TRUE(board->check1());
     EXPECT_EQ(board->score, 80);
-    EXPECT_TRUE(audio->effects.empty());
+    EXPECT_TRUE(effects().empty());
 }
 
 } // namespace

@@ -101,7 +101,7 @@ TEST_F(BoardScan, VerticalThenHorizontalScanGivesTheListsOfTheRules) {
         EXPECT_EQ(boardtest::cellsText(matched), c.matched);
         EXPECT_EQ(boardtest::cellsText(extra), c.extra);
         EXPECT_EQ(effectCount("music/san.wav"), c.sweeps);
-        EXPECT_EQ(int(audio->effects.size()), c.sweeps);
+        EXPECT_EQ(int(effects().size()), c.sweeps);
     }
 }
 

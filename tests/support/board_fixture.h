@@ -1,6 +1,6 @@
 #pragma once
 // A board on a stand-in play screen for the board's tests: a headless director, a temporary
-// store, recorded sound effects, small in-memory tile frames and animations, and boards written
+// store, the recording null audio, small in-memory tile frames and animations, and boards written
 // as text (a row of eight characters per board row, top row first).
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "board/BoardHost.h"
 #include "board/GameBox.h"
 #include "engine/action/Action.h"
+#include "engine/backend/null/NullAudio.h"
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefVector.h"
@@ -88,7 +89,7 @@ protected:
         std::remove(m_storePath.c_str());
         eng::UserDefault::getInstance()->open(m_storePath);
         eng::UserDefault::getInstance()->setBoolForKey("musicEffOpen", effectsSetting());
-        auto recorder = std::make_unique<EffectRecorder>();
+        auto recorder = std::make_unique<eng::NullAudio>();
         audio = recorder.get();
         m_previousAudio = eng::AudioEngine::setInstance(std::move(recorder));
         m_previousSink = eng::setLogSink([this](const std::string& line) { logLines.push_back(line); });
@@ -243,7 +244,7 @@ protected:
         board = GameBox::create(eng::Size(8, 10));
         board->scene = host;
         host->board = board.get();
-        audio->effects.clear();
+        audio->calls.clear();
         logLines.clear();
     }
 
@@ -274,9 +275,21 @@ protected:
         return wait ? wait->getDuration() : -1.0f;
     }
 
+    // The effects played, oldest first; an effect not played the one-shot way is marked.
+    std::vector<std::string> effects() const {
+        std::vector<std::string> out;
+        for (const eng::AudioCall& c : audio->calls) {
+            if (c.call == "playEffect") {
+                bool oneShot = !c.loop && c.pitch == 1.0f && c.pan == 0.0f && c.gain == 1.0f;
+                out.push_back(oneShot ? c.path : c.path + " (not one-shot)");
+            }
+        }
+        return out;
+    }
+
     int effectCount(const std::string& path) const {
         int n = 0;
-        for (const std::string& e : audio->effects) {
+        for (const std::string& e : effects()) {
             n += e == path ? 1 : 0;
         }
         return n;
@@ -302,7 +315,7 @@ protected:
 
     HostLayer* host = nullptr;
     eng::RefPtr<GameBox> board;
-    EffectRecorder* audio = nullptr;
+    eng::NullAudio* audio = nullptr;
     std::vector<std::string> logLines;
 
 private:

@@ -1,7 +1,6 @@
 #pragma once
 // What the board needs of the play screen, for the board's tests and benchmarks: a stand-in host
-// layer, a recorder of sound effects, small in-memory tile frames with the clear animations, and a
-// quiet full board.
+// layer, small in-memory tile frames with the clear animations, and a quiet full board.
 #include <string>
 #include <vector>
 
@@ -9,7 +8,6 @@
 #include "board/GameBox.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefVector.h"
-#include "engine/platform/Audio.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/SpriteFrame.h"
@@ -17,26 +15,6 @@
 #include "engine/scene/Texture2D.h"
 
 namespace boardtest {
-
-// Keeps the path of every effect played; music calls are ignored.
-class EffectRecorder : public eng::AudioEngine {
-public:
-    void preloadBackgroundMusic(const std::string&) override {}
-    void playBackgroundMusic(const std::string&, bool) override {}
-    void stopBackgroundMusic() override {}
-    void pauseBackgroundMusic() override {}
-    void resumeBackgroundMusic() override {}
-    bool isBackgroundMusicPlaying() const override { return false; }
-    void preloadEffect(const std::string&) override {}
-    unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override {
-        bool oneShot = !loop && pitch == 1.0f && pan == 0.0f && gain == 1.0f;
-        effects.push_back(oneShot ? path : path + " (not one-shot)");
-        return unsigned(effects.size());
-    }
-    void stopAllEffects() override {}
-
-    std::vector<std::string> effects;
-};
 
 // The stand-in play screen: parent of the board's sprites, host of its waits, and the receiver
 // of its reports. Passes every frame on to the board like the play screen does.
