@@ -176,8 +176,8 @@ DIGIT_SETS = {
 }
 
 
-def glyph_frame(ch, spec):
-    w, h = spec["w"], spec["h"]
+def glyph_frame(ch, style):
+    w, h = style["w"], style["h"]
     surface, ctx = canvas(w, h)
     outline = max(1.8, h * 0.075)
     # font size so that a digit's ink fills the cell height less the outline
@@ -187,21 +187,21 @@ def glyph_frame(ch, spec):
     set_font(ctx, size)
     if ctx.text_extents("0").width + 2 * outline > w:
         size *= (w - 2 * outline) / (ctx.text_extents("0").width + 2 * outline + 0.5)
-    grad = spec["grad"]
+    grad = style["grad"]
     fill_source = None
     if grad is not None:
         def fill_source(top, bottom, g=grad):
             return linear(0, top, 0, bottom, [(0, g[0], 1), (1, g[1], 1)])
     cy = h / 2.0
     if ch == "-":
-        return dash_frame(spec)
-    outlined_text(ctx, ch, w / 2.0, cy, size, fill=spec["fill"], outline=INK, outline_w=outline,
+        return dash_frame(style)
+    outlined_text(ctx, ch, w / 2.0, cy, size, fill=style["fill"], outline=INK, outline_w=outline,
                   fill_source=fill_source, shadow=False)
     return surface
 
 
-def dash_frame(spec):
-    w, h = spec["w"], spec["h"]
+def dash_frame(style):
+    w, h = style["w"], style["h"]
     surface, ctx = canvas(w, h)
     outline = max(1.8, h * 0.075)
     bw, bh = w * 0.62, h * 0.2
@@ -210,11 +210,11 @@ def dash_frame(spec):
     rgba(ctx, INK)
     ctx.set_line_width(outline * 2)
     ctx.stroke_preserve()
-    grad = spec["grad"]
+    grad = style["grad"]
     if grad is not None:
         ctx.set_source(linear(0, (h - bh) / 2, 0, (h + bh) / 2, [(0, grad[0], 1), (1, grad[1], 1)]))
     else:
-        rgba(ctx, spec["fill"])
+        rgba(ctx, style["fill"])
     ctx.fill()
     return surface
 
@@ -225,8 +225,8 @@ def small_star():
     return surface
 
 
-def times_sign(spec):
-    return glyph_frame("\u00d7", spec)
+def times_sign(style):
+    return glyph_frame("\u00d7", style)
 
 
 def all_frames():
