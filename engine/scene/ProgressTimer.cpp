@@ -34,7 +34,9 @@ public:
     void clearClip() override {}
 };
 
-Vec2 lerp(const Vec2& a, const Vec2& b, float t) { return a + (b - a) * t; }
+Vec2 lerp(const Vec2& a, const Vec2& b, float t) {
+    return a + (b - a) * t;
+}
 
 // The point of an axis-aligned quad (corners bottom-left, bottom-right, top-right, top-left) at
 // fractions fx, fy of its width and height, with its texture coordinates.
@@ -47,7 +49,9 @@ Vertex pointOf(const Quad& q, float fx, float fy) {
     return v;
 }
 
-Vec2 clamp01(const Vec2& v) { return Vec2(std::clamp(v.x, 0.0f, 1.0f), std::clamp(v.y, 0.0f, 1.0f)); }
+Vec2 clamp01(const Vec2& v) {
+    return Vec2(std::clamp(v.x, 0.0f, 1.0f), std::clamp(v.y, 0.0f, 1.0f));
+}
 
 } // namespace
 

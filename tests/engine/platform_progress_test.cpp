@@ -14,7 +14,8 @@ protected:
         director()->setRenderer(&m_renderer);
         // A 400x40 picture of which the bar shows the 200x20 rectangle at (100, 10).
         m_texture = eng::Texture2D::createWithPixels(std::vector<uint8_t>(400 * 40 * 4, 255), 400, 40, "bar");
-        m_bar = eng::ProgressTimer::create(eng::Sprite::createWithTexture(m_texture, eng::Rect(100, 10, 200, 20)));
+        m_bar = eng::ProgressTimer::create(
+            eng::Sprite::createWithTexture(m_texture, eng::Rect(100, 10, 200, 20)));
         m_bar->setMidpoint(eng::Vec2(0, 1));
         m_bar->setBarChangeRate(eng::Vec2(1, 0));
         m_bar->setPercentage(100);
@@ -39,23 +40,23 @@ TEST_F(ProgressBar, ShowsThePartThatMidpointRateAndPercentageSelect) {
         eng::Rect shown;
     };
     const Case cases[] = {
-        {{0, 1}, {1, 0}, 100, {0, 0, 200, 20}},     // the game's time bar, full
-        {{0, 1}, {1, 0}, 25, {0, 0, 50, 20}},       // ... shrinking towards its left end
+        {{0, 1}, {1, 0}, 100, {0, 0, 200, 20}}, // the game's time bar, full
+        {{0, 1}, {1, 0}, 25, {0, 0, 50, 20}},   // ... shrinking towards its left end
         {{0, 1}, {1, 0}, 0, {0, 0, 0, 20}},
-        {{1, 0.5f}, {1, 0}, 25, {150, 0, 50, 20}},  // towards the right end
+        {{1, 0.5f}, {1, 0}, 25, {150, 0, 50, 20}}, // towards the right end
         {{0.5f, 0.5f}, {1, 1}, 50, {50, 5, 100, 10}},
-        {{0, 1}, {0, 1}, 50, {0, 10, 200, 10}},     // vertical, kept at the top
-        {{0, 1}, {1, 0}, 150, {0, 0, 200, 20}},     // clamped to 100
-        {{0, 1}, {1, 0}, -5, {0, 0, 0, 20}},        // clamped to 0
-        {{-1, 2}, {3, 0}, 50, {0, 0, 100, 20}},     // midpoint and rate clamped to 0..1
+        {{0, 1}, {0, 1}, 50, {0, 10, 200, 10}}, // vertical, kept at the top
+        {{0, 1}, {1, 0}, 150, {0, 0, 200, 20}}, // clamped to 100
+        {{0, 1}, {1, 0}, -5, {0, 0, 0, 20}},    // clamped to 0
+        {{-1, 2}, {3, 0}, 50, {0, 0, 100, 20}}, // midpoint and rate clamped to 0..1
     };
     for (const Case& c : cases) {
         m_bar->setMidpoint(c.midpoint);
         m_bar->setBarChangeRate(c.rate);
         m_bar->setPercentage(c.percentage);
         EXPECT_EQ(m_bar->getShownRect(), c.shown)
-            << "midpoint " << c.midpoint.x << "," << c.midpoint.y << " rate " << c.rate.x << "," << c.rate.y << " at "
-            << c.percentage;
+            << "midpoint " << c.midpoint.x << "," << c.midpoint.y << " rate " << c.rate.x << "," << c.rate.y
+            << " at " << c.percentage;
     }
     EXPECT_EQ(m_bar->getContentSize(), eng::Size(200, 20));
     EXPECT_EQ(m_bar->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));

@@ -1,0 +1,105 @@
+#include "engine/scene/NodeGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "engine/base/RefPtr.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+namespace {
+
+// Cells smaller than a pixel show nothing new; this bound only stops absurd requests.
+constexpr float kMaxCellsPerSide = 2048;
+
+} // namespace
+
+NodeGrid* NodeGrid::create() {
+    auto* grid = new (std::nothrow) NodeGrid();
+    if (!grid) {
+        return nullptr;
+    }
+    if (!grid->init()) {
+        grid->release();
+        return nullptr;
+    }
+    grid->autorelease();
+    return grid;
+}
+
+void NodeGrid::setGridActive(bool active, const Size& gridSize) {
+    m_gridActive = active;
+    m_original.clear();
+    m_vertices.clear();
+    markDirty();
+    if (!active) {
+        return;
+    }
+    m_gridSize = Size(std::clamp(std::round(gridSize.width), 1.0f, kMaxCellsPerSide),
+                      std::clamp(std::round(gridSize.height), 1.0f, kMaxCellsPerSide));
+    int columns = int(m_gridSize.width), rows = int(m_gridSize.height);
+    const Size& size = getContentSize();
+    m_original.reserve(size_t(columns + 1) * size_t(rows + 1));
+    for (int y = 0; y <= rows; ++y) {
+        for (int x = 0; x <= columns; ++x) {
+            m_original.emplace_back(size.width * float(x) / float(columns),
+                                    size.height * float(y) / float(rows));
+        }
+    }
+    m_vertices = m_original;
+}
+
+void NodeGrid::visit(const DrawContext& parentContext) {
+    Renderer* renderer = parentContext.renderer;
+    const Size& size = getContentSize();
+    if (!m_visible || !m_gridActive || !renderer || size.width <= 0 || size.height <= 0 ||
+        m_vertices.size() != m_original.size() || m_original.empty()) {
+        Node::visit(parentContext);
+        return;
+    }
+    RenderTarget* target = renderer->pushTarget(size);
+    if (!target) {
+        // No offscreen pictures on this renderer: show the children unwarped.
+        Node::visit(parentContext);
+        return;
+    }
+    DrawContext context = parentContext;
+    context.world = parentContext.world.concat(getNodeToParentTransform());
+    context.opacity = parentContext.opacity * (float(m_opacity) / 255.0f);
+
+    // Children draw into the picture in this node's own space; the picture then carries the
+    // opacity they would have had, which includes this node's only where it cascades.
+    DrawContext inside;
+    inside.renderer = renderer;
+    sortChildrenIfNeeded();
+    std::vector<RefPtr<Node>> children(m_children.begin(), m_children.end());
+    for (const RefPtr<Node>& child : children) {
+        child->visit(inside);
+    }
+    renderer->popTarget();
+
+    int columns = int(m_gridSize.width), rows = int(m_gridSize.height);
+    float opacity = m_cascadeOpacity ? context.opacity : 1.0f;
+    auto alpha = uint8_t(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255));
+    std::vector<Vertex> mesh(m_vertices.size());
+    for (size_t i = 0; i < mesh.size(); ++i) {
+        mesh[i].position = context.world.apply(m_vertices[i]);
+        // The picture's rows run from the top, this node's y from the bottom.
+        mesh[i].texCoord = Vec2(m_original[i].x / size.width, 1 - m_original[i].y / size.height);
+        mesh[i].color = Color4B{m_color.r, m_color.g, m_color.b, alpha};
+    }
+    std::vector<int> indices;
+    indices.reserve(size_t(columns) * size_t(rows) * 6);
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            int bottomLeft = y * (columns + 1) + x;
+            int topLeft = bottomLeft + columns + 1;
+            indices.insert(indices.end(),
+                           {bottomLeft, bottomLeft + 1, topLeft + 1, bottomLeft, topLeft + 1, topLeft});
+        }
+    }
+    renderer->drawTargetTriangles(target, mesh.data(), int(mesh.size()), indices.data(), int(indices.size()));
+}
+
+} // namespace eng
