@@ -43,6 +43,13 @@ bool StdioAppLayer::start() {
     // A peer that goes away must not kill the game through SIGPIPE; the write reports it instead.
     std::signal(SIGPIPE, SIG_IGN);
     eng::Bridge::getInstance()->setOutgoingSink([this](const std::string& json) { writeLine(json); });
+    // What the peer wrote ahead is taken now, so it reaches the first frame.
+    for (ReadResult result = ReadResult::Data; result == ReadResult::Data && !m_inputClosed;) {
+        result = readOnce(0);
+        if (result == ReadResult::Closed) {
+            finishInput();
+        }
+    }
     m_reader = std::thread([this] { readLoop(); });
     return true;
 }
@@ -81,48 +88,65 @@ void StdioAppLayer::writeLine(const std::string& json) {
     }
 }
 
-void StdioAppLayer::readLoop() {
-    std::string pending;
-    bool discarding = false;
+StdioAppLayer::ReadResult StdioAppLayer::readOnce(int timeoutMs) {
+    pollfd fds[2] = {{m_input, POLLIN, 0}, {m_wakeRead, POLLIN, 0}};
+    int ready = poll(fds, 2, timeoutMs);
+    if (ready < 0) {
+        if (errno == EINTR) {
+            return ReadResult::Data;
+        }
+        eng::log("app: stdio: poll failed: %s", std::strerror(errno));
+        return ReadResult::Stopped;
+    }
+    if (fds[1].revents != 0) {
+        return ReadResult::Stopped;
+    }
+    if (ready == 0) {
+        return ReadResult::Nothing;
+    }
     char chunk[READ_CHUNK];
-    for (;;) {
-        pollfd fds[2] = {{m_input, POLLIN, 0}, {m_wakeRead, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            eng::log("app: stdio: poll failed: %s", std::strerror(errno));
+    ssize_t n = read(m_input, chunk, sizeof chunk);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+        return ReadResult::Data;
+    }
+    if (n <= 0) {
+        return ReadResult::Closed;
+    }
+    m_pending.append(chunk, static_cast<size_t>(n));
+    takeLines();
+    return ReadResult::Data;
+}
+
+void StdioAppLayer::readLoop() {
+    while (!m_inputClosed) {
+        ReadResult result = readOnce(-1);
+        if (result == ReadResult::Stopped) {
             return;
         }
-        if (fds[1].revents != 0) {
-            return;
+        if (result == ReadResult::Closed) {
+            finishInput();
         }
-        ssize_t n = read(m_input, chunk, sizeof chunk);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-            continue;
-        }
-        if (n <= 0) {
-            // A last line without its newline still counts.
-            if (!discarding && !pending.empty()) {
-                pending += '\n';
-                takeLines(pending, discarding);
-            }
-            eng::log("app: stdio: input closed");
-            return;
-        }
-        pending.append(chunk, static_cast<size_t>(n));
-        takeLines(pending, discarding);
     }
 }
 
-void StdioAppLayer::takeLines(std::string& pending, bool& discarding) {
+void StdioAppLayer::finishInput() {
+    // A last line without its newline still counts.
+    if (!m_discarding && !m_pending.empty()) {
+        m_pending += '\n';
+        takeLines();
+    }
+    m_inputClosed = true;
+    eng::log("app: stdio: input closed");
+}
+
+void StdioAppLayer::takeLines() {
     size_t start = 0;
-    for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
-        if (discarding) {
-            discarding = false;
+    for (size_t end; (end = m_pending.find('\n', start)) != std::string::npos; start = end + 1) {
+        if (m_discarding) {
+            m_discarding = false;
             continue;
         }
-        std::string line = pending.substr(start, end - start);
+        std::string line = m_pending.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
@@ -132,11 +156,11 @@ void StdioAppLayer::takeLines(std::string& pending, bool& discarding) {
             eng::Bridge::getInstance()->postIncoming(std::move(line));
         }
     }
-    pending.erase(0, start);
-    if (pending.size() > MAX_LINE) {
+    m_pending.erase(0, start);
+    if (m_pending.size() > MAX_LINE) {
         eng::log("app: stdio: dropped an input line longer than %zu bytes", MAX_LINE);
-        pending.clear();
-        discarding = true;
+        m_pending.clear();
+        m_discarding = true;
     }
 }
 

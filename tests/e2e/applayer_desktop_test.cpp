@@ -28,7 +28,9 @@ public:
         shown.push_back(title + ": " + question);
         return m_answer;
     }
-    void showText(const std::string& title, const std::string& text) override { shown.push_back(title + ": " + text); }
+    void showText(const std::string& title, const std::string& text) override {
+        shown.push_back(title + ": " + text);
+    }
     std::vector<std::string> shown;
 
 private:
@@ -65,11 +67,14 @@ protected:
 };
 
 TEST(SocialRepliesTest, RepliesHaveTheShapesTheGameReads) {
-    EXPECT_EQ(socialreplies::status("group_4", 1),
-              R"({"to_group":"group_4","calling_method_name":"FbStatusCallBack","calling_method_params":{"callBack":{"mState":1}}})");
-    EXPECT_EQ(socialreplies::user("group_2", "desktop-zo\xC3\xAB", "zo\xC3\xAB", "fb_userpic.png"),
-              R"({"to_group":"group_2","calling_method_name":"FbUserCallBack","calling_method_params":{"callBack":{"mUserId":"desktop-zo\u00EB","mUser":"zo\u00EB","path":"fb_userpic.png"}}})");
-    const std::string listPrefix = R"({"to_group":"g","calling_method_name":"FbMsgCallBack","calling_method_params":{"list":)";
+    EXPECT_EQ(
+        socialreplies::status("group_4", 1),
+        R"({"to_group":"group_4","calling_method_name":"FbStatusCallBack","calling_method_params":{"callBack":{"mState":1}}})");
+    EXPECT_EQ(
+        socialreplies::user("group_2", "desktop-zo\xC3\xAB", "zo\xC3\xAB", "fb_userpic.png"),
+        R"({"to_group":"group_2","calling_method_name":"FbUserCallBack","calling_method_params":{"callBack":{"mUserId":"desktop-zo\u00EB","mUser":"zo\u00EB","path":"fb_userpic.png"}}})");
+    const std::string listPrefix =
+        R"({"to_group":"g","calling_method_name":"FbMsgCallBack","calling_method_params":{"list":)";
     struct Case {
         std::string file, list;
     };
@@ -92,12 +97,13 @@ TEST_F(DesktopAppLayerTest, RepliesFromTheServiceThreadArriveAtTheNextFrameOnThe
     RecordingMixin mixin;
     const std::thread::id mainThread = std::this_thread::get_id();
     std::thread::id deliveredOn;
-    eng::Bridge::getInstance()->setIncomingObserver([&](const std::string&) { deliveredOn = std::this_thread::get_id(); });
+    eng::Bridge::getInstance()->setIncomingObserver(
+        [&](const std::string&) { deliveredOn = std::this_thread::get_id(); });
 
     mixin.addFaceBookEvent(FB_GET_STATE, "", "");
     letServiceAnswer();
     EXPECT_EQ(eng::Bridge::getInstance()->pendingCount(), 1u);
-    EXPECT_TRUE(mixin.events.empty());  // nothing before the frame
+    EXPECT_TRUE(mixin.events.empty()); // nothing before the frame
     step();
     EXPECT_EQ(mixin.events, (std::vector<std::string>{"getFbState 0"}));
     EXPECT_EQ(deliveredOn, mainThread);
@@ -138,11 +144,11 @@ TEST_F(DesktopAppLayerTest, AnEarlierLoginIsRenewedAutomatically) {
     RecordingMixin mixin;
     mixin.autoLoginFaceBook();
     letServiceAnswer();
-    step();  // the state arrives; the mixin asks for the login
+    step(); // the state arrives; the mixin asks for the login
     EXPECT_FALSE(mixin.autoLoginPending);
     EXPECT_FALSE(social().getIsFbLogin());
     letServiceAnswer();
-    step();  // the user record arrives
+    step(); // the user record arrives
     EXPECT_TRUE(social().getIsFbLogin());
     EXPECT_EQ(layer->handledActions(), (std::vector<std::string>{"fb_getState", "fb_login"}));
 }
@@ -152,7 +158,7 @@ TEST_F(DesktopAppLayerTest, MessagesComeFromTheLocalMessageFile) {
     RecordingMixin mixin;
     social().setIsFbLogin(true);
 
-    mixin.addFaceBookEvent(FB_GET_MSG_INFO, "", "");  // no file yet
+    mixin.addFaceBookEvent(FB_GET_MSG_INFO, "", ""); // no file yet
     letServiceAnswer();
     step();
     EXPECT_EQ(mixin.events, (std::vector<std::string>{"getMsgResult"}));
@@ -165,7 +171,8 @@ TEST_F(DesktopAppLayerTest, MessagesComeFromTheLocalMessageFile) {
     letServiceAnswer();
     step();
     ASSERT_EQ(social().getMsgLsit().size(), 2u);
-    EXPECT_EQ(eng::UserDefault::getInstance()->getStringForKey("loadMsg", ""), "r1|u1|Ann|ask|1;r2|u2|Bob|give|3;");
+    EXPECT_EQ(eng::UserDefault::getInstance()->getStringForKey("loadMsg", ""),
+              "r1|u1|Ann|ask|1;r2|u2|Bob|give|3;");
 }
 
 TEST_F(DesktopAppLayerTest, RepliesGoOnlyToTheSenderAndNeverToAGoneObject) {
@@ -225,7 +232,7 @@ TEST_F(DesktopAppLayerTest, OtherActionsAreLogged) {
         EXPECT_TRUE(log.has(c.line)) << c.line;
     }
     EXPECT_EQ(layer->handledActions().size(), std::size(cases));
-    EXPECT_EQ(eng::Bridge::getInstance()->pendingCount(), 0u);  // none of them is answered
+    EXPECT_EQ(eng::Bridge::getInstance()->pendingCount(), 0u); // none of them is answered
 }
 
 TEST_F(DesktopAppLayerTest, LeaderboardValuesAreKeptInTheStore) {
@@ -244,7 +251,8 @@ TEST_F(DesktopAppLayerTest, LeaderboardValuesAreKeptInTheStore) {
     for (int value = 100; value < 120; ++value) {
         mixin.addAdEvent(GOOGLE_SB_LEADER, std::to_string(value));
     }
-    EXPECT_EQ(layer->leaderboard().entries(), (std::vector<int>{119, 118, 117, 116, 115, 114, 113, 112, 111, 110}));
+    EXPECT_EQ(layer->leaderboard().entries(),
+              (std::vector<int>{119, 118, 117, 116, 115, 114, 113, 112, 111, 110}));
     // A damaged value reads as an empty board and is replaced by the next result.
     eng::UserDefault::getInstance()->setStringForKey("leaderboard", "{oops");
     EXPECT_TRUE(layer->leaderboard().entries().empty());
@@ -298,7 +306,7 @@ TEST_F(DesktopAppLayerTest, AStoppedLayerHearsNothing) {
     RecordingMixin mixin;
     social().setIsFbLogin(true);
     mixin.addFaceBookEvent(FB_GET_STATE, "", "");
-    layer->stop();  // answers what was asked, then joins
+    layer->stop(); // answers what was asked, then joins
     EXPECT_EQ(eng::Bridge::getInstance()->pendingCount(), 1u);
     mixin.addFaceBookEvent(FB_GET_STATE, "", "");
     mixin.addAdEvent(SHOW_FULL, "");

@@ -28,8 +28,8 @@ protected:
         ASSERT_EQ(pipe(toGame), 0);
         ASSERT_EQ(pipe(fromGame), 0);
         layer = std::make_unique<StdioAppLayer>(toGame[0], fromGame[1]);
-        ASSERT_TRUE(layer->start());
     }
+    void startLayer() { ASSERT_TRUE(layer->start()); }
     void TearDown() override {
         layer->stop();
         for (int fd : {toGame[0], toGame[1], fromGame[0], fromGame[1]}) {
@@ -76,6 +76,7 @@ std::string status(const std::string& group, int state) {
 }
 
 TEST_F(StdioAppLayerTest, OutgoingTextsAreWrittenOneLineEach) {
+    startLayer();
     RecordingMixin mixin;
     mixin.addAdEvent(SHOW_FULL, "");
     mixin.addAdEvent(GOOGLE_SB_LEADER, "line\nbreak \xC3\xA9");
@@ -86,6 +87,7 @@ TEST_F(StdioAppLayerTest, OutgoingTextsAreWrittenOneLineEach) {
 }
 
 TEST_F(StdioAppLayerTest, IncomingLinesArriveInOrderAtTheNextFrame) {
+    startLayer();
     RecordingMixin mixin;
     const std::string group = mixin.getGroupName();
     LogCapture log;
@@ -95,7 +97,7 @@ TEST_F(StdioAppLayerTest, IncomingLinesArriveInOrderAtTheNextFrame) {
     peerWrites(first.substr(10) + "\r\n\n");
     peerWrites(std::string(StdioAppLayer::MAX_LINE + 10, 'x') + "\n");
     peerWrites(status(group, 2) + "\n" + status(group, 3));
-    peerCloses();  // the last line has no newline
+    peerCloses(); // the last line has no newline
     ASSERT_TRUE(eng::Bridge::getInstance()->waitForIncoming(PATIENCE, 3));
     EXPECT_TRUE(mixin.events.empty());
     step();
@@ -104,22 +106,51 @@ TEST_F(StdioAppLayerTest, IncomingLinesArriveInOrderAtTheNextFrame) {
 }
 
 TEST_F(StdioAppLayerTest, APeerThatStopsReadingDoesNotStopTheGame) {
+    startLayer();
     close(fromGame[0]);
     fromGame[0] = -1;
     LogCapture log;
     RecordingMixin mixin;
     mixin.addAdEvent(SHOW_FULL, "");
     mixin.addAdEvent(SHOW_FULL, "");
-    EXPECT_EQ(log.count("app: stdio: the peer stopped reading (Broken pipe); later messages are not written"), 1u);
+    EXPECT_EQ(log.count("app: stdio: the peer stopped reading (Broken pipe); later messages are not written"),
+              1u);
     EXPECT_EQ(eng::Bridge::getInstance()->sentMessages().size(), 2u);
 }
 
 TEST_F(StdioAppLayerTest, StoppingDoesNotWaitForThePeer) {
     // Nothing is written and the input stays open: stop() must still return.
+    startLayer();
     layer->stop();
     RecordingMixin mixin;
     mixin.addAdEvent(SHOW_FULL, "");
     EXPECT_EQ(peerReads(), "");
+}
+
+TEST_F(StdioAppLayerTest, InputWrittenAheadReachesTheFirstFrame) {
+    RecordingMixin mixin;
+    const std::string group = mixin.getGroupName();
+    peerWrites(status(group, 4) + "\n" + status(group, 5) + "\n" + status(group, 6).substr(0, 20));
+    startLayer();
+    EXPECT_EQ(eng::Bridge::getInstance()->pendingCount(), 2u); // no waiting: start() took them
+    step();
+    EXPECT_EQ(mixin.events, (std::vector<std::string>{"getFbState 4", "getFbState 5"}));
+    // The rest of a line begun ahead still arrives.
+    peerWrites(status(group, 6).substr(20) + "\n");
+    ASSERT_TRUE(eng::Bridge::getInstance()->waitForIncoming(PATIENCE));
+    step();
+    EXPECT_EQ(mixin.events.back(), "getFbState 6");
+}
+
+TEST_F(StdioAppLayerTest, InputClosedAheadIsReadToTheEnd) {
+    RecordingMixin mixin;
+    peerWrites(status(mixin.getGroupName(), 7));
+    peerCloses();
+    LogCapture log;
+    startLayer();
+    EXPECT_TRUE(log.has("app: stdio: input closed"));
+    step();
+    EXPECT_EQ(mixin.events, (std::vector<std::string>{"getFbState 7"}));
 }
 
 } // namespace
