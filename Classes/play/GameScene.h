@@ -12,6 +12,8 @@
 namespace eng {
 class Action;
 class Event;
+class EventListenerKeyboard;
+class EventListenerTouchOneByOne;
 class Scene;
 class TMXLayer;
 class TMXTiledMap;
@@ -54,7 +56,7 @@ public:
     static constexpr int TAG_RATE = 1113;
 
     // A new scene holding a new play screen for the level stored under "nowbigLevel" and
-    // "nowsmallLevel". Null when the play screen cannot be set up.
+    // "nowsmallLevel". When the play screen cannot be set up the scene is empty.
     static eng::Scene* createScene();
     static GameScene* create();
 
@@ -66,7 +68,11 @@ public:
     bool initData();
     // Loads the sprite sheets and animations, then builds the backdrop and heads-up display.
     void initBackgroundMap();
+    // The sprite sheets and frame animations that the board and the display use.
+    void loadSheetsAndAnimations();
+    // Registers the touch and key listeners (input is ignored while the scene fades in).
     void onEnterTransitionDidFinish() override;
+    void onExit() override;
     void update(float dt) override;
 
     // --- Backdrop, heads-up display and edges (GameSceneDisplay.cpp) ---
@@ -78,7 +84,11 @@ public:
     bool getTileGID(const eng::Vec2& cell) const;
 
     // --- Clock, score and end of level (GameSceneClock.cpp) ---
+    // Reads the level's seconds from the time table; a table without the level marks it missing.
     void getTimeLimit();
+    // The clock: updateTime every 1.0 s from the dismissal of the goal tip to the decision.
+    void startClock();
+    void stopClock();
     void updateTime(float dt);
     void setScore(int score) override;
     void checkOver() override;
@@ -156,6 +166,8 @@ public:
     bool levelMissing = false;
     // The level map node (the board's cells and background pieces), child of the play screen.
     eng::TMXTiledMap* levelMap = nullptr;
+    eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener;
+    eng::RefPtr<eng::EventListenerKeyboard> keyListener;
 
 protected:
     GameScene();

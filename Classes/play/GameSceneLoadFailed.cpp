@@ -1,0 +1,50 @@
+// The page shown instead of a level whose map or time cannot be read: the only way on is back
+// to level selection, and nothing of the level is saved.
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Sprite.h"
+#include "play/GameScene.h"
+#include "play/PlayNodes.h"
+
+namespace {
+
+constexpr int Z_BACKGROUND = 0;
+constexpr int Z_PAGE = 200;
+constexpr int Z_MASK = 51;
+constexpr int Z_PANEL = 52;
+constexpr int Z_BUTTONS = 68;
+
+} // namespace
+
+void GameScene::showLoadFailedPage() {
+    const eng::Size view = play::visibleSize();
+    const float W = view.width;
+    const float H = view.height;
+    const float s = scale;
+
+    eng::Sprite* background = play::imageSprite("bg2.jpg");
+    background->setPosition(W * 0.5f, H * 0.5f);
+    addChild(background, Z_BACKGROUND);
+
+    eng::Layer* page = eng::Layer::create();
+    addChild(page, Z_PAGE, TAG_LOAD_FAILED_PAGE);
+
+    eng::Sprite* mask = play::imageSprite("gamescene/mask.png");
+    mask->setPosition(W / 2, H / 2);
+    page->addChild(mask, Z_MASK);
+
+    eng::Sprite* panel = play::imageSprite("gamescene/failed_bg.png");
+    panel->setScale(s);
+    panel->setPosition(W / 2, H / 2);
+    page->addChild(panel, Z_PANEL);
+
+    eng::MenuItem* menuButton = play::imageButton("gamescene/btn_menu.png", "gamescene/btn_menu2.png",
+                                                  [this](eng::Ref* sender) { menuCallback(sender); });
+    menuButton->setTag(TAG_RESULT_MENU);
+    menuButton->setScale(s);
+    menuButton->setPosition(panel->getPositionX(),
+                            float(int(panel->getPositionY() - panel->getContentSize().height / 4 - 20 * s)));
+    eng::Menu* buttons = eng::Menu::createWithItems({menuButton});
+    buttons->setPosition(0, 0);
+    page->addChild(buttons, Z_BUTTONS);
+}

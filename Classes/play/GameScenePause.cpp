@@ -1,0 +1,124 @@
+// The pause page, the buttons shared with the result page, and the Back key.
+#include "app/SavedKeys.h"
+#include "engine/core/Director.h"
+#include "engine/core/Touch.h"
+#include "engine/core/Transition.h"
+#include "engine/platform/Audio.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Sprite.h"
+#include "menus/SmallScene.h"
+#include "play/GameScene.h"
+#include "play/PlayNodes.h"
+
+namespace {
+
+constexpr int Z_PAUSE_PAGE = 200;
+constexpr int Z_PAUSE_BUTTONS = 30;
+constexpr float FADE_SECONDS = 0.1f;
+
+void replaceWith(eng::Scene* scene) {
+    eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(FADE_SECONDS, scene));
+}
+
+} // namespace
+
+void GameScene::stopCallback(eng::Ref*) {
+    if (paused) {
+        return;
+    }
+    paused = true;
+    addAdEvent(SHOW_ADMOB_I, "");
+    eng::AudioEngine::getInstance()->stopAllEffects();
+
+    const eng::Size view = play::visibleSize();
+    const float W = view.width;
+    const float H = view.height;
+    const float s = scale;
+
+    eng::Layer* page = eng::Layer::create();
+    addChild(page, Z_PAUSE_PAGE, TAG_PAUSE_PAGE);
+
+    eng::Sprite* mask = play::imageSprite("gamescene/mask.png");
+    mask->setPosition(W / 2, H / 2);
+    page->addChild(mask);
+
+    eng::Sprite* panel = play::imageSprite("gamescene/complete_bg.png");
+    panel->setScale(s);
+    panel->setPosition(W / 2, H / 2);
+    page->addChild(panel);
+    const eng::Vec2 P = panel->getPosition();
+    const float panelHeight = panel->getContentSize().height;
+
+    eng::Sprite* title = play::imageSprite("gamescene/pause.png");
+    title->setScale(s);
+    title->setPosition(P.x, P.y + panelHeight * s / 4);
+    page->addChild(title);
+
+    const float buttonY = float(int(P.y - panelHeight / 4 - 20 * s));
+    auto onPress = [this](eng::Ref* sender) { menuCallback(sender); };
+    eng::MenuItem* menuButton = play::imageButton("gamescene/btn_menu.png", "gamescene/btn_menu2.png", onPress);
+    eng::MenuItem* continueButton = play::imageButton("gamescene/page_e4.png", "gamescene/page_e41.png", onPress);
+    eng::MenuItem* retryButton = play::imageButton("gamescene/btn_retry.png", "gamescene/btn_retry2.png", onPress);
+    menuButton->setTag(TAG_PAUSE_MENU);
+    continueButton->setTag(TAG_PAUSE_CONTINUE);
+    retryButton->setTag(TAG_PAUSE_RETRY);
+    menuButton->setScale(s);
+    continueButton->setScale(s);
+    retryButton->setScale(s);
+    menuButton->setPosition(P.x - 160 * s, buttonY);
+    continueButton->setPosition(P.x, buttonY);
+    retryButton->setPosition(P.x + 160 * s, buttonY);
+
+    eng::Menu* buttons = eng::Menu::createWithItems({menuButton, continueButton, retryButton});
+    buttons->setPosition(0, 0);
+    page->addChild(buttons, Z_PAUSE_BUTTONS);
+}
+
+void GameScene::menuCallback(eng::Ref* sender) {
+    auto* node = dynamic_cast<eng::Node*>(sender);
+    if (!node) {
+        return;
+    }
+    switch (node->getTag()) {
+    case TAG_PAUSE_MENU:
+    case TAG_RESULT_MENU:
+        paused = false;
+        replaceWith(SmallScene::createScene());
+        break;
+    case TAG_PAUSE_CONTINUE:
+        removeChildByTag(TAG_PAUSE_PAGE, true);
+        paused = false;
+        break;
+    case TAG_PAUSE_RETRY:
+    case TAG_RESULT_RETRY:
+        paused = false;
+        replaceWith(GameScene::createScene());
+        break;
+    case TAG_RESULT_NEXT:
+        savedkeys::setChosenLevel(level + 1);
+        replaceWith(GameScene::createScene());
+        break;
+    default:
+        return;
+    }
+    eng::AudioEngine::getInstance()->resumeBackgroundMusic();
+}
+
+void GameScene::onKeyReleased(int keyCode, eng::Event*) {
+    if (keyCode != eng::KEY_BACK && keyCode != eng::KEY_SPACE) {
+        return;
+    }
+    if (levelMissing) {
+        // A level that cannot be played has nothing to pause: Back leads out.
+        paused = false;
+        replaceWith(SmallScene::createScene());
+        return;
+    }
+    if (getChildByTag(TAG_PAUSE_PAGE)) {
+        removeChildByTag(TAG_PAUSE_PAGE, true);
+        paused = false;
+    } else {
+        stopCallback(nullptr);
+    }
+}

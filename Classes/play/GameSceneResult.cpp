@@ -1,0 +1,307 @@
+// The result page: outcome, numbers, buttons, the saved progress, the stars and the rate prompt.
+#include <string>
+
+#include "app/SavedKeys.h"
+#include "board/GameBox.h"
+#include "engine/action/InstantActions.h"
+#include "engine/action/IntervalActions.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Audio.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Sprite.h"
+#include "play/GameScene.h"
+#include "play/PlayNodes.h"
+
+int resultPageCount = 0;
+
+namespace {
+
+constexpr int Z_RESULT_PAGE = 200;
+constexpr int Z_MASK = 51;
+constexpr int Z_PANEL = 52;
+constexpr int Z_TITLE = 53;
+constexpr int Z_LEVEL_LABEL = 54;
+constexpr int Z_WORLD_NUMBER = 55;
+constexpr int Z_DASH = 56;
+constexpr int Z_LEVEL_NUMBER = 57;
+constexpr int Z_BEST_LABEL = 58;
+constexpr int Z_BEST_NUMBER = 59;
+constexpr int Z_SCORE_LABEL = 60;
+constexpr int Z_SCORE_NUMBER = 61;
+constexpr int Z_RATE_BANNER = 67;
+constexpr int Z_BUTTONS = 68;
+constexpr int Z_FLASH = 70;
+constexpr int Z_RATE_PROMPT = 1000;
+constexpr float STAR_SECONDS = 0.6f;
+constexpr float PROMPT_SECONDS = 0.3f;
+
+// The early levels of the first world ask for an interstitial on every second result page only.
+bool wantsInterstitial(int world, int level, int pageCount) {
+    return world != 1 || level > 19 || pageCount % 2 == 0;
+}
+
+bool asksForRating(int level) {
+    return level == 4 || level == 12 || level == 20;
+}
+
+float whole(float value) {
+    return float(int(value));
+}
+
+} // namespace
+
+int GameScene::starsForTimeLeft(int secondsLeft) {
+    if (secondsLeft > 20) {
+        return 3;
+    }
+    if (secondsLeft > 12) {
+        return 2;
+    }
+    if (secondsLeft > 6) {
+        return 1;
+    }
+    return 0;
+}
+
+void GameScene::overPage() {
+    if (levelOver) {
+        return;
+    }
+    levelOver = true;
+    const int score = gameBox ? gameBox->score : 0;
+
+    if (levelWon) {
+        addAdEvent(GOOGLE_SB_LEADER, std::to_string(world * 30 + level));
+        if (effectsOn) {
+            eng::playEffectOnce("music/success.mp3");
+        }
+    } else if (effectsOn) {
+        eng::playEffectOnce("music/fail.mp3");
+    }
+    ++resultPageCount;
+    if (wantsInterstitial(world, level, resultPageCount)) {
+        addAdEvent(SHOW_ADMOB_I, "");
+    }
+
+    const eng::Size view = play::visibleSize();
+    const float W = view.width;
+    const float H = view.height;
+    const float s = scale;
+
+    eng::Layer* page = eng::Layer::create();
+    addChild(page, Z_RESULT_PAGE, TAG_RESULT_PAGE);
+
+    eng::Sprite* mask = play::imageSprite("gamescene/mask.png");
+    mask->setPosition(W / 2, H / 2);
+    page->addChild(mask, Z_MASK);
+
+    eng::Sprite* panel = play::imageSprite(levelWon ? "gamescene/complete_bg.png" : "gamescene/failed_bg.png");
+    panel->setScale(s);
+    panel->setPosition(W / 2, H / 2);
+    page->addChild(panel, Z_PANEL, TAG_RESULT_PANEL);
+    const eng::Vec2 P = panel->getPosition();
+    const eng::Size panelSize = panel->getContentSize();
+
+    eng::Sprite* title = play::imageSprite(levelWon ? "gamescene/complete.png" : "gamescene/failed.png");
+    title->setScale(s);
+    title->setPosition(P.x, P.y + panelSize.height * s / 4 - 30 * s);
+    page->addChild(title, Z_TITLE);
+
+    eng::Sprite* levelLabel = play::imageSprite("gamescene/level_e1.png");
+    levelLabel->setScale(s);
+    levelLabel->setPosition(title->getPositionX() - 40 * s, title->getPositionY() + title->getContentSize().height);
+    page->addChild(levelLabel, Z_LEVEL_LABEL);
+
+    eng::Node* worldNumber = getNodeByNum("star_n%d.png", world);
+    worldNumber->setScale(s);
+    worldNumber->setPosition(levelLabel->getPositionX() + levelLabel->getContentSize().width * 0.5f * s + 20 * s,
+                             levelLabel->getPositionY());
+    page->addChild(worldNumber, Z_WORLD_NUMBER);
+
+    eng::Sprite* dash = play::frameSprite("time_n10.png");
+    dash->setScale(s);
+    dash->setPosition(worldNumber->getPositionX() + worldNumber->getContentSize().width + 20,
+                      worldNumber->getPositionY());
+    page->addChild(dash, Z_DASH);
+
+    eng::Node* levelNumber = getNodeByNum("star_n%d.png", level);
+    levelNumber->setScale(s);
+    levelNumber->setPosition(dash->getPositionX() + dash->getContentSize().width * 0.5f * s + 20,
+                             dash->getPositionY());
+    page->addChild(levelNumber, Z_LEVEL_NUMBER);
+
+    // The best score is kept after a loss too.
+    int best = savedkeys::storedBestScore(world, level);
+    if (best < score) {
+        best = score;
+        savedkeys::setStoredBestScore(world, level, best);
+    }
+
+    eng::Sprite* bestLabel = play::imageSprite("gamescene/best-score.png");
+    bestLabel->setScale(s);
+    const float yBest = whole(P.y - 10 * s);
+    bestLabel->setPosition(P.x - panelSize.width * s / 8, yBest);
+    eng::Node* bestNumber = getNodeByNum("score_f%d.png", best);
+    bestNumber->setScale(0.8f * s);
+    bestNumber->setPosition(P.x + 50 * s, yBest);
+    if (levelWon) {
+        page->addChild(bestLabel, Z_BEST_LABEL);
+        page->addChild(bestNumber, Z_BEST_NUMBER);
+    }
+
+    eng::Sprite* scoreLabel = play::imageSprite("gamescene/score.png");
+    scoreLabel->setScale(s);
+    const float bestHeight = bestLabel->getContentSize().height;
+    const float yScore = whole(levelWon ? bestLabel->getPositionY() - bestHeight : bestLabel->getPositionY() - bestHeight / 2);
+    scoreLabel->setPosition(P.x - panelSize.width * s / 8, yScore);
+    page->addChild(scoreLabel, Z_SCORE_LABEL);
+
+    eng::Node* scoreNumber = getNodeByNum("score_f%d.png", score);
+    scoreNumber->setScale(0.8f * s);
+    scoreNumber->setPosition(P.x + 50 * s, yScore);
+    page->addChild(scoreNumber, Z_SCORE_NUMBER);
+
+    const float yButtons = whole(P.y - panelSize.height / 4 - 20 * s);
+    const float d = levelWon ? 160 : 80;
+    auto onPress = [this](eng::Ref* sender) { menuCallback(sender); };
+
+    eng::MenuItem* menuButton = play::imageButton("gamescene/btn_menu.png", "gamescene/btn_menu2.png", onPress);
+    menuButton->setTag(TAG_RESULT_MENU);
+    menuButton->setScale(s);
+    menuButton->setPosition(P.x - d * s, yButtons);
+    eng::log("menuImg1(%f,%f)", menuButton->getPositionX(), menuButton->getPositionY());
+
+    eng::MenuItem* nextButton = play::imageButton("gamescene/btn_next.png", "gamescene/btn_next2.png", onPress);
+    nextButton->setTag(TAG_RESULT_NEXT);
+    nextButton->setScale(s);
+    nextButton->setPosition(P.x, yButtons);
+
+    eng::MenuItem* retryButton = play::imageButton("gamescene/btn_retry.png", "gamescene/btn_retry2.png", onPress);
+    retryButton->setTag(TAG_RESULT_RETRY);
+    retryButton->setScale(s);
+    retryButton->setPosition(P.x + d * s, yButtons);
+    eng::log("menuImg3(%f,%f)", retryButton->getPositionX(), retryButton->getPositionY());
+
+    eng::Sprite* banner = play::imageSprite("gamescene/rate_0.png");
+    const eng::Size bannerSize = banner->getContentSize();
+    banner->setScale(s);
+    banner->setPosition(P.x, P.y - panelSize.height * s * 0.5f - bannerSize.height * s * 0.5f);
+    if (levelWon) {
+        page->addChild(banner, Z_RATE_BANNER);
+    }
+
+    eng::MenuItem* rateButton = play::imageButton("gamescene/btn_1.png", "gamescene/btn_2.png",
+                                                  [this](eng::Ref* sender) { rateMenuBack(sender); });
+    rateButton->setTag(TAG_RATE);
+    rateButton->setPosition(banner->getPositionX() + bannerSize.width * 0.25f * s,
+                            banner->getPositionY() - bannerSize.height * s * 0.25f);
+
+    eng::Menu* buttons = eng::Menu::create();
+    buttons->addChild(menuButton);
+    // The last level of a world has no next level to offer.
+    if (levelWon && level < savedkeys::LEVELS_PER_WORLD) {
+        buttons->addChild(nextButton);
+    }
+    buttons->addChild(retryButton);
+    if (levelWon) {
+        buttons->addChild(rateButton);
+    }
+    buttons->setPosition(0, 0);
+    page->addChild(buttons, Z_BUTTONS);
+
+    if (levelWon) {
+        starCount = starsForTimeLeft(timeLeft);
+        if (starCount > savedkeys::storedStars(world, level)) {
+            savedkeys::setStoredStars(world, level, starCount);
+        }
+        starsShown = 0;
+        addStar();
+    }
+}
+
+void GameScene::addStar() {
+    if (starsShown > 3 || starsShown >= starCount) {
+        if (levelWon && asksForRating(level)) {
+            showRate();
+        }
+        return;
+    }
+    eng::Node* page = getChildByTag(TAG_RESULT_PAGE);
+    eng::Node* panel = page ? page->getChildByTag(TAG_RESULT_PANEL) : nullptr;
+    if (!panel) {
+        return;
+    }
+    const float s = scale;
+    const eng::Vec2 P = panel->getPosition();
+    const float panelTop = P.y + panel->getContentSize().height * 0.5f * s;
+
+    eng::Sprite* star = play::imageSprite("gamescene/star_c3.png");
+    star->setScale(5 * s);
+    ++starsShown;
+    const float starWidth = star->getContentSize().width;
+    switch (starsShown) {
+    case 1:
+        star->setPosition(whole(P.x - starWidth), whole(panelTop - 60 * s));
+        break;
+    case 2:
+        star->setPosition(whole(P.x), whole(panelTop - 20));
+        break;
+    default:
+        star->setPosition(whole(P.x + starWidth), whole(panelTop - 40 * s));
+        break;
+    }
+    star->runAction(eng::Sequence::create({eng::ScaleTo::create(STAR_SECONDS, s), eng::CallFunc::create([this] { addStar(); })}));
+    page->addChild(star, Z_FLASH + starsShown);
+
+    if (starsShown == starCount) {
+        eng::Sprite* flash = play::frameSprite("flash_1.png");
+        flash->setPosition(whole(P.x), whole(panelTop - 30));
+        if (eng::Animation* animation = eng::AnimationCache::getInstance()->getAnimation("flash")) {
+            flash->runAction(eng::RepeatForever::create(eng::Animate::create(animation)));
+        }
+        page->addChild(flash, Z_FLASH);
+    }
+}
+
+void GameScene::showRate() {
+    const eng::Size view = play::visibleSize();
+    const float s = scale;
+
+    eng::Layer* prompt = eng::Layer::create();
+    prompt->setScale(0);
+    prompt->runAction(eng::ScaleTo::create(PROMPT_SECONDS, 1.0f));
+    prompt->setPosition(0, 0);
+    addChild(prompt, Z_RATE_PROMPT, TAG_RATE_PROMPT);
+
+    eng::Sprite* panel = play::imageSprite("gamescene/rateshow.png");
+    panel->setPosition(view.width / 2, 0.618f * view.height);
+    prompt->addChild(panel);
+    const eng::Vec2 P = panel->getPosition();
+    const eng::Size panelSize = panel->getContentSize();
+
+    auto onPress = [this](eng::Ref* sender) { rateMenuBack(sender); };
+    eng::MenuItem* closeButton = play::imageButton("gamescene/close.png", "gamescene/close2.png", onPress);
+    closeButton->setTag(TAG_RATE_CLOSE);
+    closeButton->setPosition(P.x + panelSize.width * 0.3f * s, P.y + panelSize.height * 0.34f * s);
+    eng::MenuItem* rateButton = play::imageButton("gamescene/rate_1.png", "gamescene/rate_2.png", onPress);
+    rateButton->setTag(TAG_RATE);
+    rateButton->setPosition(P.x, P.y - panelSize.height * s * 0.41f);
+
+    eng::Menu* buttons = eng::Menu::createWithItems({closeButton, rateButton});
+    buttons->setPosition(0, 0);
+    prompt->addChild(buttons);
+}
+
+void GameScene::rateMenuBack(eng::Ref* sender) {
+    auto* node = dynamic_cast<eng::Node*>(sender);
+    if (!node) {
+        return;
+    }
+    if (node->getTag() == TAG_RATE_CLOSE) {
+        removeChildByTag(TAG_RATE_PROMPT, true);
+    } else if (node->getTag() == TAG_RATE) {
+        addAdEvent(SHOW_STAR, "");
+    }
+}

@@ -1,0 +1,277 @@
+// Set-up of the play screen: the level's keys, the board and its map, the sprite sheets and
+// animations, the input listeners and the per-frame step of the board.
+#include <new>
+
+#include "app/SavedKeys.h"
+#include "app/ScreenFit.h"
+#include "board/GameBox.h"
+#include "board/GameTile.h"
+#include "engine/action/Action.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefVector.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TMXTiledMap.h"
+#include "menus/DigitRow.h"
+#include "play/GameScene.h"
+#include "play/PlayNodes.h"
+
+namespace {
+
+constexpr int MAP_COLUMNS = 8;
+constexpr int MAP_ROWS = 10;
+constexpr int BASE_HOLE = 0;
+constexpr int BASE_STONE = 6;
+constexpr int Z_LEVEL_MAP = 22;
+constexpr int Z_COVER = 50;
+
+struct FrameAnimation {
+    const char* name;
+    const char* frameFormat;
+    int lastFrame;
+    float delay;
+};
+
+constexpr FrameAnimation ANIMATIONS[] = {
+    {"v_delete", "m_b%d.png", 12, 0.05f},
+    {"h_delete", "m_w%d.png", 11, 0.05f},
+    {"bomp", "monster_b%d.png", 8, 0.05f},
+    {"flash", "flash_%d.png", 6, 0.15f},
+};
+
+constexpr const char* SHEETS[] = {"plist/monsterlist.plist", "plist/sandian.plist", "plist/scorenum.plist",
+                                  "plist/num.plist", "plist/bomp.plist"};
+
+} // namespace
+
+GameScene::GameScene() = default;
+
+GameScene::~GameScene() {
+    // The board's tiles still refer to nodes among our children; let them go while those exist.
+    gameBox.reset();
+    targetTiles.clear();
+}
+
+GameScene* GameScene::create() {
+    GameScene* screen = new (std::nothrow) GameScene();
+    if (screen && screen->init()) {
+        screen->autorelease();
+        return screen;
+    }
+    delete screen;
+    return nullptr;
+}
+
+eng::Scene* GameScene::createScene() {
+    eng::Scene* scene = eng::Scene::create();
+    if (GameScene* screen = GameScene::create()) {
+        scene->addChild(screen);
+    }
+    return scene;
+}
+
+bool GameScene::init() {
+    if (!eng::Layer::init()) {
+        return false;
+    }
+    effectsOn = savedkeys::effectsOn();
+    selectedTile = nullptr;
+    targetTile = nullptr;
+    scale = screenFitScale();
+    world = savedkeys::chosenWorld();
+    level = savedkeys::chosenLevel();
+    if (world < 0 || level < 0) {
+        eng::log("GameScene: no level chosen (nowbigLevel %d, nowsmallLevel %d), ending", world, level);
+        eng::Director::getInstance()->end();
+        return false;
+    }
+    eng::log("biglevel:%d,smalllevel:%d", world, level);
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("plist/edge.plist");
+
+    getTimeLimit();
+    if (!levelMissing && !initData()) {
+        levelMissing = true;
+    }
+    if (levelMissing) {
+        // Nothing of the level can run: no board, no clock, no progress to save.
+        gameBox.reset();
+        targetTiles.clear();
+        baseLayer = nullptr;
+        loadSheetsAndAnimations();
+        showLoadFailedPage();
+    } else {
+        initBackgroundMap();
+    }
+    paused = false;
+    levelOver = false;
+    hintShowing = false;
+    eng::log("game start");
+    if (!levelMissing) {
+        showTaskTip();
+    }
+    hintTile1 = nullptr;
+    hintTile2 = nullptr;
+    scheduleUpdate();
+    return true;
+}
+
+bool GameScene::initData() {
+    gameBox = GameBox::create(eng::Size(MAP_COLUMNS, MAP_ROWS));
+    if (!gameBox) {
+        eng::log("GameScene: level %d-%d cannot be loaded: the board could not be built", world, level);
+        return false;
+    }
+    gameBox->scene = this;
+
+    std::string mapPath = eng::format("tmx/%d-%d.tmx", world, level);
+    eng::TMXTiledMap* map = eng::TMXTiledMap::create(mapPath);
+    if (!map) {
+        eng::log("GameScene: level %d-%d cannot be loaded: map %s is missing or unreadable", world, level,
+                 mapPath.c_str());
+        return false;
+    }
+    eng::Size mapSize = map->getMapSize();
+    if (mapSize.width != MAP_COLUMNS || mapSize.height != MAP_ROWS) {
+        // The cells outside a smaller map read as holes.
+        eng::log("GameScene: map %s is %dx%d tiles, expected %dx%d", mapPath.c_str(), int(mapSize.width),
+                 int(mapSize.height), MAP_COLUMNS, MAP_ROWS);
+    }
+    levelMap = map;
+    map->setPosition(40 * scale, 168 * scale);
+    map->setScale(scale);
+    addChild(map, Z_LEVEL_MAP);
+
+    std::vector<eng::TMXLayer*> layers = map->getVisibleLayers();
+    eng::TMXLayer* propsLayer = layers.size() > 1 ? layers[1] : nullptr;
+    eng::TMXLayer* wallLayer = layers.size() > 2 ? layers[2] : nullptr;
+    baseLayer = layers.empty() ? nullptr : layers[0];
+    gameBox->bgLayer = propsLayer ? propsLayer : baseLayer;
+    if (wallLayer) {
+        gameBox->wallLayer = wallLayer;
+        wallLayer->setVisible(false);
+    }
+    targetTotal = 0;
+
+    // One frame serves every cover of the level; its rectangle follows the last wall or ice met.
+    eng::RefPtr<eng::SpriteFrame> coverFrame = eng::SpriteFrame::createWithFile("plist/02.png", eng::Rect(0, 0, 90, 90));
+    if (!baseLayer) {
+        return true;
+    }
+    for (int i = 0; i < MAP_COLUMNS; ++i) {
+        for (int j = 0; j < MAP_ROWS; ++j) {
+            const eng::Vec2 mapCell{float(i), float(j)};
+            GameTile* cell = gameBox->objectAtXandY(i, MAP_ROWS - 1 - j);
+            uint32_t base = baseLayer->getTileGIDAt(mapCell);
+            if (base == BASE_HOLE) {
+                cell->onBoard = false;
+            } else if (base == BASE_STONE) {
+                cell->wall = true;
+                if (eng::Sprite* tile = baseLayer->getTileAt(mapCell)) {
+                    tile->setVisible(false);
+                }
+            }
+            if (propsLayer) {
+                int n = int(propsLayer->getTileGIDAt(mapCell));
+                if (n > 0) {
+                    cell->setProps(n, 2);
+                    if (n >= 7 && n <= 9) {
+                        targetTiles.pushBack(cell);
+                        ++targetTotal;
+                    }
+                }
+            }
+            if (wallLayer) {
+                int n = int(wallLayer->getTileGIDAt(mapCell));
+                if (n > 0) {
+                    cell->setProps(n, 2);
+                    if (coverFrame) {
+                        if (n == 10) {
+                            coverFrame->setRect(eng::Rect(0, 90, 90, 90));
+                        } else if (n == 11) {
+                            coverFrame->setRect(eng::Rect(90, 90, 90, 90));
+                        }
+                    }
+                    eng::Sprite* cover = coverFrame ? eng::Sprite::createWithSpriteFrame(coverFrame.get()) : nullptr;
+                    if (!cover) {
+                        cover = eng::Sprite::create();
+                    }
+                    cover->setScale(scale);
+                    cover->setPosition(40 * scale + 90 * scale * float(cell->x) + 45 * scale,
+                                       168 * scale + 90 * scale * float(cell->y) + 45 * scale);
+                    addChild(cover, Z_COVER);
+                    cell->coverNode = cover;
+                }
+            }
+        }
+    }
+    addMapEdge();
+    return true;
+}
+
+void GameScene::loadSheetsAndAnimations() {
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    for (const char* sheet : SHEETS) {
+        frames->addSpriteFramesWithFile(sheet);
+    }
+    for (const FrameAnimation& spec : ANIMATIONS) {
+        eng::RefVector<eng::SpriteFrame> list;
+        for (int n = 1; n <= spec.lastFrame; ++n) {
+            if (eng::SpriteFrame* frame = frames->getSpriteFrameByName(eng::format(spec.frameFormat, n))) {
+                list.pushBack(frame);
+            }
+        }
+        eng::Animation* animation = eng::Animation::create(list, spec.delay);
+        animation->setRestoreOriginalFrame(false);
+        eng::AnimationCache::getInstance()->addAnimation(animation, spec.name);
+    }
+}
+
+void GameScene::onEnterTransitionDidFinish() {
+    eng::Layer::onEnterTransitionDidFinish();
+    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    if (!touchListener) {
+        touchListener = eng::EventListenerTouchOneByOne::create();
+        touchListener->setSwallowTouches(true);
+        touchListener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) {
+            return onTouchBegan(touch, event);
+        };
+        touchListener->onTouchMoved = [this](eng::Touch* touch, eng::Event* event) { onTouchMoved(touch, event); };
+        touchListener->onTouchEnded = [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); };
+        dispatcher->addEventListenerWithSceneGraphPriority(touchListener.get(), this);
+    }
+    if (!keyListener) {
+        keyListener = eng::EventListenerKeyboard::create();
+        keyListener->onKeyReleased = [this](int keyCode, eng::Event* event) { onKeyReleased(keyCode, event); };
+        dispatcher->addEventListenerWithSceneGraphPriority(keyListener.get(), this);
+    }
+}
+
+void GameScene::onExit() {
+    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    if (touchListener) {
+        dispatcher->removeEventListener(touchListener.get());
+        touchListener.reset();
+    }
+    if (keyListener) {
+        dispatcher->removeEventListener(keyListener.get());
+        keyListener.reset();
+    }
+    eng::Layer::onExit();
+}
+
+void GameScene::update(float dt) {
+    if (gameBox) {
+        gameBox->update(dt);
+    }
+}
+
+eng::Node* GameScene::getNodeByNum(const char* format, int number) {
+    return buildDigitRow(format, number, 1, 0, TAG_DIGIT);
+}
+
+int GameScene::power(int base, int exponent) {
+    return digitPower(base, exponent);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Node builders of the play screen that never hand back null: a missing picture has been logged
+// by the engine, and an empty stand-in keeps the layout (and the level) going.
+#include <string>
+
+#include "engine/scene/Menu.h"
+#include "engine/scene/Sprite.h"
+
+namespace play {
+
+// A sprite of an image file, or an empty sprite when the file cannot be loaded.
+eng::Sprite* imageSprite(const std::string& path);
+// A rectangle (pixels, origin top left) of an image file, or an empty sprite.
+eng::Sprite* imageSprite(const std::string& path, const eng::Rect& rect);
+// A sprite of a sprite-sheet frame, or an empty sprite when the frame is not cached.
+eng::Sprite* frameSprite(const std::string& frameName);
+// An image button, or a button with empty looks when the normal image cannot be loaded.
+eng::MenuItem* imageButton(const std::string& normalImage, const std::string& pressedImage,
+                           const eng::MenuCallback& callback);
+
+// The engine's visible size (W x H of the screens' layout rules).
+eng::Size visibleSize();
+
+} // namespace play
