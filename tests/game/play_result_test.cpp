@@ -1,0 +1,234 @@
+// The result page: stars, saved progress, the bridge requests and the rate prompt.
+#include "support/play_fixture.h"
+
+#include "engine/scene/Layer.h"
+
+namespace {
+
+using namespace play_test;
+
+const LayerRows ONE_TARGET = {"........", "........", "........", "........", "........",
+                              "........", "........", "........", "........", ".......9"};
+
+class ResultTest : public PlayScreenTest {
+protected:
+    // The play screen of (world, level) with the level decided as given.
+    GameScene* finish(int world, int level, bool won, int secondsLeft, int score = 0) {
+        GameScene* screen = openLevel(world, level, 60, FULL_GROUND, ONE_TARGET);
+        EXPECT_NE(screen, nullptr);
+        if (!screen) {
+            return nullptr;
+        }
+        screen->timeLeft = secondsLeft;
+        screen->gameBox->score = score;
+        screen->levelWon = won;
+        screen->overPage();
+        return screen;
+    }
+    static eng::Node* page(GameScene* screen) { return screen->getChildByTag(GameScene::TAG_RESULT_PAGE); }
+    static int starsOnPage(GameScene* screen) { return int(spritesShowing(page(screen), "gamescene/star_c3.png").size()); }
+    static int storedStars(int world, int level) { return savedkeys::storedStars(world, level); }
+};
+
+TEST_F(ResultTest, TheSecondsLeftGiveTheStars) {
+    struct Case {
+        int secondsLeft, stars;
+    };
+    for (Case c : {Case{21, 3}, Case{20, 2}, Case{13, 2}, Case{12, 1}, Case{7, 1}, Case{6, 0}, Case{0, 0}}) {
+        SCOPED_TRACE(c.secondsLeft);
+        EXPECT_EQ(GameScene::starsForTimeLeft(c.secondsLeft), c.stars);
+        eng::UserDefault::getInstance()->reset();
+        GameScene* screen = finish(9, 1, true, c.secondsLeft);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->starCount, c.stars);
+        EXPECT_EQ(storedStars(9, 1), c.stars) << "a first win is always saved, even without a star";
+        // The stars drop one after the other, 0.6 s each, the flash on the last one.
+        for (int shown = 1; shown <= c.stars; ++shown) {
+            EXPECT_EQ(starsOnPage(screen), shown);
+            EXPECT_EQ(screen->starsShown, shown);
+            seconds(0.65);
+        }
+        EXPECT_EQ(starsOnPage(screen), c.stars);
+        EXPECT_EQ(spritesShowing(page(screen), "flash_1.png").size() + (c.stars ? 0 : 1), 1u);
+    }
+}
+
+TEST_F(ResultTest, StarsAreSavedOnlyWhenTheyBeatTheStoredCount) {
+    GameScene* screen = finish(9, 1, true, 25);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(storedStars(9, 1), 3);
+    screen = finish(9, 1, true, 10);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->starCount, 1);
+    EXPECT_EQ(storedStars(9, 1), 3);
+    seconds(1.0);
+    EXPECT_EQ(starsOnPage(screen), 1) << "the page shows this play's stars";
+    screen = finish(9, 2, false, 0);
+    EXPECT_EQ(storedStars(9, 2), -1) << "a loss saves no stars";
+}
+
+TEST_F(ResultTest, TheBestScoreIsKeptAfterWinsAndLosses) {
+    finish(9, 1, false, 0, 400);
+    EXPECT_EQ(savedkeys::storedBestScore(9, 1), 400);
+    finish(9, 1, true, 30, 300);
+    EXPECT_EQ(savedkeys::storedBestScore(9, 1), 400);
+    finish(9, 1, true, 30, 900);
+    EXPECT_EQ(savedkeys::storedBestScore(9, 1), 900);
+}
+
+TEST_F(ResultTest, AWinShowsTheFullPageAndTellsTheLeaderboard) {
+    GameScene* screen = finish(2, 5, true, 30, 240);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(sentCount("GoogleSbLeader"), 1);
+    EXPECT_EQ(sentCount("\"65\""), 1);
+    EXPECT_EQ(audio->count("effect music/success.mp3"), 1);
+    eng::Node* result = page(screen);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getLocalZOrder(), 200);
+    eng::Node* panel = result->getChildByTag(GameScene::TAG_RESULT_PANEL);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(dynamic_cast<eng::Sprite*>(panel)->getDisplayName(), "gamescene/complete_bg.png");
+    EXPECT_EQ(spritesShowing(result, "gamescene/best-score.png").size(), 1u);
+    EXPECT_EQ(spritesShowing(result, "gamescene/rate_0.png").size(), 1u);
+    for (int tag : {45, 46, 47, 1113}) {
+        EXPECT_NE(buttonWithTag(result, tag), nullptr) << tag;
+    }
+    EXPECT_FLOAT_EQ(buttonWithTag(result, 45)->getPositionX(), panel->getPositionX() - 160);
+    EXPECT_FLOAT_EQ(buttonWithTag(result, 47)->getPositionX(), panel->getPositionX() + 160);
+    EXPECT_TRUE(screen->levelOver);
+    EXPECT_FALSE(screen->isScheduled("outTimeTip"));
+}
+
+TEST_F(ResultTest, ALossShowsTheFailedPageWithTwoButtons) {
+    GameScene* screen = finish(9, 1, false, 0, 120);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(sentCount("GoogleSbLeader"), 0);
+    EXPECT_EQ(audio->count("effect music/fail.mp3"), 1);
+    eng::Node* result = page(screen);
+    eng::Node* panel = result->getChildByTag(GameScene::TAG_RESULT_PANEL);
+    EXPECT_EQ(dynamic_cast<eng::Sprite*>(panel)->getDisplayName(), "gamescene/failed_bg.png");
+    EXPECT_EQ(spritesShowing(result, "gamescene/failed.png").size(), 1u);
+    EXPECT_EQ(spritesShowing(result, "gamescene/best-score.png").size(), 0u);
+    EXPECT_EQ(spritesShowing(result, "gamescene/score.png").size(), 1u);
+    EXPECT_EQ(buttonWithTag(result, 46), nullptr);
+    EXPECT_EQ(buttonWithTag(result, 1113), nullptr);
+    ASSERT_NE(buttonWithTag(result, 45), nullptr);
+    EXPECT_FLOAT_EQ(buttonWithTag(result, 45)->getPositionX(), panel->getPositionX() - 80);
+    EXPECT_FLOAT_EQ(buttonWithTag(result, 47)->getPositionX(), panel->getPositionX() + 80);
+    seconds(2.0);
+    EXPECT_EQ(starsOnPage(screen), 0);
+}
+
+TEST_F(ResultTest, TheLastLevelOfAWorldOffersNoNext) {
+    GameScene* screen = finish(9, 30, true, 30);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(buttonWithTag(page(screen), 46), nullptr);
+    EXPECT_NE(buttonWithTag(page(screen), 47), nullptr);
+}
+
+TEST_F(ResultTest, ASecondCallChangesNothingAndSendsNothing) {
+    GameScene* screen = finish(9, 1, true, 30, 100);
+    ASSERT_NE(screen, nullptr);
+    const size_t sent = eng::Bridge::getInstance()->sentMessages().size();
+    const size_t children = screen->getChildrenCount();
+    const int pages = resultPageCount;
+    screen->gameBox->score = 5000;
+    screen->overPage();
+    EXPECT_EQ(eng::Bridge::getInstance()->sentMessages().size(), sent);
+    EXPECT_EQ(screen->getChildrenCount(), children);
+    EXPECT_EQ(resultPageCount, pages);
+    EXPECT_EQ(savedkeys::storedBestScore(9, 1), 100);
+}
+
+TEST_F(ResultTest, EarlyLevelsOfTheFirstWorldAskForAnInterstitialOnEverySecondPage) {
+    struct Case {
+        int world, level;
+        std::vector<int> sentAfterPage; // running count after pages 1..4
+    };
+    const Case cases[] = {
+        {1, 1, {0, 1, 1, 2}},
+        {1, 19, {0, 1, 1, 2}},
+        {1, 20, {1, 2, 3, 4}},
+        {2, 3, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.world << "-" << c.level);
+        resultPageCount = 0;
+        eng::Bridge::getInstance()->clearSent();
+        for (size_t i = 0; i < c.sentAfterPage.size(); ++i) {
+            finish(c.world, c.level, i % 2 == 0, 30);
+            EXPECT_EQ(sentCount("showAdmobI"), c.sentAfterPage[i]) << "page " << i + 1;
+        }
+    }
+    // The count runs over every world.
+    resultPageCount = 0;
+    eng::Bridge::getInstance()->clearSent();
+    finish(2, 1, true, 30);
+    finish(1, 1, true, 30);
+    EXPECT_EQ(sentCount("showAdmobI"), 2);
+}
+
+TEST_F(ResultTest, LevelsFourTwelveAndTwentyAskForARatingAfterTheStars) {
+    struct Case {
+        int level;
+        int secondsLeft;
+        bool prompt;
+    };
+    for (Case c : {Case{4, 30, true}, Case{12, 5, true}, Case{20, 15, true}, Case{5, 30, false}}) {
+        SCOPED_TRACE(c.level);
+        GameScene* screen = finish(9, c.level, true, c.secondsLeft);
+        ASSERT_NE(screen, nullptr);
+        const int stars = GameScene::starsForTimeLeft(c.secondsLeft);
+        if (stars > 0) {
+            EXPECT_EQ(screen->getChildByTag(GameScene::TAG_RATE_PROMPT), nullptr) << "not before the stars";
+        }
+        seconds(0.65 * stars + 0.1);
+        eng::Node* prompt = screen->getChildByTag(GameScene::TAG_RATE_PROMPT);
+        EXPECT_EQ(prompt != nullptr, c.prompt);
+        if (!prompt) {
+            continue;
+        }
+        EXPECT_EQ(prompt->getLocalZOrder(), 1000);
+        seconds(0.4);
+        EXPECT_FLOAT_EQ(prompt->getScale(), 1.0f);
+        eng::MenuItem* rate = buttonWithTag(prompt, GameScene::TAG_RATE);
+        eng::MenuItem* close = buttonWithTag(prompt, GameScene::TAG_RATE_CLOSE);
+        ASSERT_TRUE(rate && close);
+        eng::Bridge::getInstance()->clearSent();
+        rate->activate();
+        buttonWithTag(page(screen), GameScene::TAG_RATE)->activate();
+        EXPECT_EQ(sentCount("ShowStar"), 2);
+        EXPECT_NE(screen->getChildByTag(GameScene::TAG_RATE_PROMPT), nullptr);
+        close->activate();
+        EXPECT_EQ(screen->getChildByTag(GameScene::TAG_RATE_PROMPT), nullptr);
+        EXPECT_NE(page(screen), nullptr);
+    }
+    // A loss never asks.
+    GameScene* screen = finish(9, 4, false, 0);
+    seconds(1.0);
+    EXPECT_EQ(screen->getChildByTag(GameScene::TAG_RATE_PROMPT), nullptr);
+}
+
+TEST_F(ResultTest, ResultButtonsLeadOn) {
+    GameScene* screen = finish(9, 7, true, 30);
+    ASSERT_NE(screen, nullptr);
+    writeMap(9, 8, FULL_GROUND, ONE_TARGET);
+    writeTimeTable({{9, 7, 60}, {9, 8, 50}});
+    buttonWithTag(page(screen), GameScene::TAG_RESULT_NEXT)->activate();
+    frames(20);
+    GameScene* next = findRunningGameScene();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->level, 8);
+    EXPECT_EQ(savedkeys::chosenLevel(), 8);
+    next->levelWon = false;
+    next->overPage();
+    buttonWithTag(page(next), GameScene::TAG_RESULT_RETRY)->activate();
+    frames(20);
+    GameScene* again = findRunningGameScene();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, next);
+    EXPECT_EQ(again->level, 8);
+    EXPECT_EQ(audio->count("resumeMusic"), 2);
+}
+
+} // namespace

@@ -1,0 +1,266 @@
+// Swap input on the play screen: the goal tip, committed and refused swaps, one swap per gesture.
+#include "support/play_fixture.h"
+
+#include "engine/core/Touch.h"
+
+namespace {
+
+using namespace play_test;
+
+// A level with one target (so it does not end at its first rest) and a long clock.
+const LayerRows ONE_TARGET = {"........", "........", "........", "........", "........",
+                              "........", "........", "........", "........", ".......9"};
+
+class SwapTest : public PlayScreenTest {
+protected:
+    // Row 0 holds 5 5 at columns 0 and 1 and cell (2,1) holds 5: dragging (2,1) down makes a line.
+    static LayerRows boardWithOneLine() {
+        LayerRows rows = lineFreeColours();
+        setColour(rows, 0, 0, '5');
+        setColour(rows, 1, 0, '5');
+        setColour(rows, 2, 1, '5');
+        return rows;
+    }
+
+    // The level running with a known board at rest: tip dismissed, clock started.
+    GameScene* openAtRest() {
+        GameScene* screen = openLevel(9, 1, 300, FULL_GROUND, ONE_TARGET);
+        EXPECT_NE(screen, nullptr);
+        if (!screen) {
+            return nullptr;
+        }
+        setBoard(screen, boardWithOneLine());
+        dismissTip();
+        settle(screen);
+        return screen;
+    }
+
+    static eng::Vec2 nodeAt(GameScene* screen, int x, int y) {
+        GameTile* cell = screen->gameBox->objectAtXandY(x, y);
+        return cell->node ? cell->node->getPosition() : eng::Vec2(-1, -1);
+    }
+};
+
+TEST_F(SwapTest, TheGoalTipBlocksInputUntilTheFirstLiftedTouch) {
+    GameScene* screen = openLevel(9, 1, 300, FULL_GROUND, ONE_TARGET);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->goalTipShowing);
+    EXPECT_NE(screen->getChildByTag(GameScene::TAG_GOAL_TIP), nullptr);
+    EXPECT_NE(screen->getChildByTag(GameScene::TAG_GOAL_MASK), nullptr);
+    setBoard(screen, boardWithOneLine());
+
+    // While the tip shows, a touch selects nothing and dragging swaps nothing.
+    down(cellCentre(2, 1));
+    EXPECT_EQ(screen->selectedTile, nullptr);
+    move(cellCentre(2, 0));
+    EXPECT_EQ(screen->gameBox->colourRows(), boardWithOneLine());
+    EXPECT_FALSE(screen->isScheduled("updateTime"));
+
+    up(cellCentre(2, 0));
+    EXPECT_FALSE(screen->goalTipShowing);
+    EXPECT_EQ(screen->getChildByTag(GameScene::TAG_GOAL_TIP), nullptr);
+    EXPECT_EQ(screen->getChildByTag(GameScene::TAG_GOAL_MASK), nullptr);
+    EXPECT_TRUE(screen->isScheduled("updateTime"));
+    EXPECT_EQ(screen->timeLeft, 300);
+    seconds(1.0);
+    EXPECT_EQ(screen->timeLeft, 299);
+}
+
+TEST_F(SwapTest, DismissingTheTipFillsTheEmptyBoard) {
+    GameScene* screen = openLevel(9, 1, 300, FULL_GROUND, ONE_TARGET);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->gameBox->colourRows(), LayerRows(10, "00000000"));
+    seconds(2.0);
+    EXPECT_EQ(screen->gameBox->colourRows(), LayerRows(10, "00000000")) << "the tip waits for the player";
+    dismissTip();
+    settle(screen);
+    for (const std::string& row : screen->gameBox->colourRows()) {
+        EXPECT_EQ(row.find('0'), std::string::npos) << row;
+    }
+}
+
+TEST_F(SwapTest, ATipTouchThatBeginsWhileItSlidesInStillDismissesIt) {
+    GameScene* screen = openLevel(9, 1, 300, FULL_GROUND, ONE_TARGET);
+    ASSERT_NE(screen, nullptr);
+    frames(5);
+    down(eng::Vec2(400, 640));
+    frames(5);
+    up(eng::Vec2(400, 640));
+    EXPECT_FALSE(screen->goalTipShowing);
+}
+
+TEST_F(SwapTest, ACommittedSwapGlidesForAFractionOfASecondThenClearsTheLine) {
+    GameScene* screen = openAtRest();
+    ASSERT_NE(screen, nullptr);
+    const int scoreBefore = screen->gameBox->score;
+    eng::Node* moving = screen->gameBox->objectAtXandY(2, 1)->node;
+    eng::Node* partner = screen->gameBox->objectAtXandY(2, 0)->node;
+
+    down(cellCentre(2, 1));
+    EXPECT_EQ(screen->selectedTile, screen->gameBox->objectAtXandY(2, 1));
+    EXPECT_EQ(audio->count("effect music/point.mp3"), 1);
+    move(cellCentre(2, 0));
+    EXPECT_TRUE(screen->swapDone);
+    // The model holds the swapped tiles at once.
+    EXPECT_EQ(screen->gameBox->objectAtXandY(2, 0)->value, 5);
+    EXPECT_EQ(screen->gameBox->objectAtXandY(2, 0)->node, moving);
+    EXPECT_EQ(screen->gameBox->objectAtXandY(2, 1)->node, partner);
+    EXPECT_TRUE(logged("ismoveOk is 1"));
+
+    frames(4);
+    EXPECT_GT(moving->getPositionY(), cellCentre(2, 0).y + 1) << "still gliding";
+    EXPECT_FALSE(screen->gameBox->settlePending);
+    frames(4); // 0.133 s: the move has ended and its callback asked for a pass
+    EXPECT_EQ(moving->getPosition(), cellCentre(2, 0));
+    EXPECT_EQ(partner->getPosition(), cellCentre(2, 1));
+    EXPECT_EQ(screen->selectedTile, nullptr);
+    EXPECT_EQ(screen->targetTile, nullptr);
+    frames(2);
+    EXPECT_EQ(screen->gameBox->score, scoreBefore + 60) << "the line of three is cleared";
+}
+
+TEST_F(SwapTest, ARefusedSwapGoesThereAndBackAndTheGestureMayTryAnotherNeighbour) {
+    GameScene* screen = openAtRest();
+    ASSERT_NE(screen, nullptr);
+    const LayerRows before = screen->gameBox->colourRows();
+    eng::Node* moving = screen->gameBox->objectAtXandY(2, 1)->node;
+    eng::Node* partner = screen->gameBox->objectAtXandY(3, 1)->node;
+
+    down(cellCentre(2, 1));
+    move(cellCentre(3, 1));
+    EXPECT_TRUE(logged("ismoveOk is 0"));
+    EXPECT_FALSE(screen->swapDone);
+    EXPECT_EQ(screen->targetTile, screen->gameBox->objectAtXandY(3, 1));
+    EXPECT_EQ(screen->gameBox->colourRows(), before);
+
+    float furthest = 0;
+    for (int i = 0; i < 16; ++i) {
+        frames(1);
+        furthest = std::max(furthest, moving->getPositionX() - cellCentre(2, 1).x);
+        EXPECT_EQ(screen->gameBox->colourRows(), before);
+    }
+    EXPECT_NEAR(furthest, 90, 8) << "the tile reaches its neighbour's cell";
+    EXPECT_EQ(moving->getPosition(), cellCentre(2, 1)) << "and is back after 0.24 s";
+    EXPECT_EQ(partner->getPosition(), cellCentre(3, 1));
+    EXPECT_FALSE(screen->gameBox->settlePending);
+
+    // Back onto the refused neighbour tries nothing; another neighbour is tried.
+    logLines.clear();
+    move(cellCentre(3, 1));
+    EXPECT_FALSE(logged("ismoveOk is 0"));
+    move(cellCentre(2, 0));
+    EXPECT_TRUE(screen->swapDone);
+    EXPECT_EQ(screen->gameBox->objectAtXandY(2, 0)->value, 5);
+}
+
+TEST_F(SwapTest, OneGestureCommitsOneSwapAtMost) {
+    GameScene* screen = openAtRest();
+    ASSERT_NE(screen, nullptr);
+    down(cellCentre(2, 1));
+    move(cellCentre(2, 0));
+    ASSERT_TRUE(screen->swapDone);
+    const LayerRows afterSwap = screen->gameBox->colourRows();
+    logLines.clear();
+    move(cellCentre(1, 0));
+    move(cellCentre(3, 0));
+    EXPECT_TRUE(logged("changeOne:1"));
+    EXPECT_FALSE(logged("ismoveOk is 1"));
+    EXPECT_FALSE(logged("ismoveOk is 0"));
+    EXPECT_EQ(screen->gameBox->colourRows(), afterSwap);
+    up(cellCentre(3, 0));
+    // A new touch may swap again once it selects a tile.
+    down(cellCentre(4, 4));
+    EXPECT_FALSE(screen->swapDone);
+}
+
+TEST_F(SwapTest, OnlyOrthogonalNeighboursAreTried) {
+    GameScene* screen = openAtRest();
+    ASSERT_NE(screen, nullptr);
+    const LayerRows before = screen->gameBox->colourRows();
+    struct Case {
+        int x, y;
+    };
+    for (Case target : {Case{3, 0}, Case{4, 1}, Case{2, 3}, Case{0, 3}}) {
+        SCOPED_TRACE(::testing::Message() << "to (" << target.x << "," << target.y << ")");
+        down(cellCentre(2, 1));
+        logLines.clear();
+        move(cellCentre(target.x, target.y));
+        EXPECT_FALSE(logged("ismoveOk is 0"));
+        EXPECT_FALSE(logged("ismoveOk is 1"));
+        up(cellCentre(target.x, target.y));
+        frames(20);
+        EXPECT_EQ(screen->gameBox->colourRows(), before);
+    }
+}
+
+TEST_F(SwapTest, FrozenTilesCanBeNeitherSelectedNorSwappedOnto) {
+    LayerRows walls(10, "........");
+    walls[8][2] = 'b'; // ice on board cell (2,1)
+    walls[9][3] = 'b'; // and on (3,0)
+    GameScene* screen = openLevel(9, 1, 300, FULL_GROUND, ONE_TARGET, walls);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->gameBox->objectAtXandY(2, 1)->ice);
+    setBoard(screen, boardWithOneLine());
+    dismissTip();
+    settle(screen);
+
+    down(cellCentre(2, 1));
+    EXPECT_EQ(screen->selectedTile, nullptr);
+    up(cellCentre(2, 1));
+
+    down(cellCentre(2, 0));
+    EXPECT_EQ(screen->selectedTile, screen->gameBox->objectAtXandY(2, 0));
+    move(cellCentre(3, 0));
+    EXPECT_TRUE(logged("tile is ice or running"));
+    EXPECT_FALSE(screen->swapDone);
+    EXPECT_EQ(screen->targetTile, nullptr);
+}
+
+TEST_F(SwapTest, TouchesJustOffTheBoardMapToTheFirstColumnAndRow) {
+    GameScene* screen = openAtRest();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->tileAtLocation(eng::Vec2(40 - 89, 168 + 45)), screen->gameBox->objectAtXandY(0, 0));
+    EXPECT_EQ(screen->tileAtLocation(eng::Vec2(40 + 45, 168 - 89)), screen->gameBox->objectAtXandY(0, 0));
+    EXPECT_EQ(screen->tileAtLocation(eng::Vec2(40 - 91, 168 + 45))->x, -1);
+    EXPECT_EQ(screen->tileAtLocation(eng::Vec2(40 + 8 * 90 + 1, 168 + 45))->x, -1);
+    EXPECT_EQ(screen->tileAtLocation(eng::Vec2(1e30f, -1e30f))->x, -1);
+}
+
+TEST_F(SwapTest, NothingIsSelectedWhilePausedOrAfterTheEndOrByASecondFinger) {
+    GameScene* screen = openAtRest();
+    ASSERT_NE(screen, nullptr);
+    down(cellCentre(5, 5), 1);
+    EXPECT_EQ(screen->selectedTile, nullptr);
+    up(cellCentre(5, 5), 1);
+
+    screen->stopCallback(nullptr);
+    down(cellCentre(2, 1));
+    EXPECT_EQ(screen->selectedTile, nullptr);
+    move(cellCentre(2, 0));
+    EXPECT_FALSE(screen->swapDone);
+    up(cellCentre(2, 0));
+
+    key(eng::KEY_BACK);
+    ASSERT_FALSE(screen->paused);
+    screen->levelOver = true;
+    down(cellCentre(2, 1));
+    EXPECT_EQ(screen->selectedTile, nullptr);
+}
+
+TEST_F(SwapTest, ATouchOnAnEmptyCellKeepsTheEarlierSelection) {
+    LayerRows base = FULL_GROUND;
+    base[0] = "0" + base[0].substr(1); // hole at board (0,9)
+    GameScene* screen = openLevel(9, 1, 300, base, ONE_TARGET);
+    ASSERT_NE(screen, nullptr);
+    LayerRows colours = boardWithOneLine();
+    colours[0][0] = '0';
+    setBoard(screen, colours);
+    dismissTip();
+    settle(screen);
+    down(cellCentre(2, 1));
+    up(cellCentre(2, 1));
+    down(cellCentre(0, 9));
+    EXPECT_EQ(screen->selectedTile, screen->gameBox->objectAtXandY(2, 1));
+}
+
+} // namespace
