@@ -50,7 +50,7 @@ TEST_F(ClockTest, NSecondsGiveNTicksWithTheWarningAtFiveSecondsLeft) {
             seconds(1.0);
             EXPECT_EQ(screen->timeLeft, 8 - tick);
             EXPECT_NEAR(barPercent(screen), (8 - tick) * 100.0f / 8, 1e-3);
-            EXPECT_EQ(audio->count("effect music/timeover.mp3"), tick >= 3 ? c.warnings : 0) << "tick " << tick;
+            EXPECT_EQ(played("music/timeover.mp3"), tick >= 3 ? c.warnings : 0) << "tick " << tick;
             EXPECT_FALSE(screen->levelOver);
         }
         seconds(1.0);
@@ -59,7 +59,7 @@ TEST_F(ClockTest, NSecondsGiveNTicksWithTheWarningAtFiveSecondsLeft) {
         EXPECT_FALSE(screen->levelWon);
         EXPECT_TRUE(logged("show overpage "));
         EXPECT_FALSE(screen->isScheduled("updateTime"));
-        EXPECT_GE(audio->count("stopAllEffects"), 1);
+        EXPECT_GE(audioCalls("stopAllEffects"), 1);
         seconds(3.0);
         EXPECT_EQ(screen->timeLeft, 0) << "the clock has been cancelled";
         eng::Director::getInstance()->replaceScene(eng::Scene::create());

@@ -46,7 +46,7 @@ TEST_F(PauseTest, ThePauseButtonOpensOnePageAndAsksForAnInterstitial) {
     EXPECT_TRUE(screen->paused);
     EXPECT_EQ(pausePages(screen), 1);
     EXPECT_EQ(sentCount("showAdmobI"), 1);
-    EXPECT_EQ(audio->count("stopAllEffects"), 1);
+    EXPECT_EQ(audioCalls("stopAllEffects"), 1);
     screen->stopCallback(button);
     EXPECT_EQ(pausePages(screen), 1);
     EXPECT_EQ(sentCount("showAdmobI"), 1);
@@ -77,7 +77,7 @@ TEST_F(PauseTest, BackTogglesThePageWithoutResumingTheMusic) {
     }
     key(42);
     EXPECT_FALSE(screen->paused);
-    EXPECT_EQ(audio->count("resumeMusic"), 0);
+    EXPECT_EQ(audioCalls("resumeBackgroundMusic"), 0);
 }
 
 TEST_F(PauseTest, ContinueClosesThePageAndTheLevelGoesOn) {
@@ -90,7 +90,7 @@ TEST_F(PauseTest, ContinueClosesThePageAndTheLevelGoesOn) {
     tap(pageButton(screen, GameScene::TAG_PAUSE_CONTINUE)->getPosition());
     EXPECT_FALSE(screen->paused);
     EXPECT_EQ(pausePages(screen), 0);
-    EXPECT_EQ(audio->count("resumeMusic"), 1);
+    EXPECT_EQ(audioCalls("resumeBackgroundMusic"), 1);
     seconds(1.0);
     EXPECT_EQ(screen->timeLeft, left - 1);
 }
@@ -101,7 +101,7 @@ TEST_F(PauseTest, RetryStartsTheSameLevelAfresh) {
     seconds(5.0);
     screen->stopCallback(nullptr);
     pageButton(screen, GameScene::TAG_PAUSE_RETRY)->activate();
-    EXPECT_EQ(audio->count("resumeMusic"), 1);
+    EXPECT_EQ(audioCalls("resumeBackgroundMusic"), 1);
     frames(20);
     GameScene* fresh = findRunningGameScene();
     ASSERT_NE(fresh, nullptr);

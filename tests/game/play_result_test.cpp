@@ -81,7 +81,7 @@ TEST_F(ResultTest, AWinShowsTheFullPageAndTellsTheLeaderboard) {
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(sentCount("GoogleSbLeader"), 1);
     EXPECT_EQ(sentCount("\"65\""), 1);
-    EXPECT_EQ(audio->count("effect music/success.mp3"), 1);
+    EXPECT_EQ(played("music/success.mp3"), 1);
     eng::Node* result = page(screen);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->getLocalZOrder(), 200);
@@ -103,7 +103,7 @@ TEST_F(ResultTest, ALossShowsTheFailedPageWithTwoButtons) {
     GameScene* screen = finish(9, 1, false, 0, 120);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(sentCount("GoogleSbLeader"), 0);
-    EXPECT_EQ(audio->count("effect music/fail.mp3"), 1);
+    EXPECT_EQ(played("music/fail.mp3"), 1);
     eng::Node* result = page(screen);
     eng::Node* panel = result->getChildByTag(GameScene::TAG_RESULT_PANEL);
     EXPECT_EQ(dynamic_cast<eng::Sprite*>(panel)->getDisplayName(), "gamescene/failed_bg.png");
@@ -228,7 +228,7 @@ TEST_F(ResultTest, ResultButtonsLeadOn) {
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, next);
     EXPECT_EQ(again->level, 8);
-    EXPECT_EQ(audio->count("resumeMusic"), 2);
+    EXPECT_EQ(audioCalls("resumeBackgroundMusic"), 2);
 }
 
 } // namespace

@@ -98,7 +98,7 @@ TEST_F(SwapTest, ACommittedSwapGlidesForAFractionOfASecondThenClearsTheLine) {
 
     down(cellCentre(2, 1));
     EXPECT_EQ(screen->selectedTile, screen->gameBox->objectAtXandY(2, 1));
-    EXPECT_EQ(audio->count("effect music/point.mp3"), 1);
+    EXPECT_EQ(played("music/point.mp3"), 1);
     move(cellCentre(2, 0));
     EXPECT_TRUE(screen->swapDone);
     // The model holds the swapped tiles at once.

@@ -17,6 +17,7 @@
 #include "app/SavedKeys.h"
 #include "board/GameBox.h"
 #include "board/GameTile.h"
+#include "engine/backend/null/NullAudio.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/core/Director.h"
@@ -31,29 +32,9 @@
 #include "engine/scene/Sprite.h"
 #include "play/GameScene.h"
 #include "play/GameSceneState.h"
+#include "support/headless.h"
 
 namespace play_test {
-
-constexpr float FRAME = 1.0f / 60;
-
-// Remembers every audio call, in order, as "effect <path>", "stopAllEffects", "resumeMusic" ...
-class RecordingAudio : public eng::AudioEngine {
-public:
-    std::vector<std::string> calls;
-    void preloadBackgroundMusic(const std::string& path) override { calls.push_back("preloadMusic " + path); }
-    void playBackgroundMusic(const std::string& path, bool) override { calls.push_back("playMusic " + path); }
-    void stopBackgroundMusic() override { calls.push_back("stopMusic"); }
-    void pauseBackgroundMusic() override { calls.push_back("pauseMusic"); }
-    void resumeBackgroundMusic() override { calls.push_back("resumeMusic"); }
-    bool isBackgroundMusicPlaying() const override { return false; }
-    void preloadEffect(const std::string& path) override { calls.push_back("preloadEffect " + path); }
-    unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override {
-        calls.push_back("effect " + path + (loop || pitch != 1.0f || pan != 0.0f || gain != 1.0f ? " (odd)" : ""));
-        return 1;
-    }
-    void stopAllEffects() override { calls.push_back("stopAllEffects"); }
-    int count(const std::string& call) const { return int(std::count(calls.begin(), calls.end(), call)); }
-};
 
 // One map layer as ten rows of eight characters, top row first: '.' or '0' for tile number 0,
 // '1' to '9' for themselves, 'a' for 10 and 'b' for 11.
@@ -71,13 +52,10 @@ protected:
         std::filesystem::create_directories(folder + "/tmx");
 
         previousSink = eng::setLogSink([this](const std::string& line) { logLines.push_back(line); });
-        eng::Director* director = eng::Director::getInstance();
-        eng::View* view = eng::View::create("play test", frameSize());
-        view->setDesignResolutionSize(800, 1280, eng::ResolutionPolicy::SHOW_ALL);
-        director->setOpenGLView(view);
+        headless::start(frameSize());
         eng::FileUtils::getInstance()->setSearchPaths({folder, MATCH3_ASSETS});
         ASSERT_TRUE(eng::UserDefault::getInstance()->open(folder + "/store.sqlite"));
-        auto recording = std::make_unique<RecordingAudio>();
+        auto recording = std::make_unique<eng::NullAudio>();
         audio = recording.get();
         previousAudio = eng::AudioEngine::setInstance(std::move(recording));
         eng::Bridge::getInstance()->reset();
@@ -86,7 +64,7 @@ protected:
     }
 
     void TearDown() override {
-        eng::Director::destroyInstance();
+        headless::stop();
         eng::Bridge::getInstance()->reset();
         eng::AudioEngine::setInstance(std::move(previousAudio));
         eng::UserDefault::destroyInstance();
@@ -221,12 +199,8 @@ protected:
         return findRunningGameScene();
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            eng::Director::getInstance()->mainLoop(FRAME);
-        }
-    }
-    void seconds(double s) { frames(int(std::lround(s * 60))); }
+    void frames(int n) { headless::stepFrames(n); }
+    void seconds(double s) { headless::stepSeconds(s); }
 
     // --- Input ---
     static eng::Vec2 cellCentre(int x, int y) { return eng::Vec2(40 + 90 * float(x) + 45, 168 + 90 * float(y) + 45); }
@@ -273,6 +247,16 @@ protected:
     }
 
     // --- Observing ---
+    // One-shot plays of an effect (no loop, pitch 1, pan 0, gain 1).
+    int played(const std::string& path) const {
+        return int(std::count_if(audio->calls.begin(), audio->calls.end(), [&](const eng::AudioCall& c) {
+            return c.call == "playEffect" && c.path == path && !c.loop && c.pitch == 1 && c.pan == 0 && c.gain == 1;
+        }));
+    }
+    int audioCalls(const std::string& call) const {
+        return int(std::count_if(audio->calls.begin(), audio->calls.end(),
+                                 [&](const eng::AudioCall& c) { return c.call == call; }));
+    }
     bool logged(const std::string& line) const {
         return std::find(logLines.begin(), logLines.end(), line) != logLines.end();
     }
@@ -308,7 +292,7 @@ protected:
 
     std::string folder;
     std::vector<std::string> logLines;
-    RecordingAudio* audio = nullptr;
+    eng::NullAudio* audio = nullptr;
 
 private:
     eng::LogSink previousSink;
