@@ -70,6 +70,8 @@ void GameScene::overPage() {
         return;
     }
     levelOver = true;
+    // No hint over the result page.
+    cancelIdleHint();
     const int score = gameBox ? gameBox->score : 0;
 
     if (levelWon) {

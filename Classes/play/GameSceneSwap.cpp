@@ -73,7 +73,10 @@ void GameScene::onTouchEnded(eng::Touch* touch, eng::Event*) {
     removeChildByTag(TAG_GOAL_TIP, true);
     removeChildByTag(TAG_GOAL_MASK, true);
     gameBox->afterAllMoveDone();
-    startClock();
+    // A board that was already full may have decided the level in that first pass.
+    if (!levelOver) {
+        startClock();
+    }
 }
 
 void GameScene::operationTile(const eng::Vec2& location) {

@@ -99,7 +99,17 @@ TEST_F(ClockTest, ALevelWithoutTargetsIsWonAtItsFirstRest) {
     GameScene* screen = openRunning(60, NO_PROPS);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->targetTotal, 0);
-    EXPECT_FALSE(screen->levelOver) << "the first pass has not run yet";
+    // The board was full, so the first pass came to rest at once.
+    EXPECT_TRUE(screen->levelOver);
+    EXPECT_TRUE(screen->levelWon);
+    EXPECT_FALSE(screen->isScheduled("updateTime"));
+
+    // From an empty board the decision waits for the refill to come to rest.
+    screen = openLevel(9, 2, 60, FULL_GROUND, NO_PROPS);
+    ASSERT_NE(screen, nullptr);
+    dismissTip();
+    EXPECT_FALSE(screen->levelOver);
+    EXPECT_TRUE(screen->isScheduled("updateTime"));
     settle(screen);
     EXPECT_TRUE(screen->levelOver);
     EXPECT_TRUE(screen->levelWon);

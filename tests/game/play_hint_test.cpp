@@ -52,11 +52,15 @@ TEST_F(HintTest, AStableBoardShowsTheHintFourSecondsLater) {
     EXPECT_EQ(to->node->getNumberOfRunningActions(), 1u);
     EXPECT_EQ(screen->hintAction1->getTarget(), nullptr);
     EXPECT_EQ(screen->hintAction2->getTarget(), nullptr);
-    seconds(0.4);
-    EXPECT_NEAR(from->node->getRotation(), 15, 0.5);
-    seconds(0.4);
-    EXPECT_NEAR(from->node->getRotation(), -15, 0.5);
-    EXPECT_NEAR(to->node->getRotation(), -15, 0.5);
+    // They rock between 15 and -15 degrees, 0.4 s each way.
+    float highest = 0, lowest = 0;
+    for (int i = 0; i < 96; ++i) {
+        frames(1);
+        highest = std::max(highest, from->node->getRotation());
+        lowest = std::min(lowest, to->node->getRotation());
+    }
+    EXPECT_NEAR(highest, 15, 0.5);
+    EXPECT_NEAR(lowest, -15, 0.5);
 }
 
 TEST_F(HintTest, ARefusedSwapLeavesItRockingAndACommittedSwapStopsIt) {

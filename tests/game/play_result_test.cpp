@@ -49,7 +49,11 @@ TEST_F(ResultTest, TheSecondsLeftGiveTheStars) {
             seconds(0.65);
         }
         EXPECT_EQ(starsOnPage(screen), c.stars);
-        EXPECT_EQ(spritesShowing(page(screen), "flash_1.png").size() + (c.stars ? 0 : 1), 1u);
+        int flashes = 0;
+        for (eng::Node* child : page(screen)->getChildren()) {
+            flashes += child->getLocalZOrder() == 70 ? 1 : 0;
+        }
+        EXPECT_EQ(flashes, c.stars > 0 ? 1 : 0);
     }
 }
 

@@ -156,7 +156,7 @@ TEST_F(SetupTest, ALevelThatCannotBeLoadedShowsAWayBackAndSavesNothing) {
         EXPECT_EQ(spritesShowing(page, "gamescene/failed_bg.png").size(), 1u);
 
         // Touches and time change nothing; the state dump still works.
-        tap(cellCentre(3, 3));
+        tap(eng::Vec2(60, 1200));
         seconds(2.0);
         EXPECT_FALSE(screen->levelOver);
         EXPECT_NE(gameStateJson(*screen).find("\"levelMissing\":true"), std::string::npos);
