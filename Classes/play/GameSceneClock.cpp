@@ -22,15 +22,17 @@ constexpr int WARNING_SECONDS = 5;
 void GameScene::getTimeLimit() {
     std::string text;
     if (!eng::FileUtils::getInstance()->getContents(TIME_TABLE, text)) {
-        eng::log("GameScene: level %d-%d cannot be loaded: time table %s is missing", world, level, TIME_TABLE);
+        eng::log("GameScene: level %d-%d cannot be loaded: time table %s is missing", world, level,
+                 TIME_TABLE);
         levelMissing = true;
         return;
     }
     rapidjson::Document table;
     table.Parse(text.c_str(), text.size());
     if (table.HasParseError() || !table.IsObject()) {
-        eng::log("GameScene: level %d-%d cannot be loaded: time table %s is unreadable (%s at %zu)", world, level,
-                 TIME_TABLE, table.HasParseError() ? rapidjson::GetParseError_En(table.GetParseError()) : "not an object",
+        eng::log("GameScene: level %d-%d cannot be loaded: time table %s is unreadable (%s at %zu)", world,
+                 level, TIME_TABLE,
+                 table.HasParseError() ? rapidjson::GetParseError_En(table.GetParseError()) : "not an object",
                  table.GetErrorOffset());
         levelMissing = true;
         return;
@@ -47,8 +49,8 @@ void GameScene::getTimeLimit() {
     const rapidjson::Value& worldTable = worldMember->value;
     auto levelMember = worldTable.FindMember(levelKey.c_str());
     if (levelMember == worldTable.MemberEnd() || !levelMember->value.IsObject()) {
-        eng::log("GameScene: level %d-%d cannot be loaded: time table %s has no object \"%s\" in \"%s\"", world,
-                 level, TIME_TABLE, levelKey.c_str(), worldKey.c_str());
+        eng::log("GameScene: level %d-%d cannot be loaded: time table %s has no object \"%s\" in \"%s\"",
+                 world, level, TIME_TABLE, levelKey.c_str(), worldKey.c_str());
         levelMissing = true;
         return;
     }
@@ -115,7 +117,8 @@ void GameScene::checkOver() {
         eng::Node* digits = getNodeByNum("star_n%d.png", targetsCleared);
         digits->setScale(scale);
         if (eng::Node* slash = getChildByTag(TAG_TARGET_SLASH)) {
-            digits->setPosition(slash->getPositionX() - digits->getContentSize().width * scale, slash->getPositionY());
+            digits->setPosition(slash->getPositionX() - digits->getContentSize().width * scale,
+                                slash->getPositionY());
         }
         removeChildByTag(TAG_TARGETS_CLEARED, true);
         addChild(digits, Z_TARGET_COUNTER, TAG_TARGETS_CLEARED);

@@ -108,13 +108,14 @@ void GameScene::initBackgroundMap() {
 
     eng::Node* totalDigits = getNodeByNum("star_n%d.png", targetTotal);
     totalDigits->setScale(s);
-    totalDigits->setPosition(slash->getPositionX() + slash->getContentSize().width * s, slash->getPositionY());
+    totalDigits->setPosition(slash->getPositionX() + slash->getContentSize().width * s,
+                             slash->getPositionY());
     addChild(totalDigits, Z_TARGET_COUNTER);
 
     eng::Sprite* barBackground = play::imageSprite("gamescene/progress_bg.png");
     barBackground->setScale(s);
     barBackground->setPosition(F.x, F.y - frameSize.height * 0.5f * s -
-                                         barBackground->getContentSize().height * 0.5f * s + 6 * s);
+                                        barBackground->getContentSize().height * 0.5f * s + 6 * s);
     addChild(barBackground, Z_TIME_BAR_BG);
 
     eng::ProgressTimer* timeBar = eng::ProgressTimer::create(play::imageSprite("gamescene/progress1.png"));
@@ -127,8 +128,9 @@ void GameScene::initBackgroundMap() {
     addChild(timeBar, Z_TIME_BAR, TAG_TIME_BAR);
 
     eng::Node* scoreHolder = eng::Node::create();
-    scoreHolder->setPosition(scoreTitle->getPositionX(),
-                             scoreTitle->getPositionY() - scoreTitle->getContentSize().height * 0.5f * s - 32 * s);
+    scoreHolder->setPosition(scoreTitle->getPositionX(), scoreTitle->getPositionY() -
+                                                             scoreTitle->getContentSize().height * 0.5f * s -
+                                                             32 * s);
     addChild(scoreHolder, Z_SCORE_HOLDER, TAG_SCORE_HOLDER);
     setScore(0);
 

@@ -15,8 +15,9 @@ constexpr float ROCK_SECONDS = 0.4f;
 constexpr float ROCK_DEGREES = 15.0f;
 
 eng::Action* rocking() {
-    return eng::RepeatForever::create(eng::Sequence::create(
-        {eng::RotateTo::create(ROCK_SECONDS, ROCK_DEGREES), eng::RotateTo::create(ROCK_SECONDS, -ROCK_DEGREES)}));
+    return eng::RepeatForever::create(
+        eng::Sequence::create({eng::RotateTo::create(ROCK_SECONDS, ROCK_DEGREES),
+                               eng::RotateTo::create(ROCK_SECONDS, -ROCK_DEGREES)}));
 }
 
 // A reference written as a number in the hint's log line.

@@ -57,9 +57,12 @@ void GameScene::stopCallback(eng::Ref*) {
 
     const float buttonY = float(int(P.y - panelHeight / 4 - 20 * s));
     auto onPress = [this](eng::Ref* sender) { menuCallback(sender); };
-    eng::MenuItem* menuButton = play::imageButton("gamescene/btn_menu.png", "gamescene/btn_menu2.png", onPress);
-    eng::MenuItem* continueButton = play::imageButton("gamescene/page_e4.png", "gamescene/page_e41.png", onPress);
-    eng::MenuItem* retryButton = play::imageButton("gamescene/btn_retry.png", "gamescene/btn_retry2.png", onPress);
+    eng::MenuItem* menuButton =
+        play::imageButton("gamescene/btn_menu.png", "gamescene/btn_menu2.png", onPress);
+    eng::MenuItem* continueButton =
+        play::imageButton("gamescene/page_e4.png", "gamescene/page_e41.png", onPress);
+    eng::MenuItem* retryButton =
+        play::imageButton("gamescene/btn_retry.png", "gamescene/btn_retry2.png", onPress);
     menuButton->setTag(TAG_PAUSE_MENU);
     continueButton->setTag(TAG_PAUSE_CONTINUE);
     retryButton->setTag(TAG_PAUSE_RETRY);

@@ -99,7 +99,8 @@ void GameScene::overPage() {
     mask->setPosition(W / 2, H / 2);
     page->addChild(mask, Z_MASK);
 
-    eng::Sprite* panel = play::imageSprite(levelWon ? "gamescene/complete_bg.png" : "gamescene/failed_bg.png");
+    eng::Sprite* panel =
+        play::imageSprite(levelWon ? "gamescene/complete_bg.png" : "gamescene/failed_bg.png");
     panel->setScale(s);
     panel->setPosition(W / 2, H / 2);
     page->addChild(panel, Z_PANEL, TAG_RESULT_PANEL);
@@ -113,12 +114,14 @@ void GameScene::overPage() {
 
     eng::Sprite* levelLabel = play::imageSprite("gamescene/level_e1.png");
     levelLabel->setScale(s);
-    levelLabel->setPosition(title->getPositionX() - 40 * s, title->getPositionY() + title->getContentSize().height);
+    levelLabel->setPosition(title->getPositionX() - 40 * s,
+                            title->getPositionY() + title->getContentSize().height);
     page->addChild(levelLabel, Z_LEVEL_LABEL);
 
     eng::Node* worldNumber = getNodeByNum("star_n%d.png", world);
     worldNumber->setScale(s);
-    worldNumber->setPosition(levelLabel->getPositionX() + levelLabel->getContentSize().width * 0.5f * s + 20 * s,
+    worldNumber->setPosition(levelLabel->getPositionX() + levelLabel->getContentSize().width * 0.5f * s +
+                                 20 * s,
                              levelLabel->getPositionY());
     page->addChild(worldNumber, Z_WORLD_NUMBER);
 
@@ -156,7 +159,8 @@ void GameScene::overPage() {
     eng::Sprite* scoreLabel = play::imageSprite("gamescene/score.png");
     scoreLabel->setScale(s);
     const float bestHeight = bestLabel->getContentSize().height;
-    const float yScore = whole(levelWon ? bestLabel->getPositionY() - bestHeight : bestLabel->getPositionY() - bestHeight / 2);
+    const float yScore =
+        whole(levelWon ? bestLabel->getPositionY() - bestHeight : bestLabel->getPositionY() - bestHeight / 2);
     scoreLabel->setPosition(P.x - panelSize.width * s / 8, yScore);
     page->addChild(scoreLabel, Z_SCORE_LABEL);
 
@@ -169,18 +173,21 @@ void GameScene::overPage() {
     const float d = levelWon ? 160 : 80;
     auto onPress = [this](eng::Ref* sender) { menuCallback(sender); };
 
-    eng::MenuItem* menuButton = play::imageButton("gamescene/btn_menu.png", "gamescene/btn_menu2.png", onPress);
+    eng::MenuItem* menuButton =
+        play::imageButton("gamescene/btn_menu.png", "gamescene/btn_menu2.png", onPress);
     menuButton->setTag(TAG_RESULT_MENU);
     menuButton->setScale(s);
     menuButton->setPosition(P.x - d * s, yButtons);
     eng::log("menuImg1(%f,%f)", menuButton->getPositionX(), menuButton->getPositionY());
 
-    eng::MenuItem* nextButton = play::imageButton("gamescene/btn_next.png", "gamescene/btn_next2.png", onPress);
+    eng::MenuItem* nextButton =
+        play::imageButton("gamescene/btn_next.png", "gamescene/btn_next2.png", onPress);
     nextButton->setTag(TAG_RESULT_NEXT);
     nextButton->setScale(s);
     nextButton->setPosition(P.x, yButtons);
 
-    eng::MenuItem* retryButton = play::imageButton("gamescene/btn_retry.png", "gamescene/btn_retry2.png", onPress);
+    eng::MenuItem* retryButton =
+        play::imageButton("gamescene/btn_retry.png", "gamescene/btn_retry2.png", onPress);
     retryButton->setTag(TAG_RESULT_RETRY);
     retryButton->setScale(s);
     retryButton->setPosition(P.x + d * s, yButtons);
@@ -254,7 +261,8 @@ void GameScene::addStar() {
         star->setPosition(whole(P.x + starWidth), whole(panelTop - 40 * s));
         break;
     }
-    star->runAction(eng::Sequence::create({eng::ScaleTo::create(STAR_SECONDS, s), eng::CallFunc::create([this] { addStar(); })}));
+    star->runAction(eng::Sequence::create(
+        {eng::ScaleTo::create(STAR_SECONDS, s), eng::CallFunc::create([this] { addStar(); })}));
     page->addChild(star, Z_FLASH + starsShown);
 
     if (starsShown == starCount) {

@@ -156,7 +156,8 @@ bool GameScene::initData() {
     targetTotal = 0;
 
     // One frame serves every cover of the level; its rectangle follows the last wall or ice met.
-    eng::RefPtr<eng::SpriteFrame> coverFrame = eng::SpriteFrame::createWithFile("plist/02.png", eng::Rect(0, 0, 90, 90));
+    eng::RefPtr<eng::SpriteFrame> coverFrame =
+        eng::SpriteFrame::createWithFile("plist/02.png", eng::Rect(0, 0, 90, 90));
     if (!baseLayer) {
         return true;
     }
@@ -194,7 +195,8 @@ bool GameScene::initData() {
                             coverFrame->setRect(eng::Rect(90, 90, 90, 90));
                         }
                     }
-                    eng::Sprite* cover = coverFrame ? eng::Sprite::createWithSpriteFrame(coverFrame.get()) : nullptr;
+                    eng::Sprite* cover =
+                        coverFrame ? eng::Sprite::createWithSpriteFrame(coverFrame.get()) : nullptr;
                     if (!cover) {
                         cover = eng::Sprite::create();
                     }
@@ -238,13 +240,19 @@ void GameScene::onEnterTransitionDidFinish() {
         touchListener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) {
             return onTouchBegan(touch, event);
         };
-        touchListener->onTouchMoved = [this](eng::Touch* touch, eng::Event* event) { onTouchMoved(touch, event); };
-        touchListener->onTouchEnded = [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); };
+        touchListener->onTouchMoved = [this](eng::Touch* touch, eng::Event* event) {
+            onTouchMoved(touch, event);
+        };
+        touchListener->onTouchEnded = [this](eng::Touch* touch, eng::Event* event) {
+            onTouchEnded(touch, event);
+        };
         dispatcher->addEventListenerWithSceneGraphPriority(touchListener.get(), this);
     }
     if (!keyListener) {
         keyListener = eng::EventListenerKeyboard::create();
-        keyListener->onKeyReleased = [this](int keyCode, eng::Event* event) { onKeyReleased(keyCode, event); };
+        keyListener->onKeyReleased = [this](int keyCode, eng::Event* event) {
+            onKeyReleased(keyCode, event);
+        };
         dispatcher->addEventListenerWithSceneGraphPriority(keyListener.get(), this);
     }
 }

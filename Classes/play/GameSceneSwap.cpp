@@ -126,7 +126,8 @@ void GameScene::operationTile(const eng::Vec2& location) {
 
 void GameScene::changeWithTileABandSel(GameTile* a, GameTile* b, std::function<void(eng::Node*)> callback) {
     if (!a->node || !b->node) {
-        eng::log("GameScene: swap of (%d,%d) and (%d,%d) without a tile node, ignored", a->x, a->y, b->x, b->y);
+        eng::log("GameScene: swap of (%d,%d) and (%d,%d) without a tile node, ignored", a->x, a->y, b->x,
+                 b->y);
         return;
     }
     const eng::Vec2 centreA = a->pixPosition() * scale;

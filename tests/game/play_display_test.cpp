@@ -21,7 +21,8 @@ protected:
         std::vector<Piece> out;
         for (eng::Node* child : screen->getChildren()) {
             auto* sprite = dynamic_cast<eng::Sprite*>(child);
-            if (sprite && (sprite->getDisplayName() == "edge1.png" || sprite->getDisplayName() == "edge2.png")) {
+            if (sprite &&
+                (sprite->getDisplayName() == "edge1.png" || sprite->getDisplayName() == "edge2.png")) {
                 out.push_back({sprite->getDisplayName(), sprite->getRotation(), sprite->getLocalZOrder(),
                                sprite->getPosition()});
             }
@@ -143,9 +144,12 @@ TEST_F(DisplayTest, ATwoDigitLevelMovesTheLevelNumberLeft) {
         eng::Node* level = nullptr;
         eng::Node* dash = nullptr;
         for (eng::Node* child : screen->getChildren()) {
-            if (child->getLocalZOrder() == 15) world = child;
-            if (child->getLocalZOrder() == 16) level = child;
-            if (child->getLocalZOrder() == 17) dash = child;
+            if (child->getLocalZOrder() == 15)
+                world = child;
+            if (child->getLocalZOrder() == 16)
+                level = child;
+            if (child->getLocalZOrder() == 17)
+                dash = child;
         }
         ASSERT_TRUE(world && level && dash);
         // All three share the anchor's height; their x follow the table from the anchor.

@@ -150,7 +150,8 @@ TEST_F(PauseTest, BackAfterTheEndOpensThePageAboveTheResult) {
     ASSERT_EQ(pausePages(screen), 1);
     const auto& children = screen->getChildren();
     auto at = [&](int tag) {
-        return std::find_if(children.begin(), children.end(), [tag](eng::Node* n) { return n->getTag() == tag; });
+        return std::find_if(children.begin(), children.end(),
+                            [tag](eng::Node* n) { return n->getTag() == tag; });
     };
     EXPECT_LT(at(GameScene::TAG_RESULT_PAGE), at(GameScene::TAG_PAUSE_PAGE)) << "drawn later, so on top";
     pageButton(screen, GameScene::TAG_PAUSE_CONTINUE)->activate();

@@ -26,7 +26,9 @@ protected:
         return screen;
     }
     static eng::Node* page(GameScene* screen) { return screen->getChildByTag(GameScene::TAG_RESULT_PAGE); }
-    static int starsOnPage(GameScene* screen) { return int(spritesShowing(page(screen), "gamescene/star_c3.png").size()); }
+    static int starsOnPage(GameScene* screen) {
+        return int(spritesShowing(page(screen), "gamescene/star_c3.png").size());
+    }
     static int storedStars(int world, int level) { return savedkeys::storedStars(world, level); }
 };
 

@@ -122,10 +122,14 @@ TEST_F(SetupTest, ALevelThatCannotBeLoadedShowsAWayBackAndSavesNothing) {
         const char* logText;
     };
     const Case cases[] = {
-        {"no map", false, R"({"world9": {"worldItem2": {"time": 30}}})", "map tmx/9-2.tmx is missing or unreadable"},
-        {"broken map", true, R"({"world9": {"worldItem2": {"time": 30}}})", "map tmx/9-2.tmx is missing or unreadable"},
-        {"no level in the table", true, R"({"world9": {"worldItem1": {"time": 30}}})", "has no object \"worldItem2\""},
-        {"no world in the table", true, R"({"world1": {"worldItem2": {"time": 30}}})", "has no object \"world9\""},
+        {"no map", false, R"({"world9": {"worldItem2": {"time": 30}}})",
+         "map tmx/9-2.tmx is missing or unreadable"},
+        {"broken map", true, R"({"world9": {"worldItem2": {"time": 30}}})",
+         "map tmx/9-2.tmx is missing or unreadable"},
+        {"no level in the table", true, R"({"world9": {"worldItem1": {"time": 30}}})",
+         "has no object \"worldItem2\""},
+        {"no world in the table", true, R"({"world1": {"worldItem2": {"time": 30}}})",
+         "has no object \"world9\""},
         {"unreadable table", true, R"({"world9": )", "is unreadable"},
     };
     for (const Case& c : cases) {
@@ -189,8 +193,9 @@ TEST_F(SetupTest, WithoutAChosenLevelTheApplicationIsAskedToEnd) {
 }
 
 TEST_F(SetupTest, InputListenersWaitForTheEnteringTransition) {
-    writeMap(9, 1, FULL_GROUND, {"........", "........", "........", "........", "........", "........",
-                                 "........", "........", "........", "...9...."});
+    writeMap(9, 1, FULL_GROUND,
+             {"........", "........", "........", "........", "........", "........", "........", "........",
+              "........", "...9...."});
     writeTimeTable({{9, 1, 30}});
     savedkeys::setChosenWorld(9);
     savedkeys::setChosenLevel(1);
@@ -219,7 +224,8 @@ TEST_F(NarrowFrameTest, ANarrowerFrameShrinksTheBoard) {
     EXPECT_FLOAT_EQ(screen->scale, 0.75f);
     EXPECT_FLOAT_EQ(screen->levelMap->getScale(), 0.75f);
     EXPECT_EQ(screen->levelMap->getPosition(), eng::Vec2(30, 126));
-    EXPECT_EQ(screen->tileAtLocation(eng::Vec2(30 + 67.5f * 3 + 1, 126 + 1)), screen->gameBox->objectAtXandY(3, 0));
+    EXPECT_EQ(screen->tileAtLocation(eng::Vec2(30 + 67.5f * 3 + 1, 126 + 1)),
+              screen->gameBox->objectAtXandY(3, 0));
 }
 
 } // namespace

@@ -101,10 +101,11 @@ protected:
     // A level map with the shipped tile sets; a layer left empty is not written.
     void writeMap(int world, int level, const LayerRows& base, const LayerRows& props = {},
                   const LayerRows& walls = {}) {
-        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<map version=\"1.5\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"8\" "
-                          "height=\"10\" tilewidth=\"90\" tileheight=\"90\" infinite=\"0\">\n" +
-                          shippedTilesets();
+        std::string xml =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<map version=\"1.5\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"8\" "
+            "height=\"10\" tilewidth=\"90\" tileheight=\"90\" infinite=\"0\">\n" +
+            shippedTilesets();
         if (!base.empty()) {
             xml += layerXml("base", base);
         }
@@ -163,8 +164,8 @@ protected:
     }
 
     // A fixture level with its time, opened at once.
-    GameScene* openLevel(int world, int level, int seconds, const LayerRows& base, const LayerRows& props = {},
-                         const LayerRows& walls = {}) {
+    GameScene* openLevel(int world, int level, int seconds, const LayerRows& base,
+                         const LayerRows& props = {}, const LayerRows& walls = {}) {
         writeMap(world, level, base, props, walls);
         writeTimeTable({{world, level, seconds}});
         return open(world, level);
@@ -182,7 +183,9 @@ protected:
         }
         return rows;
     }
-    static void setColour(LayerRows& rows, int x, int y, char colour) { rows[size_t(9 - y)][size_t(x)] = colour; }
+    static void setColour(LayerRows& rows, int x, int y, char colour) {
+        rows[size_t(9 - y)][size_t(x)] = colour;
+    }
 
     void setBoard(GameScene* screen, const LayerRows& rows) {
         std::string error;
@@ -203,7 +206,9 @@ protected:
     void seconds(double s) { headless::stepSeconds(s); }
 
     // --- Input ---
-    static eng::Vec2 cellCentre(int x, int y) { return eng::Vec2(40 + 90 * float(x) + 45, 168 + 90 * float(y) + 45); }
+    static eng::Vec2 cellCentre(int x, int y) {
+        return eng::Vec2(40 + 90 * float(x) + 45, 168 + 90 * float(y) + 45);
+    }
     void touch(eng::TouchPhase phase, eng::Vec2 at, int id = 0) {
         eng::Director::getInstance()->getEventDispatcher()->dispatchTouch(phase, id, at);
     }
@@ -250,7 +255,8 @@ protected:
     // One-shot plays of an effect (no loop, pitch 1, pan 0, gain 1).
     int played(const std::string& path) const {
         return int(std::count_if(audio->calls.begin(), audio->calls.end(), [&](const eng::AudioCall& c) {
-            return c.call == "playEffect" && c.path == path && !c.loop && c.pitch == 1 && c.pan == 0 && c.gain == 1;
+            return c.call == "playEffect" && c.path == path && !c.loop && c.pitch == 1 && c.pan == 0 &&
+                   c.gain == 1;
         }));
     }
     int audioCalls(const std::string& call) const {
