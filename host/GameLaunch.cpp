@@ -1,0 +1,35 @@
+#include "GameLaunch.h"
+
+#include "Options.h"
+#include "app/GameApplication.h"
+#include "app/NativeEntry.h"
+#include "app/RandomSeed.h"
+#include "app/SavedKeys.h"
+#include "engine/core/Director.h"
+#include "play/GameScene.h"
+
+namespace host {
+
+GameLaunch::GameLaunch() = default;
+GameLaunch::~GameLaunch() = default;
+
+bool GameLaunch::launch(const Options& options, std::string& error) {
+    if (options.seed) {
+        forceTileSeed(*options.seed);
+    }
+    m_app.reset(nativeInit());
+    if (!m_app || !m_app->applicationDidFinishLaunching()) {
+        error = "the game could not start (see the log above)";
+        return false;
+    }
+    if (options.level) {
+        // The way level selection opens a level: the two keys first, then the play screen, which
+        // reads them when it is built.
+        savedkeys::setChosenWorld(options.level->world);
+        savedkeys::setChosenLevel(options.level->level);
+        eng::Director::getInstance()->replaceScene(GameScene::createScene());
+    }
+    return true;
+}
+
+} // namespace host
