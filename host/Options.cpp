@@ -138,6 +138,9 @@ std::string checkCombination(const Options& o) {
     if (!o.replayPath.empty() && o.headless) {
         return "--replay plays in a window; replay headless with --headless --script FILE";
     }
+    if (o.scriptPath == "-" && o.appLayer == AppLayerKind::Stdio) {
+        return "--script - and --app-layer stdio both read standard input; give the script as a file";
+    }
     if (o.fullscreen && o.headless) {
         return "--fullscreen needs a window; it cannot be combined with --headless";
     }

@@ -97,6 +97,8 @@ TEST(HostOptions, BadCommandLinesGiveOneClearLine) {
          "--script and --replay cannot be combined (--replay plays in a window)"},
         {{"--headless", "--replay", "b"},
          "--replay plays in a window; replay headless with --headless --script FILE"},
+        {{"--script", "-", "--app-layer", "stdio"},
+         "--script - and --app-layer stdio both read standard input; give the script as a file"},
         {{"--headless", "--fullscreen"},
          "--fullscreen needs a window; it cannot be combined with --headless"},
         {{"store", "list", "--headless"}, "store takes only --save-dir (and --assets)"},
