@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "Options.h"
 #include "TextParse.h"
 #include "engine/core/Touch.h"
 
@@ -298,6 +299,47 @@ std::string readStore(LineReader& reader, Command& c) {
     return error.empty() ? "" : "store: " + error;
 }
 
+std::string readSeed(LineReader& reader, Command& c) {
+    std::vector<std::string_view> words;
+    if (!takeWords(reader, 1, words)) {
+        return "usage: seed N";
+    }
+    std::optional<long> seed = parseLong(words[0]);
+    if (!seed) {
+        return "seed: " + quoted(words[0]) + " is not an integer";
+    }
+    c.seed = *seed;
+    return "";
+}
+
+std::string readFrame(LineReader& reader, Command& c) {
+    std::vector<std::string_view> words;
+    if (!takeWords(reader, 1, words)) {
+        return "usage: frame WIDTHxHEIGHT";
+    }
+    std::optional<FrameSize> frame = parseFrameSize(words[0]);
+    if (!frame) {
+        return "frame: " + quoted(words[0]) + " is not WIDTHxHEIGHT in pixels (1 to 16384)";
+    }
+    c.count = frame->width;
+    c.count2 = frame->height;
+    return "";
+}
+
+std::string readLevel(LineReader& reader, Command& c) {
+    std::vector<std::string_view> words;
+    if (!takeWords(reader, 1, words)) {
+        return "usage: level WORLD-LEVEL";
+    }
+    std::optional<LevelChoice> level = parseLevelChoice(words[0]);
+    if (!level) {
+        return "level: " + quoted(words[0]) + " is not WORLD-LEVEL (1-1 to 3-30)";
+    }
+    c.count = level->world;
+    c.count2 = level->level;
+    return "";
+}
+
 struct CommandSpec {
     CommandKind kind;
     ArgReader read;
@@ -320,15 +362,29 @@ const std::map<std::string, CommandSpec, std::less<>>& commandTable() {
         {"screenshot", {CommandKind::Screenshot, readScreenshot}},
         {"set-board", {CommandKind::SetBoard, readSetBoard}},
         {"store", {CommandKind::StoreSet, readStore}},
+        {"seed", {CommandKind::Seed, readSeed}},
+        {"frame", {CommandKind::Frame, readFrame}},
+        {"level", {CommandKind::Level, readLevel}},
     };
     return table;
 }
 
+// "queue" before an input command: the command without its frame.
+bool canBeQueued(CommandKind kind) {
+    return kind == CommandKind::Down || kind == CommandKind::Move || kind == CommandKind::Up ||
+           kind == CommandKind::Key;
+}
+
 } // namespace
+
+bool isSetupCommand(CommandKind kind) {
+    return kind == CommandKind::Seed || kind == CommandKind::Frame || kind == CommandKind::Level;
+}
 
 ParsedScript parseScript(std::string_view text) {
     ParsedScript result;
     int lineNumber = 0;
+    bool gameRunning = false;
     while (!text.empty()) {
         ++lineNumber;
         size_t newline = text.find('\n');
@@ -340,6 +396,15 @@ ParsedScript parseScript(std::string_view text) {
         if (!name) {
             continue;
         }
+        bool queued = *name == "queue";
+        if (queued) {
+            name = reader.word();
+            if (!name) {
+                result.error =
+                    ScriptError{lineNumber, "usage: queue down|move|up X Y, or queue key back|space|CODE"};
+                return result;
+            }
+        }
         auto spec = commandTable().find(*name);
         if (spec == commandTable().end()) {
             result.error = ScriptError{lineNumber, "unknown command " + quoted(*name)};
@@ -348,10 +413,23 @@ ParsedScript parseScript(std::string_view text) {
         Command command;
         command.kind = spec->second.kind;
         command.line = lineNumber;
+        command.queued = queued;
+        if (queued && !canBeQueued(command.kind)) {
+            result.error = ScriptError{lineNumber, "queue: only down, move, up and key can be queued"};
+            return result;
+        }
         if (std::string error = spec->second.read(reader, command); !error.empty()) {
             result.error = ScriptError{lineNumber, error};
             return result;
         }
+        bool storeLine = command.kind == CommandKind::StoreSet || command.kind == CommandKind::StoreReset;
+        if (isSetupCommand(command.kind) && gameRunning) {
+            result.error = ScriptError{
+                lineNumber, std::string(*name) + ": seed, frame and level lines must come before every line "
+                                                 "that runs the game"};
+            return result;
+        }
+        gameRunning = gameRunning || !(storeLine || isSetupCommand(command.kind));
         result.commands.push_back(std::move(command));
     }
     return result;

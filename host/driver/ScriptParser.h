@@ -23,14 +23,22 @@ enum class CommandKind {
     SetBoard,   // set-board ROW9 ... ROW0
     StoreSet,   // store set KEY int|bool|string VALUE
     StoreReset, // store reset
+    Seed,       // seed N      (set-up: before the game starts)
+    Frame,      // frame WxH   (set-up)
+    Level,      // level W-L   (set-up)
 };
 
 // One script line. Only the members of its kind are meaningful.
 struct Command {
     CommandKind kind = CommandKind::Frames;
     int line = 0;
-    // Frames, Drag steps, Key code.
+    // Frames, Drag steps, Key code, Seed (see seed), Frame width / height, Level world / level.
     int count = 0;
+    int count2 = 0;
+    long seed = 0;
+    // Down, Move, Up, Key written as "queue ...": the input waits for the next frame without
+    // running one, so several inputs can arrive in one frame (recordings need this).
+    bool queued = false;
     // Wait.
     double seconds = 0;
     // Touches: (x, y); Drag: from (x, y) to (x2, y2). Design coordinates, origin bottom left.
@@ -52,6 +60,10 @@ struct ParsedScript {
     std::vector<Command> commands;
     std::optional<ScriptError> error;
 };
+
+// Set-up lines (seed, frame, level) may only come before every line that runs the game (store
+// lines and comments may stand among them).
+bool isSetupCommand(CommandKind kind);
 
 // Turns script text into commands, or the first error with its line number (from 1). Pure and
 // total: any text gives one or the other, never a crash.

@@ -11,10 +11,6 @@ namespace {
 
 constexpr double FRAME_SECONDS = 1.0 / 60;
 
-bool isStoreLine(const Command& c) {
-    return c.kind == CommandKind::StoreSet || c.kind == CommandKind::StoreReset;
-}
-
 std::string setBoard(const Command& c) {
     GameScene* game = findRunningGameScene();
     if (!game) {
@@ -42,20 +38,12 @@ void applyStoreLine(const Command& c) {
 ScriptPlayer::ScriptPlayer(const std::vector<Command>& commands, GameInput& input, ScriptServices services)
     : m_input(input), m_services(std::move(services)), m_commands(commands) {}
 
-void ScriptPlayer::runLeadingStoreLines() {
-    size_t n = 0;
-    while (n < m_commands.size() && isStoreLine(m_commands[n])) {
-        m_line = m_commands[n].line;
-        applyStoreLine(m_commands[n]);
-        ++n;
-    }
-    m_commands.erase(m_commands.begin(), m_commands.begin() + static_cast<long>(n));
-}
-
 void ScriptPlayer::expand(const Command& c) {
-    auto touch = [this](eng::TouchPhase phase, float x, float y) {
+    // Input reaches the game on the next frame, which then runs (unless the line was queued).
+    int framesAfterInput = c.queued ? 0 : 1;
+    auto touch = [this, framesAfterInput](eng::TouchPhase phase, float x, float y) {
         m_steps.push_back({Step::Kind::Touch, 0, phase, eng::Vec2(x, y), nullptr});
-        m_steps.push_back({Step::Kind::Frames, 1, {}, {}, nullptr});
+        m_steps.push_back({Step::Kind::Frames, framesAfterInput, {}, {}, nullptr});
     };
     switch (c.kind) {
     case CommandKind::Frames:
@@ -92,7 +80,7 @@ void ScriptPlayer::expand(const Command& c) {
         break;
     case CommandKind::Key:
         m_steps.push_back({Step::Kind::Command, 0, {}, {}, &c});
-        m_steps.push_back({Step::Kind::Frames, 1, {}, {}, nullptr});
+        m_steps.push_back({Step::Kind::Frames, framesAfterInput, {}, {}, nullptr});
         break;
     default:
         m_steps.push_back({Step::Kind::Command, 0, {}, {}, &c});

@@ -15,7 +15,8 @@ struct ScriptServices {
     std::function<std::string(const std::string& path)> screenshot;
 };
 
-// Plays a parsed script against the running game one frame at a time, so the same script runs
+// Plays the commands of a script (its set-up taken off, see ScriptSetup.h) against the running
+// game one frame at a time, so the same script runs
 // headless as fast as possible or in a window at real speed. Input commands queue their input
 // and then let one frame pass; dumps, screenshots, boards, messages and store lines take none.
 class ScriptPlayer {
@@ -34,10 +35,6 @@ public:
     const std::string& error() const { return m_error; }
     // The line of the command being played (0 before the first).
     int currentLine() const { return m_line; }
-
-    // Store lines at the head of a script describe the progress a run starts from: they run
-    // before the game is launched.
-    void runLeadingStoreLines();
 
 private:
     struct Step {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/ScriptParser.h"
+#include "driver/ScriptSetup.h"
 
 using host::driver::CommandKind;
 using host::driver::parseScript;
@@ -71,6 +72,53 @@ TEST(DriverParser, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(c[18].value, "a b|#c;\n");
     EXPECT_EQ(c[19].value, "-1");
     EXPECT_EQ(c[20].kind, CommandKind::StoreReset);
+}
+
+TEST(DriverParser, QueuedInputAndSetUpLines) {
+    auto parsed = parseScript("seed -7\nstore reset\nframe 720x1152\nlevel 2-30\n"
+                              "queue down 1 2\nqueue key back\nmove 3 4\n");
+    ASSERT_FALSE(parsed.error) << parsed.error->message;
+    const auto& c = parsed.commands;
+    ASSERT_EQ(c.size(), 7u);
+    EXPECT_EQ(c[0].kind, CommandKind::Seed);
+    EXPECT_EQ(c[0].seed, -7);
+    EXPECT_EQ(c[2].kind, CommandKind::Frame);
+    EXPECT_EQ(c[2].count, 720);
+    EXPECT_EQ(c[2].count2, 1152);
+    EXPECT_EQ(c[3].kind, CommandKind::Level);
+    EXPECT_EQ(c[3].count, 2);
+    EXPECT_EQ(c[3].count2, 30);
+    EXPECT_TRUE(c[4].queued);
+    EXPECT_EQ(c[4].kind, CommandKind::Down);
+    EXPECT_TRUE(c[5].queued);
+    EXPECT_EQ(c[5].count, 6);
+    EXPECT_FALSE(c[6].queued);
+}
+
+TEST(DriverParser, SetUpLinesComeOffTheHeadAndWinOverTheCommandLine) {
+    auto parsed = parseScript("store reset\nseed 5\nframe 540x960\nlevel 1-3\n"
+                              "store set a int 1\nframes 2\nstore set b int 2\n");
+    ASSERT_FALSE(parsed.error);
+    std::vector<host::driver::Command> commands = parsed.commands;
+    host::driver::ScriptSetup setup = host::driver::takeSetup(commands);
+    EXPECT_EQ(setup.storeLines.size(), 2u);
+    EXPECT_EQ(setup.seed, 5);
+    ASSERT_TRUE(setup.frame);
+    EXPECT_EQ(setup.frame->width, 540);
+    ASSERT_TRUE(setup.level);
+    EXPECT_EQ(setup.level->level, 3);
+    ASSERT_EQ(commands.size(), 2u); // the later store line stays in the play
+    EXPECT_EQ(commands[0].kind, CommandKind::Frames);
+
+    host::Options options;
+    options.seed = 9;
+    options.frame = host::FrameSize{800, 1280};
+    options.saveDir = "/s";
+    host::Options merged = host::driver::applySetup(options, setup);
+    EXPECT_EQ(merged.seed, 5);
+    EXPECT_EQ(merged.frame->height, 960);
+    EXPECT_EQ(merged.level->world, 1);
+    EXPECT_EQ(merged.saveDir, "/s");
 }
 
 TEST(DriverParser, EmptyAndCommentOnlyScriptsHaveNoCommands) {
@@ -149,6 +197,17 @@ TEST(DriverParser, BadLinesStopWithTheirLineAndAMessage) {
         {"store set k string \"open", 1, "store: the string value has no closing quote"},
         {"store set k string \"a\" b", 1, "store: unexpected text after the string value"},
         {"store set k string \"bad \\q escape\"", 1, "store: the string value is not a valid JSON string"},
+        {"queue", 1, "usage: queue down|move|up X Y, or queue key back|space|CODE"},
+        {"queue tap 1 2", 1, "queue: only down, move, up and key can be queued"},
+        {"queue down 1", 1, "usage: down X Y"},
+        {"seed", 1, "usage: seed N"},
+        {"seed 1.5", 1, "seed: \"1.5\" is not an integer"},
+        {"frame 800", 1, "frame: \"800\" is not WIDTHxHEIGHT in pixels (1 to 16384)"},
+        {"level 0-1", 1, "level: \"0-1\" is not WORLD-LEVEL (1-1 to 3-30)"},
+        {"store reset\nseed 1\nframes 1\nlevel 1-2", 4,
+         "level: seed, frame and level lines must come before every line that runs the game"},
+        {"tap 1 1\nseed 4", 2,
+         "seed: seed, frame and level lines must come before every line that runs the game"},
     };
     for (const BadLine& c : cases) {
         auto parsed = parseScript(c.script);

@@ -1,0 +1,50 @@
+#include "driver/ScriptSetup.h"
+
+#include "engine/base/Log.h"
+
+namespace host::driver {
+
+ScriptSetup takeSetup(std::vector<Command>& commands) {
+    ScriptSetup setup;
+    size_t n = 0;
+    for (; n < commands.size(); ++n) {
+        const Command& c = commands[n];
+        if (c.kind == CommandKind::StoreSet || c.kind == CommandKind::StoreReset) {
+            setup.storeLines.push_back(c);
+        } else if (c.kind == CommandKind::Seed) {
+            setup.seed = c.seed;
+        } else if (c.kind == CommandKind::Frame) {
+            setup.frame = FrameSize{c.count, c.count2};
+        } else if (c.kind == CommandKind::Level) {
+            setup.level = LevelChoice{c.count, c.count2};
+        } else {
+            break;
+        }
+    }
+    commands.erase(commands.begin(), commands.begin() + static_cast<long>(n));
+    return setup;
+}
+
+Options applySetup(const Options& options, const ScriptSetup& setup) {
+    Options merged = options;
+    if (setup.seed) {
+        if (options.seed && *options.seed != *setup.seed) {
+            eng::log("driver: the script's seed %ld replaces --seed %ld", *setup.seed, *options.seed);
+        }
+        merged.seed = setup.seed;
+    }
+    if (setup.frame) {
+        if (options.frame &&
+            (options.frame->width != setup.frame->width || options.frame->height != setup.frame->height)) {
+            eng::log("driver: the script's frame %dx%d replaces --frame %dx%d", setup.frame->width,
+                     setup.frame->height, options.frame->width, options.frame->height);
+        }
+        merged.frame = setup.frame;
+    }
+    if (setup.level) {
+        merged.level = setup.level;
+    }
+    return merged;
+}
+
+} // namespace host::driver

@@ -1,0 +1,26 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "Options.h"
+#include "driver/ScriptParser.h"
+
+namespace host::driver {
+
+// The lines at the head of a script that describe the run before the game starts: the progress
+// to start from (store lines), the seed, the device frame and a level to open.
+struct ScriptSetup {
+    std::vector<Command> storeLines;
+    std::optional<long> seed;
+    std::optional<FrameSize> frame;
+    std::optional<LevelChoice> level;
+};
+
+// Moves the leading set-up and store lines out of commands.
+ScriptSetup takeSetup(std::vector<Command>& commands);
+
+// The options of the run with the script's set-up applied: the script describes the session it
+// replays, so its seed, frame and level win over the command line's (each difference is logged).
+Options applySetup(const Options& options, const ScriptSetup& setup);
+
+} // namespace host::driver
