@@ -40,10 +40,8 @@ void GameInput::foreground() {
     }
 }
 
+// The observer sees messages when the bridge delivers them (whoever posted them), not here.
 void GameInput::bridgeIncoming(const std::string& json) {
-    if (m_observer) {
-        m_observer->bridgeIncoming(json);
-    }
     eng::Bridge::getInstance()->postIncoming(json);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/core/EventDispatcher.h"
@@ -15,6 +16,10 @@ public:
     virtual void background() = 0;
     virtual void foreground() = 0;
     virtual void bridgeIncoming(const std::string& json) = 0;
+    // A script changed the game's state directly.
+    virtual void boardSet(const std::vector<std::string>& rowsTopFirst) = 0;
+    virtual void storeSet(const std::string& key, const std::string& type, const std::string& value) = 0;
+    virtual void storeReset() = 0;
 };
 
 // Routes outside input into the running game the way a device does: touches (id 0, design
@@ -31,6 +36,7 @@ public:
 
     // Null stops observing. Not owned.
     void setObserver(InputObserver* observer) { m_observer = observer; }
+    InputObserver* observer() const { return m_observer; }
 
 private:
     InputObserver* m_observer = nullptr;

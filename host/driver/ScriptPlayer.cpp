@@ -11,13 +11,19 @@ namespace {
 
 constexpr double FRAME_SECONDS = 1.0 / 60;
 
-std::string setBoard(const Command& c) {
+std::string setBoard(const Command& c, InputObserver* observer) {
     GameScene* game = findRunningGameScene();
     if (!game) {
         return "set-board: the play screen is not running";
     }
     std::string error;
-    return setGameBoard(*game, c.rows, error) ? "" : "set-board: " + error;
+    if (!setGameBoard(*game, c.rows, error)) {
+        return "set-board: " + error;
+    }
+    if (observer) {
+        observer->boardSet(c.rows);
+    }
+    return "";
 }
 
 } // namespace
@@ -107,10 +113,14 @@ std::string ScriptPlayer::execute(const Command& c) {
     case CommandKind::Screenshot:
         return m_services.screenshot ? m_services.screenshot(c.text) : "screenshot: not available here";
     case CommandKind::SetBoard:
-        return setBoard(c);
+        return setBoard(c, m_input.observer());
     case CommandKind::StoreSet:
     case CommandKind::StoreReset:
         applyStoreLine(c);
+        if (InputObserver* observer = m_input.observer()) {
+            c.kind == CommandKind::StoreReset ? observer->storeReset()
+                                              : observer->storeSet(c.text, c.type, c.value);
+        }
         return "";
     default:
         return "";

@@ -1,0 +1,185 @@
+#include "Recorder.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/core/Touch.h"
+
+namespace host {
+namespace {
+
+// Nine significant digits bring a float back exactly.
+std::string coordinate(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+    return text;
+}
+
+std::string jsonString(const std::string& s) {
+    rapidjson::StringBuffer out;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+    writer.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size()));
+    return std::string(out.GetString(), out.GetSize());
+}
+
+bool isPlainWord(const std::string& s) {
+    if (s.empty() || s.front() == '#' || s.front() == '"') {
+        return false;
+    }
+    for (char c : s) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+Recorder::~Recorder() {
+    close();
+}
+
+bool Recorder::open(const std::string& path, const RecordingStart& start, std::string& error) {
+    m_file = std::fopen(path.c_str(), "w");
+    if (!m_file) {
+        error = "cannot write the recording " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    writeLine("# match3 " MATCH3_VERSION " recording; replay: match3 --replay FILE (in a window) or");
+    writeLine("# match3 --headless --script FILE");
+    writeLine("# command line: match3" + start.commandLine);
+    writeLine("# seed " + std::to_string(start.seed) + ", frame " + std::to_string(start.frame.width) + "x" +
+              std::to_string(start.frame.height));
+    writeLine("seed " + std::to_string(start.seed));
+    writeLine("frame " + std::to_string(start.frame.width) + "x" + std::to_string(start.frame.height));
+    if (start.level) {
+        writeLine("level " + std::to_string(start.level->world) + "-" + std::to_string(start.level->level));
+    }
+    writeLine("# the store at the start");
+    writeLine("store reset");
+    for (const RecordingStart::StoreValue& v : start.store) {
+        std::string line = storeLine(v.key, v.type, v.value);
+        if (line.empty()) {
+            writeLine("# key " + jsonString(v.key) + " cannot be written on a script line; left out");
+        } else {
+            writeLine(line);
+        }
+    }
+    writeLine("# the session");
+    return true;
+}
+
+std::string Recorder::storeLine(const std::string& key, const std::string& type, const std::string& value) {
+    if (!isPlainWord(key)) {
+        return "";
+    }
+    return "store set " + key + " " + type + " " + (type == "string" ? jsonString(value) : value);
+}
+
+void Recorder::add(std::string line, bool takesFrame) {
+    m_pending.push_back({std::move(line), takesFrame});
+}
+
+void Recorder::writeLine(const std::string& line) {
+    if (m_file) {
+        std::fputs(line.c_str(), m_file);
+        std::fputc('\n', m_file);
+    }
+}
+
+void Recorder::writeIdleFrames() {
+    if (m_idleSteps > 0) {
+        writeLine("frames " + std::to_string(m_idleSteps));
+        m_idleSteps = 0;
+    }
+}
+
+void Recorder::stepDone() {
+    if (m_pending.empty()) {
+        ++m_idleSteps;
+        return;
+    }
+    writeIdleFrames();
+    // The last input before the step may carry the step itself; the others wait in the queue.
+    bool lastTakesStep = m_pending.back().takesFrame;
+    for (size_t i = 0; i < m_pending.size(); ++i) {
+        bool plain = !m_pending[i].takesFrame || (lastTakesStep && i + 1 == m_pending.size());
+        writeLine(plain ? m_pending[i].line : "queue " + m_pending[i].line);
+    }
+    m_pending.clear();
+    m_idleSteps = lastTakesStep ? 0 : 1;
+    if (m_file) {
+        std::fflush(m_file);
+    }
+}
+
+void Recorder::close() {
+    if (!m_file) {
+        return;
+    }
+    writeIdleFrames();
+    // Input after the last step: queued, so the replay runs no frame the session did not.
+    for (const Pending& p : m_pending) {
+        writeLine(p.takesFrame ? "queue " + p.line : p.line);
+    }
+    m_pending.clear();
+    writeLine("# end of the session");
+    std::fclose(m_file);
+    m_file = nullptr;
+}
+
+void Recorder::touch(eng::TouchPhase phase, const eng::Vec2& location) {
+    const char* verb = phase == eng::TouchPhase::Began   ? "down"
+                       : phase == eng::TouchPhase::Moved ? "move"
+                                                         : "up";
+    add(std::string(verb) + " " + coordinate(location.x) + " " + coordinate(location.y), true);
+}
+
+void Recorder::keyReleased(int keyCode) {
+    std::string name = keyCode == eng::KEY_BACK    ? "back"
+                       : keyCode == eng::KEY_SPACE ? "space"
+                                                   : std::to_string(keyCode);
+    add("key " + name, true);
+}
+
+void Recorder::background() {
+    add("background", false);
+}
+
+void Recorder::foreground() {
+    add("foreground", false);
+}
+
+void Recorder::bridgeIncoming(const std::string& json) {
+    // JSON allows no raw line break inside a string, and between tokens a blank does as well.
+    std::string line = json;
+    for (char& c : line) {
+        c = (c == '\n' || c == '\r') ? ' ' : c;
+    }
+    add("bridge " + line, false);
+}
+
+void Recorder::boardSet(const std::vector<std::string>& rowsTopFirst) {
+    std::string line = "set-board";
+    for (const std::string& row : rowsTopFirst) {
+        line += " " + row;
+    }
+    add(line, false);
+}
+
+void Recorder::storeSet(const std::string& key, const std::string& type, const std::string& value) {
+    std::string line = storeLine(key, type, value);
+    if (!line.empty()) {
+        add(line, false);
+    }
+}
+
+void Recorder::storeReset() {
+    add("store reset", false);
+}
+
+} // namespace host
