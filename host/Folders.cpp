@@ -1,6 +1,11 @@
 #include "Folders.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "Options.h"
 #include "engine/platform/FileUtils.h"
@@ -29,6 +34,26 @@ bool prepareAssetsFolder(const Options& options, std::string& error) {
         return false;
     }
     eng::FileUtils::getInstance()->setSearchPaths({folder});
+    return true;
+}
+
+TemporarySaveFolder::~TemporarySaveFolder() {
+    if (!m_path.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+}
+
+bool TemporarySaveFolder::create(std::string& error) {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "match3-save-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (ec || !mkdtemp(name.data())) {
+        error = "cannot make a temporary save folder: " + std::string(std::strerror(errno));
+        return false;
+    }
+    m_path = name.data();
     return true;
 }
 

@@ -13,6 +13,23 @@ bool prepareSaveFolder(const Options& options, std::string& error);
 // line for the player, when it is not a folder.
 bool prepareAssetsFolder(const Options& options, std::string& error);
 
+// A fresh save folder for one run, removed with the object: a script that brings its own store
+// must never overwrite the player's progress.
+class TemporarySaveFolder {
+public:
+    TemporarySaveFolder() = default;
+    ~TemporarySaveFolder();
+    TemporarySaveFolder(const TemporarySaveFolder&) = delete;
+    TemporarySaveFolder& operator=(const TemporarySaveFolder&) = delete;
+
+    // Creates the folder; false, with the reason, when that fails.
+    bool create(std::string& error);
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
 // The store file of this run: "UserDefault.sqlite" in the writable folder.
 std::string storeFilePath();
 

@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -151,11 +152,31 @@ std::string checkCombination(const Options& o) {
     return "";
 }
 
+// A word as a shell would need it: plain, or in single quotes.
+std::string shellWord(const std::string& word) {
+    bool plain = !word.empty();
+    for (char c : word) {
+        plain = plain && (std::isalnum(static_cast<unsigned char>(c)) ||
+                          std::string_view("-_=./:,+@%").find(c) != std::string_view::npos);
+    }
+    if (plain) {
+        return word;
+    }
+    std::string quoted = "'";
+    for (char c : word) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
 } // namespace
 
 OptionsResult parseOptions(const std::vector<std::string>& args) {
     OptionsResult result;
     Options& o = result.options;
+    for (const std::string& word : args) {
+        o.commandLine += " " + shellWord(word);
+    }
     size_t i = 0;
     for (; i < args.size(); ++i) {
         const std::string& word = args[i];

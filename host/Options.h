@@ -39,6 +39,8 @@ struct Options {
     // The words after the subcommand, untouched (global options among them are taken out for
     // "store"; "bot" gets everything).
     std::vector<std::string> subcommandArgs;
+    // The arguments as given, each after a blank (shell-quoted where needed), for recordings.
+    std::string commandLine;
 };
 
 struct OptionsResult {

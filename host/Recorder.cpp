@@ -51,7 +51,11 @@ bool Recorder::open(const std::string& path, const RecordingStart& start, std::s
     }
     writeLine("# match3 " MATCH3_VERSION " recording; replay: match3 --replay FILE (in a window) or");
     writeLine("# match3 --headless --script FILE");
-    writeLine("# command line: match3" + start.commandLine);
+    std::string commandLine = start.commandLine;
+    for (char& c : commandLine) {
+        c = (c == '\n' || c == '\r') ? ' ' : c;
+    }
+    writeLine("# command line: match3" + commandLine);
     writeLine("# seed " + std::to_string(start.seed) + ", frame " + std::to_string(start.frame.width) + "x" +
               std::to_string(start.frame.height));
     writeLine("seed " + std::to_string(start.seed));

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "Folders.h"
 #include "Options.h"
+#include "StoreCommand.h"
 
 namespace {
 
@@ -24,6 +26,18 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(host::usageText().c_str(), stdout);
         return 0;
+    }
+    switch (options.subcommand) {
+    case host::Subcommand::Store:
+        return host::runStoreCommand(options, stdout, stderr);
+    case host::Subcommand::Bot:
+        return usageError("bot: not part of this build yet");
+    case host::Subcommand::None:
+        break;
+    }
+    std::string error;
+    if (!host::prepareAssetsFolder(options, error)) {
+        return usageError(error);
     }
     return usageError("the game itself is not part of this build yet");
 }

@@ -1,0 +1,13 @@
+#pragma once
+#include <memory>
+
+#include "applayer/AppLayer.h"
+
+namespace host {
+
+struct Options;
+
+// The app layer --app-layer asks for. Headless, the desktop layer only records (no dialogs).
+std::unique_ptr<AppLayer> makeAppLayer(const Options& options, bool windowed);
+
+} // namespace host

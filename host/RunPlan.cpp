@@ -1,0 +1,79 @@
+#include "RunPlan.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "driver/ScriptPlayer.h"
+#include "engine/base/Log.h"
+
+namespace host {
+namespace {
+
+bool readScriptText(const std::string& path, std::string& text, std::string& error) {
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return true;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+}
+
+int fail(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return 2;
+}
+
+} // namespace
+
+int planRun(const Options& options, const std::string& scriptPath, RunPlan& plan) {
+    plan.options = options;
+    std::string error;
+    if (!scriptPath.empty()) {
+        std::string text;
+        if (!readScriptText(scriptPath, text, error)) {
+            return fail("match3: " + error);
+        }
+        driver::ParsedScript parsed = driver::parseScript(text);
+        if (parsed.error) {
+            return fail(driver::formatScriptError(*parsed.error));
+        }
+        plan.hasScript = true;
+        plan.commands = std::move(parsed.commands);
+        plan.setup = driver::takeSetup(plan.commands);
+        plan.options = driver::applySetup(options, plan.setup);
+    }
+    if (!plan.setup.storeLines.empty() && plan.options.saveDir.empty()) {
+        if (!plan.temporarySave.create(error)) {
+            return fail("match3: " + error);
+        }
+        plan.options.saveDir = plan.temporarySave.path();
+        eng::log(
+            "driver: the script brings its own store; it lives in %s for this run (give --save-dir to keep "
+            "it)",
+            plan.options.saveDir.c_str());
+    }
+    if (!prepareAssetsFolder(plan.options, error) || !prepareSaveFolder(plan.options, error)) {
+        return fail("match3: " + error);
+    }
+    return 0;
+}
+
+void applyStartingStore(const RunPlan& plan) {
+    for (const driver::Command& line : plan.setup.storeLines) {
+        driver::applyStoreLine(line);
+    }
+}
+
+} // namespace host

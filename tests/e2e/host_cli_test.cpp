@@ -1,0 +1,78 @@
+// The match3 program from the outside: option errors, --help and the store command's round trip.
+#include <gtest/gtest.h>
+
+#include "support/host_process.h"
+
+namespace {
+
+using hostproc::match3;
+
+// One line on stderr that starts with the program's name.
+void expectOneErrorLine(const hostproc::Result& r, const std::string& contains) {
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(r.err.rfind("match3: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(contains), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+}
+
+TEST(HostCli, BadCommandLinesExitWithTwoAndOneLine) {
+    hostproc::TempFolder save;
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--bogus"}, "unknown option \"--bogus\""},
+        {{"--seed", "x"}, "--seed needs an integer"},
+        {{"--frame", "12"}, "--frame needs WIDTHxHEIGHT"},
+        {{"fly"}, "unknown command \"fly\""},
+        {{"--assets", "/nonexistent/assets", "--headless", "--save-dir", save.path()},
+         "assets folder not found: /nonexistent/assets"},
+        {{"--save-dir", save.path(), "store"}, "store needs list, get KEY"},
+        {{"--save-dir", save.path(), "store", "set", "k", "int", "many"}, "\"many\" is not an int"},
+        {{"--save-dir", save.path(), "store", "set", "k", "colour", "red"},
+         "the type is int, bool or string"},
+        {{"--save-dir", save.path(), "store", "get"}, "store needs list, get KEY"},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args[0]);
+        expectOneErrorLine(match3(args), message);
+    }
+}
+
+TEST(HostCli, HelpListsTheOptions) {
+    auto r = match3({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* option : {"--assets", "--save-dir", "--seed", "--app-layer", "--headless", "--script",
+                               "--frame", "--fullscreen", "--level", "--record", "--replay", "store list"}) {
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    }
+}
+
+TEST(HostCli, StoreRoundTripsEveryType) {
+    hostproc::TempFolder save;
+    auto store = [&save](std::vector<std::string> words) {
+        words.insert(words.begin(), {"--save-dir", save.path(), "store"});
+        return match3(words);
+    };
+    EXPECT_EQ(store({"list"}).out, "");
+    EXPECT_EQ(store({"set", "score1-3", "int", "3"}).exitCode, 0);
+    EXPECT_EQ(store({"set", "musicbgopen", "bool", "false"}).exitCode, 0);
+    EXPECT_EQ(store({"set", "loadMsg", "string", "a|b c|--d;"}).exitCode, 0);
+    EXPECT_EQ(store({"set", "score1-3", "int", "-2"}).exitCode, 0); // overwrites
+
+    EXPECT_EQ(store({"get", "score1-3"}).out, "-2\n");
+    EXPECT_EQ(store({"get", "loadMsg"}).out, "a|b c|--d;\n");
+    auto missing = store({"get", "nowbigLevel"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("no key \"nowbigLevel\""), std::string::npos) << missing.err;
+
+    auto list = store({"list"});
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_NE(list.out.find("score1-3\tint\t-2\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("loadMsg\tstring\ta|b c|--d;\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("musicbgopen\tbool\t"), std::string::npos) << list.out;
+    EXPECT_TRUE(std::filesystem::exists(save.file("UserDefault.sqlite")));
+
+    EXPECT_EQ(store({"reset"}).exitCode, 0);
+    EXPECT_EQ(store({"list"}).out, "");
+}
+
+} // namespace
