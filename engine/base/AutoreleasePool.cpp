@@ -11,6 +11,17 @@ AutoreleasePool& AutoreleasePool::current() {
     return pool;
 }
 
+AutoreleasePool::~AutoreleasePool() {
+    drain();
+}
+
+void AutoreleasePool::drain() {
+    // A bounded number of rounds: a destructor that keeps autoreleasing must not hang the caller.
+    for (int round = 0; round < 16 && !m_objects.empty(); ++round) {
+        clear();
+    }
+}
+
 void AutoreleasePool::addObject(Ref* object) {
     m_objects.push_back(object);
 }

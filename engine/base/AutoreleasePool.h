@@ -11,11 +11,15 @@ class Ref;
 class AutoreleasePool {
 public:
     static AutoreleasePool& current();
+    // Releases what is still held, so objects made after the last frame do not outlive the process.
+    ~AutoreleasePool();
 
     void addObject(Ref* object);
     // Releases every object added since the last clear. Objects autoreleased while clearing are
     // kept for the next clear.
     void clear();
+    // Clears until nothing is left (destructors may autorelease further objects).
+    void drain();
     bool contains(const Ref* object) const;
     size_t size() const { return m_objects.size(); }
 

@@ -20,13 +20,6 @@ namespace {
 
 Director* s_instance = nullptr;
 
-// Clears the pool until nothing is left: destructors may autorelease further objects.
-void drainAutoreleasePool() {
-    for (int round = 0; round < 16 && AutoreleasePool::current().size() > 0; ++round) {
-        AutoreleasePool::current().clear();
-    }
-}
-
 } // namespace
 
 Director::Director()
@@ -65,9 +58,9 @@ void Director::destroyInstance() {
     director->m_actionManager->removeAllActions();
     SpriteFrameCache::destroyInstance();
     AnimationCache::destroyInstance();
-    drainAutoreleasePool();
+    AutoreleasePool::current().drain();
     director->m_textureCache->removeAllTextures();
-    drainAutoreleasePool();
+    AutoreleasePool::current().drain();
     // Nodes destroyed from here on find no director and leave the services alone.
     s_instance = nullptr;
     delete director;
