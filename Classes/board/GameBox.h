@@ -153,11 +153,6 @@ private:
     void waitThenOverMove(float seconds);
     // A tile's display node for colour value at position, attached to the host.
     eng::Node* makeTileNode(int value, const eng::Vec2& position) const;
-    // Straight falls of column x; the fall of the last tile that fell, and in gaps the empty
-    // cells left above the column's top wall.
-    int fallColumn(int x, int& gaps);
-    // New tiles for the gaps empty cells at the top of column x.
-    void refillColumn(int x, int gaps);
     // At most one slide out of column x into (x + dx, y - 1).
     int slideFrom(int x, int dx);
 };

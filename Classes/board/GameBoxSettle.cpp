@@ -55,57 +55,42 @@ int GameBox::checkisDown() {
 }
 
 int GameBox::repair1test(int x) {
-    int gaps = 0;
-    int result = fallColumn(x, gaps);
-    result = std::max(result, gaps);
-    refillColumn(x, gaps);
-    return result;
-}
-
-int GameBox::fallColumn(int x, int& gaps) {
+    // The column's empty playable cells above its last wall, lowest first; falling tiles take
+    // them from the bottom and leave their own cells behind at the top.
+    GameTile* empties[ROWS];
+    int lowest = 0;
+    int count = 0;
     int result = 0;
-    gaps = 0;
-    for (int y = 0; y < height(); ++y) {
+    for (int y = 0; y < std::min(height(), ROWS); ++y) {
         GameTile* c = objectAtXandY(x, y);
         if (c->wall) {
             // Nothing falls past a wall.
-            gaps = 0;
+            lowest = count = 0;
         } else if (!c->onBoard) {
-            // Holes neither hold tiles nor count as room to fall into.
+            // Holes never hold a tile; tiles fall past them.
         } else if (c->value == 0) {
-            ++gaps;
-        } else if (gaps > 0) {
-            GameTile* to = objectAtXandY(x, y - gaps);
+            empties[count++] = c;
+        } else if (count > lowest) {
+            GameTile* to = empties[lowest++];
+            int rows = c->y - to->y;
             if (c->node) {
                 c->node->runAction(eng::MoveBy::create(
-                    float(gaps) * FALL_PER_ROW, eng::Vec2(0, -GameTile::CELL_SIZE * float(gaps) * scale)));
+                    float(rows) * FALL_PER_ROW, eng::Vec2(0, -GameTile::CELL_SIZE * float(rows) * scale)));
             }
             to->value = c->value;
             to->node = c->node;
             c->value = 0;
             c->node = nullptr;
-            result = gaps;
+            empties[count++] = c;
+            result = rows;
         }
     }
-    return result;
-}
-
-void GameBox::refillColumn(int x, int gaps) {
-    // New tiles go straight to the column's topmost empty cells, whichever rows its holes take,
-    // and each enters from gaps rows above its cell.
-    std::vector<GameTile*> targets;
-    for (int y = height() - 1; y >= 0 && int(targets.size()) < gaps; --y) {
-        GameTile* c = objectAtXandY(x, y);
-        if (c->wall) {
-            break;
-        }
-        if (c->onBoard && c->value == 0) {
-            targets.push_back(c);
-        }
-    }
-    std::reverse(targets.begin(), targets.end());
+    // New tiles for the empty cells left at the top, each entering from as many rows above its
+    // cell as there are new tiles, so that the column's new tiles fall together.
+    int gaps = count - lowest;
     float drop = GameTile::CELL_SIZE * float(gaps) * scale;
-    for (GameTile* target : targets) {
+    for (int i = lowest; i < count; ++i) {
+        GameTile* target = empties[i];
         int v = int(lrand48() % 6 + 1);
         eng::Node* node = makeTileNode(v, cellCentre(x, target->y + gaps));
         if (node) {
@@ -114,6 +99,7 @@ void GameBox::refillColumn(int x, int gaps) {
         target->value = v;
         target->node = node;
     }
+    return std::max(result, gaps);
 }
 
 int GameBox::checkisDownlr() {

@@ -117,6 +117,7 @@ TEST_F(BoardSettle, NewTilesFillTheTopmostEmptyCellsOfTheColumn) {
     const RefillCase cases[] = {
         {"holes on top", {"x", "x", ".", ".", ".", ".", ".", ".", ".", "."}, {6, 7}, {6, 7}, 8},
         {"holes at the bottom", {".", ".", ".", ".", ".", ".", ".", ".", "x", "x"}, {9}, {9}, 10},
+        {"a hole between playable cells", {".", ".", ".", ".", "x", ".", ".", ".", ".", "."}, {2}, {9}, 10},
         {"holes on top and an empty cell below tiles",
          {"x", ".", ".", ".", ".", ".", ".", ".", ".", "."},
          {2},
@@ -162,6 +163,22 @@ TEST_F(BoardSettle, NewTilesFillTheTopmostEmptyCellsOfTheColumn) {
         GameTile* lowest = tile(0, c.filled.front());
         EXPECT_EQ(lowest->node->getPosition(), board->cellCentre(0, c.startRow));
     }
+}
+
+TEST_F(BoardSettle, TilesFallPastAHoleAndNeverIntoIt) {
+    setCells({"........", "........", "........", "........", "x.......", "........", "........",
+              "........", "........", "........"});
+    setBoard(quietWithout({{0, 2}}));
+    eng::Node* aboveHole = tile(0, 6)->node;
+    EXPECT_EQ(board->repair1test(0), 1);
+    EXPECT_EQ(tile(0, 5)->node, nullptr);
+    EXPECT_EQ(tile(0, 5)->value, 0);
+    EXPECT_EQ(tile(0, 4)->node, aboveHole);
+    // Two rows down over the hole take 0.24 s.
+    step(framesFor(0.24) - 1);
+    EXPECT_NE(aboveHole->getPosition(), board->cellCentre(0, 4));
+    step(1);
+    EXPECT_EQ(aboveHole->getPosition(), board->cellCentre(0, 4));
 }
 
 TEST_F(BoardSettle, ACellUnderAWallIsFilledByASlideFromTheUpperRight) {
