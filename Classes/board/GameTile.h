@@ -22,7 +22,8 @@ public:
 
     // An empty, playable cell at column x, row y (row 0 at the bottom).
     GameTile(int x, int y);
-    // Strips the colour sprite off the tile's node if the cell still shows one.
+    // Strips the colour sprite off the tile's node if the cell still shows one; the node must
+    // still exist, so a board goes before the play screen's children.
     ~GameTile() override;
 
     // True for orthogonal neighbours only (not the cell itself, not diagonals).
