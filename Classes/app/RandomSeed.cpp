@@ -24,6 +24,10 @@ void forceTileSeed(long seed) {
     forcedSeed = seed;
 }
 
+void clearForcedTileSeed() {
+    forcedSeed.reset();
+}
+
 void seedTileRandom() {
     lastSeed = forcedSeed ? *forcedSeed : millisecondsNow();
     srand48(lastSeed);

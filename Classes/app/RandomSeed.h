@@ -5,6 +5,8 @@
 
 // Replaces the time seed with a fixed one from now on (reproducible runs).
 void forceTileSeed(long seed);
+// Goes back to the time seed.
+void clearForcedTileSeed();
 
 // Seeds the generator with the forced seed, or else with the current time in milliseconds
 // (seconds * 1000 + microseconds / 1000, wrapped to 32 bits).
