@@ -191,10 +191,13 @@ TEST_F(LevelSelection, PressingAnOpenLevelShowsThePressedLookUntilRelease) {
     touchDown(onScreen(levels, 1));
     EXPECT_EQ(picture(levels, 1), "firstpage/stages_e_2.png[0,0,127,127]");
     touchUp(eng::Vec2(400, 40));
+    // A tap that chooses nothing gives every button its own look again.
     EXPECT_EQ(picture(levels, 1), "firstpage/stages_e.png[0,0,127,127]");
+    EXPECT_EQ(picture(levels, 2), "firstpage/stages_e1.png[0,0,127,127]");
 
     touchDown(onScreen(levels, 2));
-    EXPECT_EQ(picture(levels, 2), "firstpage/stages_e1.png") << "a locked level has no pressed look";
+    EXPECT_EQ(picture(levels, 2), "firstpage/stages_e1.png[0,0,127,127]")
+        << "a locked level has no pressed look";
     touchUp(eng::Vec2(400, 40));
 }
 
