@@ -5,7 +5,15 @@
 namespace host {
 
 std::unique_ptr<AppLayer> makeAppLayer(const Options& options, bool windowed) {
-    return options.appLayer == AppLayerKind::Stdio ? makeStdioAppLayer() : makeDesktopAppLayer(windowed);
+    switch (options.appLayer) {
+    case AppLayerKind::Stdio:
+        return makeStdioAppLayer();
+    case AppLayerKind::None:
+        return nullptr;
+    case AppLayerKind::Desktop:
+        break;
+    }
+    return makeDesktopAppLayer(windowed);
 }
 
 } // namespace host

@@ -7,7 +7,8 @@ namespace host {
 
 struct Options;
 
-// The app layer --app-layer asks for. Headless, the desktop layer only records (no dialogs).
+// The app layer --app-layer asks for (null for "none"). Headless, the desktop layer shows no
+// dialogs.
 std::unique_ptr<AppLayer> makeAppLayer(const Options& options, bool windowed);
 
 } // namespace host

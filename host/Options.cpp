@@ -41,8 +41,10 @@ const std::vector<OptionSpec>& optionTable() {
                  o.appLayer = AppLayerKind::Desktop;
              } else if (v == "stdio") {
                  o.appLayer = AppLayerKind::Stdio;
+             } else if (v == "none") {
+                 o.appLayer = AppLayerKind::None;
              } else {
-                 return "--app-layer is desktop or stdio, not \"" + v + "\"";
+                 return "--app-layer is desktop, stdio or none, not \"" + v + "\"";
              }
              return std::string();
          }},
@@ -243,7 +245,8 @@ options:
                         ~/.local/share/match3)
   --seed N              seed the tile colours with N instead of the clock (reproducible play)
   --app-layer KIND      desktop (default): dialogs and stand-in services of the desktop;
-                        stdio: bridge messages as JSON lines on stdout and stdin
+                        stdio: bridge messages as JSON lines on stdout and stdin;
+                        none: nothing answers (replays carry the recorded answers)
   --headless            no window and no sound; frames of exactly 1/60 s, as fast as possible
   --script FILE|-       driver script for a headless run (implies --headless)
   --frame WxH           emulate a device frame of W x H pixels

@@ -5,7 +5,9 @@
 
 namespace host {
 
-enum class AppLayerKind { Desktop, Stdio };
+// Desktop: dialogs and stand-in services; Stdio: another process over stdin/stdout; None: nothing
+// answers the bridge (replays bring the recorded answers themselves).
+enum class AppLayerKind { Desktop, Stdio, None };
 
 // A word that is not an option selects a tool instead of the game.
 enum class Subcommand { None, Store, Bot };

@@ -60,6 +60,8 @@ bool Recorder::open(const std::string& path, const RecordingStart& start, std::s
               std::to_string(start.frame.height));
     writeLine("seed " + std::to_string(start.seed));
     writeLine("frame " + std::to_string(start.frame.width) + "x" + std::to_string(start.frame.height));
+    // The answers of the app layer are part of the recording; nothing answers the replay again.
+    writeLine("app-layer none");
     if (start.level) {
         writeLine("level " + std::to_string(start.level->world) + "-" + std::to_string(start.level->level));
     }

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "Folders.h"
 #include "Options.h"
 #include "StoreCommand.h"
+#include "driver/HeadlessRun.h"
 
 namespace {
 
@@ -35,9 +35,8 @@ int main(int argc, char** argv) {
     case host::Subcommand::None:
         break;
     }
-    std::string error;
-    if (!host::prepareAssetsFolder(options, error)) {
-        return usageError(error);
+    if (!options.headless) {
+        return usageError("no window in this build yet; use --headless");
     }
-    return usageError("the game itself is not part of this build yet");
+    return host::runHeadless(options);
 }

@@ -74,7 +74,7 @@ public:
         director->setOpenGLView(eng::View::create("My Game", frameSize()));
         director->setRenderer(&m_renderer);
         m_appLayer = makeAppLayer(m_options, false);
-        if (!m_appLayer->start()) {
+        if (m_appLayer && !m_appLayer->start()) {
             error = "the app layer could not start (see the log above)";
             return false;
         }
@@ -131,12 +131,13 @@ private:
     GameInput m_input;
 };
 
-int playScript(HeadlessGame& game, driver::ScriptPlayer& player) {
+// Returns the exit code; a failure's "script:LINE: message" goes to failure.
+int playScript(HeadlessGame& game, driver::ScriptPlayer& player, std::string& failure) {
     eng::Director* director = eng::Director::getInstance();
     while (!director->isEndRequested()) {
         switch (player.beforeFrame()) {
         case driver::ScriptPlayer::Next::Failed:
-            std::fprintf(stderr, "%s\n", player.error().c_str());
+            failure = player.error();
             return 2;
         case driver::ScriptPlayer::Next::Finished:
             return 0;
@@ -172,19 +173,28 @@ int runHeadless(const Options& options) {
     if (int code = planRun(options, options.scriptPath, plan)) {
         return code;
     }
-    HeadlessGame game(plan.options);
-    applyStartingStore(plan);
-    std::string error;
-    if (!game.prepare(error) || !game.launch(error)) {
-        std::fprintf(stderr, "match3: %s\n", error.c_str());
-        return 1;
+    int code = 0;
+    // Printed after the game is torn down, so that it is the last line of the run.
+    std::string failure;
+    {
+        HeadlessGame game(plan.options);
+        applyStartingStore(plan);
+        std::string error;
+        if (!game.prepare(error) || !game.launch(error)) {
+            failure = "match3: " + error;
+            code = 1;
+        } else if (!plan.hasScript) {
+            code = runUntilEnd(game);
+        } else {
+            driver::ScriptPlayer player(plan.commands, game.input(),
+                                        {[&game](const std::string& p) { return game.dump(p); }, nullptr});
+            code = playScript(game, player, failure);
+        }
     }
-    if (!plan.hasScript) {
-        return runUntilEnd(game);
+    if (!failure.empty()) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
     }
-    driver::ScriptPlayer player(plan.commands, game.input(),
-                                {[&game](const std::string& p) { return game.dump(p); }, nullptr});
-    return playScript(game, player);
+    return code;
 }
 
 } // namespace host

@@ -340,6 +340,16 @@ std::string readLevel(LineReader& reader, Command& c) {
     return "";
 }
 
+std::string readAppLayer(LineReader& reader, Command& c) {
+    std::vector<std::string_view> words;
+    if (!takeWords(reader, 1, words) ||
+        (words[0] != "desktop" && words[0] != "stdio" && words[0] != "none")) {
+        return "usage: app-layer desktop|stdio|none";
+    }
+    c.text = std::string(words[0]);
+    return "";
+}
+
 struct CommandSpec {
     CommandKind kind;
     ArgReader read;
@@ -365,6 +375,7 @@ const std::map<std::string, CommandSpec, std::less<>>& commandTable() {
         {"seed", {CommandKind::Seed, readSeed}},
         {"frame", {CommandKind::Frame, readFrame}},
         {"level", {CommandKind::Level, readLevel}},
+        {"app-layer", {CommandKind::AppLayer, readAppLayer}},
     };
     return table;
 }
@@ -378,7 +389,8 @@ bool canBeQueued(CommandKind kind) {
 } // namespace
 
 bool isSetupCommand(CommandKind kind) {
-    return kind == CommandKind::Seed || kind == CommandKind::Frame || kind == CommandKind::Level;
+    return kind == CommandKind::Seed || kind == CommandKind::Frame || kind == CommandKind::Level ||
+           kind == CommandKind::AppLayer;
 }
 
 ParsedScript parseScript(std::string_view text) {
@@ -425,8 +437,9 @@ ParsedScript parseScript(std::string_view text) {
         bool storeLine = command.kind == CommandKind::StoreSet || command.kind == CommandKind::StoreReset;
         if (isSetupCommand(command.kind) && gameRunning) {
             result.error = ScriptError{
-                lineNumber, std::string(*name) + ": seed, frame and level lines must come before every line "
-                                                 "that runs the game"};
+                lineNumber, std::string(*name) +
+                                ": seed, frame, level and app-layer lines must come before every line "
+                                "that runs the game"};
             return result;
         }
         gameRunning = gameRunning || !(storeLine || isSetupCommand(command.kind));

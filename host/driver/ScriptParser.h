@@ -26,6 +26,7 @@ enum class CommandKind {
     Seed,       // seed N      (set-up: before the game starts)
     Frame,      // frame WxH   (set-up)
     Level,      // level W-L   (set-up)
+    AppLayer,   // app-layer desktop|stdio|none   (set-up)
 };
 
 // One script line. Only the members of its kind are meaningful.
@@ -43,7 +44,7 @@ struct Command {
     double seconds = 0;
     // Touches: (x, y); Drag: from (x, y) to (x2, y2). Design coordinates, origin bottom left.
     float x = 0, y = 0, x2 = 0, y2 = 0;
-    // Bridge message, Dump / Screenshot path, StoreSet key.
+    // Bridge message, Dump / Screenshot path, StoreSet key, AppLayer kind.
     std::string text;
     // StoreSet: type ("int", "bool", "string") and value as text.
     std::string type, value;
@@ -61,7 +62,7 @@ struct ParsedScript {
     std::optional<ScriptError> error;
 };
 
-// Set-up lines (seed, frame, level) may only come before every line that runs the game (store
+// Set-up lines (seed, frame, level, app-layer) may only come before every line that runs the game (store
 // lines and comments may stand among them).
 bool isSetupCommand(CommandKind kind);
 

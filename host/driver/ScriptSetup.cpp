@@ -17,6 +17,10 @@ ScriptSetup takeSetup(std::vector<Command>& commands) {
             setup.frame = FrameSize{c.count, c.count2};
         } else if (c.kind == CommandKind::Level) {
             setup.level = LevelChoice{c.count, c.count2};
+        } else if (c.kind == CommandKind::AppLayer) {
+            setup.appLayer = c.text == "stdio"  ? AppLayerKind::Stdio
+                             : c.text == "none" ? AppLayerKind::None
+                                                : AppLayerKind::Desktop;
         } else {
             break;
         }
@@ -43,6 +47,9 @@ Options applySetup(const Options& options, const ScriptSetup& setup) {
     }
     if (setup.level) {
         merged.level = setup.level;
+    }
+    if (setup.appLayer) {
+        merged.appLayer = *setup.appLayer;
     }
     return merged;
 }

@@ -14,6 +14,7 @@ struct ScriptSetup {
     std::optional<long> seed;
     std::optional<FrameSize> frame;
     std::optional<LevelChoice> level;
+    std::optional<AppLayerKind> appLayer;
 };
 
 // Moves the leading set-up and store lines out of commands.

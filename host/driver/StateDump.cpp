@@ -54,6 +54,10 @@ Value nodeJson(const eng::Node& node, Allocator& a) {
     v.AddMember("rotation", number(node.getRotation()), a);
     v.AddMember("visible", node.isVisible(), a);
     v.AddMember("opacity", node.getOpacity(), a);
+    // Where a script taps to hit the node: the centre of its content in design coordinates.
+    eng::Vec2 centre = node.convertToWorldSpace(
+        eng::Vec2(node.getContentSize().width / 2, node.getContentSize().height / 2));
+    v.AddMember("worldCenter", pair(centre.x, centre.y, a), a);
     if (const auto* sprite = dynamic_cast<const eng::Sprite*>(&node)) {
         v.AddMember("image", text(sprite->getDisplayName(), a), a);
     }

@@ -201,13 +201,14 @@ TEST(DriverParser, BadLinesStopWithTheirLineAndAMessage) {
         {"queue tap 1 2", 1, "queue: only down, move, up and key can be queued"},
         {"queue down 1", 1, "usage: down X Y"},
         {"seed", 1, "usage: seed N"},
+        {"app-layer phone", 1, "usage: app-layer desktop|stdio|none"},
         {"seed 1.5", 1, "seed: \"1.5\" is not an integer"},
         {"frame 800", 1, "frame: \"800\" is not WIDTHxHEIGHT in pixels (1 to 16384)"},
         {"level 0-1", 1, "level: \"0-1\" is not WORLD-LEVEL (1-1 to 3-30)"},
         {"store reset\nseed 1\nframes 1\nlevel 1-2", 4,
-         "level: seed, frame and level lines must come before every line that runs the game"},
+         "level: seed, frame, level and app-layer lines must come before every line that runs the game"},
         {"tap 1 1\nseed 4", 2,
-         "seed: seed, frame and level lines must come before every line that runs the game"},
+         "seed: seed, frame, level and app-layer lines must come before every line that runs the game"},
     };
     for (const BadLine& c : cases) {
         auto parsed = parseScript(c.script);

@@ -86,7 +86,7 @@ TEST(HostOptions, BadCommandLinesGiveOneClearLine) {
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--seed", "abc"}, "--seed needs an integer, not \"abc\""},
         {{"--seed", "12x"}, "--seed needs an integer, not \"12x\""},
-        {{"--app-layer", "android"}, "--app-layer is desktop or stdio, not \"android\""},
+        {{"--app-layer", "android"}, "--app-layer is desktop, stdio or none, not \"android\""},
         {{"--frame", "800"}, "--frame needs WIDTHxHEIGHT in pixels (1 to 16384), not \"800\""},
         {{"--frame", "0x100"}, "--frame needs WIDTHxHEIGHT in pixels (1 to 16384), not \"0x100\""},
         {{"--frame", "800x1280x3"}, "--frame needs WIDTHxHEIGHT in pixels (1 to 16384), not \"800x1280x3\""},

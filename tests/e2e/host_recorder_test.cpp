@@ -36,7 +36,7 @@ TEST_F(HostRecorder, TheHeadSetsUpTheSameStart) {
     recorder.close();
     std::string text = folder.read("rec.txt");
     EXPECT_NE(text.find("# command line: match3 --seed 42 --level 1-2\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nseed 42\nframe 720x1152\nlevel 1-2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nseed 42\nframe 720x1152\napp-layer none\nlevel 1-2\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nstore reset\nstore set musicbgopen bool false\n"
                         "store set loadMsg string \"a b|\\\"c\\\";\"\n"),
               std::string::npos)
@@ -45,9 +45,9 @@ TEST_F(HostRecorder, TheHeadSetsUpTheSameStart) {
 
     auto parsed = host::driver::parseScript(text);
     ASSERT_FALSE(parsed.error) << parsed.error->message;
-    ASSERT_GE(parsed.commands.size(), 6u);
-    EXPECT_EQ(parsed.commands[4].value, "false");
-    EXPECT_EQ(parsed.commands[5].value, "a b|\"c\";");
+    ASSERT_GE(parsed.commands.size(), 7u);
+    EXPECT_EQ(parsed.commands[5].value, "false");
+    EXPECT_EQ(parsed.commands[6].value, "a b|\"c\";");
 }
 
 TEST_F(HostRecorder, InputsAreSeparatedByTheFramesBetweenThem) {
