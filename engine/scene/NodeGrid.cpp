@@ -32,6 +32,8 @@ void NodeGrid::setGridActive(bool active, const Size& gridSize) {
     m_gridActive = active;
     m_original.clear();
     m_vertices.clear();
+    m_indices.clear();
+    m_mesh.clear();
     markDirty();
     if (!active) {
         return;
@@ -48,6 +50,16 @@ void NodeGrid::setGridActive(bool active, const Size& gridSize) {
         }
     }
     m_vertices = m_original;
+    m_indices.clear();
+    m_indices.reserve(size_t(columns) * size_t(rows) * 6);
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            int bottomLeft = y * (columns + 1) + x;
+            int topLeft = bottomLeft + columns + 1;
+            m_indices.insert(m_indices.end(),
+                             {bottomLeft, bottomLeft + 1, topLeft + 1, bottomLeft, topLeft + 1, topLeft});
+        }
+    }
 }
 
 void NodeGrid::visit(const DrawContext& parentContext) {
@@ -79,27 +91,17 @@ void NodeGrid::visit(const DrawContext& parentContext) {
     }
     renderer->popTarget();
 
-    int columns = int(m_gridSize.width), rows = int(m_gridSize.height);
     float opacity = m_cascadeOpacity ? context.opacity : 1.0f;
     auto alpha = uint8_t(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255));
-    std::vector<Vertex> mesh(m_vertices.size());
-    for (size_t i = 0; i < mesh.size(); ++i) {
-        mesh[i].position = context.world.apply(m_vertices[i]);
+    m_mesh.resize(m_vertices.size());
+    for (size_t i = 0; i < m_mesh.size(); ++i) {
+        m_mesh[i].position = context.world.apply(m_vertices[i]);
         // The picture's rows run from the top, this node's y from the bottom.
-        mesh[i].texCoord = Vec2(m_original[i].x / size.width, 1 - m_original[i].y / size.height);
-        mesh[i].color = Color4B{m_color.r, m_color.g, m_color.b, alpha};
+        m_mesh[i].texCoord = Vec2(m_original[i].x / size.width, 1 - m_original[i].y / size.height);
+        m_mesh[i].color = Color4B{m_color.r, m_color.g, m_color.b, alpha};
     }
-    std::vector<int> indices;
-    indices.reserve(size_t(columns) * size_t(rows) * 6);
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < columns; ++x) {
-            int bottomLeft = y * (columns + 1) + x;
-            int topLeft = bottomLeft + columns + 1;
-            indices.insert(indices.end(),
-                           {bottomLeft, bottomLeft + 1, topLeft + 1, bottomLeft, topLeft + 1, topLeft});
-        }
-    }
-    renderer->drawTargetTriangles(target, mesh.data(), int(mesh.size()), indices.data(), int(indices.size()));
+    renderer->drawTargetTriangles(target, m_mesh.data(), int(m_mesh.size()), m_indices.data(),
+                                  int(m_indices.size()));
 }
 
 } // namespace eng

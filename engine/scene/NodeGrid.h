@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -30,6 +31,8 @@ private:
     Size m_gridSize;
     std::vector<Vec2> m_original;
     std::vector<Vec2> m_vertices;
+    std::vector<int> m_indices; // two triangles per cell, made when the grid starts
+    std::vector<Vertex> m_mesh; // reused from frame to frame
 };
 
 } // namespace eng

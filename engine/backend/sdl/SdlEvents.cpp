@@ -1,0 +1,140 @@
+// Turning SDL's window, mouse, finger and key events into the engine's queued input.
+#include <SDL.h>
+
+#include "engine/backend/sdl/SdlView.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+
+namespace eng {
+namespace {
+
+constexpr int kKeyBack = 6;
+constexpr int kKeySpace = 59;
+
+// The engine's code for an SDL key, or -1 for keys the game has no use for.
+int engineKey(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK:
+        return kKeyBack;
+    case SDLK_SPACE:
+        return kKeySpace;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+void SdlView::queueTouch(TouchPhase phase, float x, float y) {
+    Director::getInstance()->getEventDispatcher()->queueTouch(phase, 0, frameToDesign(x, y));
+}
+
+void SdlView::setBackground(bool background) {
+    if (background == m_inBackground) {
+        return;
+    }
+    m_inBackground = background;
+    const std::function<void()>& hook = background ? onEnterBackground : onEnterForeground;
+    if (hook) {
+        hook();
+    }
+}
+
+void SdlView::windowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        setFrameSize(Size(float(event.data1), float(event.data2)));
+        Director::getInstance()->setNeedsRedraw();
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        Director::getInstance()->setNeedsRedraw();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        setBackground(true);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        m_minimised = true;
+        setBackground(true);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        m_minimised = false;
+        setBackground(false);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (!m_minimised) {
+            setBackground(false);
+        }
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        m_closeRequested = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlView::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        m_closeRequested = true;
+        break;
+    case SDL_WINDOWEVENT:
+        windowEvent(event.window);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        // Touches also arrive as mouse events; the finger events handle those.
+        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
+            !m_fingerDown) {
+            m_mouseDown = true;
+            queueTouch(TouchPhase::Began, float(event.button.x), float(event.button.y));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which != SDL_TOUCH_MOUSEID && m_mouseDown) {
+            queueTouch(TouchPhase::Moved, float(event.motion.x), float(event.motion.y));
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
+            m_mouseDown) {
+            m_mouseDown = false;
+            queueTouch(TouchPhase::Ended, float(event.button.x), float(event.button.y));
+        }
+        break;
+    case SDL_FINGERDOWN:
+        if (!m_fingerDown && !m_mouseDown) {
+            m_fingerDown = true;
+            m_finger = event.tfinger.fingerId;
+            queueTouch(TouchPhase::Began, event.tfinger.x * m_frameSize.width,
+                       event.tfinger.y * m_frameSize.height);
+        }
+        break;
+    case SDL_FINGERMOTION:
+        if (m_fingerDown && event.tfinger.fingerId == m_finger) {
+            queueTouch(TouchPhase::Moved, event.tfinger.x * m_frameSize.width,
+                       event.tfinger.y * m_frameSize.height);
+        }
+        break;
+    case SDL_FINGERUP:
+        if (m_fingerDown && event.tfinger.fingerId == m_finger) {
+            m_fingerDown = false;
+            queueTouch(TouchPhase::Ended, event.tfinger.x * m_frameSize.width,
+                       event.tfinger.y * m_frameSize.height);
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        int key = engineKey(event.key.keysym.sym);
+        if (key >= 0 && !event.key.repeat) {
+            Director::getInstance()->getEventDispatcher()->queueKey(key, event.type == SDL_KEYDOWN);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,392 @@
+#include "engine/backend/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Texture2D.h"
+
+namespace eng {
+
+struct SdlRenderer::Target : RenderTarget {
+    SDL_Texture* texture = nullptr;
+    int pixelWidth = 0, pixelHeight = 0;
+    float usedU = 1, usedV = 1; // the part of the texture the picture covers
+    bool premultiplied = false; // composited as pre-multiplied colour
+    bool usedThisFrame = false;
+    bool usedLastFrame = false;
+    int width() const override { return pixelWidth; }
+    int height() const override { return pixelHeight; }
+    ~Target() override { SDL_DestroyTexture(texture); }
+};
+
+namespace {
+
+constexpr float kEpsilon = 1e-3f;
+
+SDL_BlendMode blendModeOf(const BlendFunc& blend) {
+    return blend.isAdditive() ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+// Pictures drawn into a transparent target hold colour already multiplied by alpha.
+SDL_BlendMode premultipliedBlend() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                      SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+bool near(float a, float b, float tolerance = kEpsilon) {
+    return std::fabs(a - b) <= tolerance;
+}
+
+bool sameColor(const Color4B& a, const Color4B& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+void useTextureAs(SDL_Texture* texture, SDL_BlendMode mode, const Color4B& tint) {
+    SDL_SetTextureBlendMode(texture, mode);
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
+}
+
+} // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, std::string& error) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(
+        window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!renderer) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr, true));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createSoftware(int width, int height, std::string& error) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        error = "a picture of " + std::to_string(width) + "x" + std::to_string(height) +
+                " pixels is not possible";
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        error = SDL_GetError();
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface, false));
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, bool present)
+    : m_renderer(renderer), m_surface(surface), m_present(present),
+      m_textures(std::make_unique<SdlTextureStore>(renderer)) {}
+
+SdlRenderer::~SdlRenderer() {
+    // Uploads and pictures belong to the SDL renderer: free them while it still exists.
+    m_targets.clear();
+    m_textures.reset();
+    SDL_DestroyRenderer(m_renderer);
+    SDL_FreeSurface(m_surface);
+}
+
+int SdlRenderer::outputWidth() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    return w;
+}
+
+int SdlRenderer::outputHeight() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    return h;
+}
+
+void SdlRenderer::beginFrame(const Size& designSize) {
+    m_targetStack.clear();
+    m_mappingStack.clear();
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    m_textures->releaseTemporaries();
+    // Targets unused for a whole frame are given back.
+    m_targets.erase(std::remove_if(m_targets.begin(), m_targets.end(),
+                                   [](const std::unique_ptr<Target>& t) {
+                                       return !t->usedThisFrame && !t->usedLastFrame;
+                                   }),
+                    m_targets.end());
+    for (auto& target : m_targets) {
+        target->usedLastFrame = target->usedThisFrame;
+        target->usedThisFrame = false;
+    }
+
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(m_renderer, &width, &height);
+    float dw = std::max(designSize.width, 1.0f), dh = std::max(designSize.height, 1.0f);
+    m_mapping.scale = std::min(float(width) / dw, float(height) / dh);
+    m_mapping.offsetX = (float(width) - dw * m_mapping.scale) / 2;
+    m_mapping.offsetY = (float(height) - dh * m_mapping.scale) / 2;
+    m_mapping.height = dh;
+    m_clipped = false;
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+}
+
+void SdlRenderer::endFrame() {
+    while (!m_targetStack.empty()) {
+        popTarget();
+    }
+    if (m_present) {
+        SDL_RenderPresent(m_renderer);
+    } else {
+        SDL_RenderFlush(m_renderer);
+    }
+}
+
+void SdlRenderer::toSdl(const Vertex* vertices, int count) {
+    m_sdlVertices.resize(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        const Vertex& v = vertices[i];
+        SDL_Vertex& out = m_sdlVertices[size_t(i)];
+        out.position.x = m_mapping.offsetX + v.position.x * m_mapping.scale;
+        out.position.y = m_mapping.offsetY + (m_mapping.height - v.position.y) * m_mapping.scale;
+        out.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+        out.tex_coord.x = v.texCoord.x;
+        out.tex_coord.y = v.texCoord.y;
+    }
+}
+
+bool SdlRenderer::tryPlainCopy(SDL_Texture* texture, Texture2D* source, const Quad& quad) {
+    const Vertex* c = quad.corners;
+    bool upright = near(c[0].position.y, c[1].position.y) && near(c[2].position.y, c[3].position.y) &&
+                   near(c[0].position.x, c[3].position.x) && near(c[1].position.x, c[2].position.x) &&
+                   c[1].position.x > c[0].position.x && c[3].position.y > c[0].position.y;
+    bool unflipped = near(c[0].texCoord.x, c[3].texCoord.x) && near(c[1].texCoord.x, c[2].texCoord.x) &&
+                     near(c[0].texCoord.y, c[1].texCoord.y) && near(c[2].texCoord.y, c[3].texCoord.y) &&
+                     c[1].texCoord.x > c[0].texCoord.x && c[0].texCoord.y > c[3].texCoord.y;
+    if (!upright || !unflipped || !sameColor(c[0].color, c[1].color) || !sameColor(c[0].color, c[2].color) ||
+        !sameColor(c[0].color, c[3].color)) {
+        return false;
+    }
+    float tw = float(source->getPixelsWide()), th = float(source->getPixelsHigh());
+    float sx = c[0].texCoord.x * tw, sy = c[3].texCoord.y * th;
+    float sw = (c[1].texCoord.x - c[0].texCoord.x) * tw, sh = (c[0].texCoord.y - c[3].texCoord.y) * th;
+    float dw = (c[1].position.x - c[0].position.x) * m_mapping.scale;
+    float dh = (c[3].position.y - c[0].position.y) * m_mapping.scale;
+    if (!near(sx, std::round(sx)) || !near(sy, std::round(sy)) || !near(sw, std::round(sw)) ||
+        !near(sh, std::round(sh)) || !near(dw, sw, 0.01f) || !near(dh, sh, 0.01f)) {
+        return false;
+    }
+    SDL_Rect from{int(std::lround(sx)), int(std::lround(sy)), int(std::lround(sw)), int(std::lround(sh))};
+    SDL_FRect to{m_mapping.offsetX + c[3].position.x * m_mapping.scale,
+                 m_mapping.offsetY + (m_mapping.height - c[3].position.y) * m_mapping.scale, dw, dh};
+    SDL_RenderCopyF(m_renderer, texture, &from, &to);
+    ++m_plainCopies;
+    return true;
+}
+
+void SdlRenderer::drawQuad(Texture2D* texture, const Quad& quad, const BlendFunc& blend) {
+    SDL_Texture* uploaded = texture ? m_textures->get(texture) : nullptr;
+    if (!uploaded) {
+        return;
+    }
+    useTextureAs(uploaded, blendModeOf(blend), quad.corners[0].color);
+    if (tryPlainCopy(uploaded, texture, quad)) {
+        return;
+    }
+    useTextureAs(uploaded, blendModeOf(blend), Color4B{});
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    toSdl(quad.corners, 4);
+    SDL_RenderGeometry(m_renderer, uploaded, m_sdlVertices.data(), 4, kIndices, 6);
+}
+
+void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
+                                const int* indices, int indexCount, const BlendFunc& blend) {
+    if (!vertices || vertexCount <= 0) {
+        return;
+    }
+    SDL_Texture* uploaded = texture ? m_textures->get(texture) : nullptr;
+    if (texture && !uploaded) {
+        return;
+    }
+    if (uploaded) {
+        useTextureAs(uploaded, blendModeOf(blend), Color4B{});
+    } else {
+        SDL_SetRenderDrawBlendMode(m_renderer, blendModeOf(blend));
+    }
+    toSdl(vertices, vertexCount);
+    SDL_RenderGeometry(m_renderer, uploaded, m_sdlVertices.data(), vertexCount, indices,
+                       indices ? indexCount : 0);
+}
+
+void SdlRenderer::drawTargetTriangles(RenderTarget* target, const Vertex* vertices, int vertexCount,
+                                      const int* indices, int indexCount) {
+    auto known = std::find_if(m_targets.begin(), m_targets.end(),
+                              [&](const std::unique_ptr<Target>& t) { return t.get() == target; });
+    if (known == m_targets.end() || !vertices || vertexCount <= 0) {
+        return;
+    }
+    Target* picture = known->get();
+    toSdl(vertices, vertexCount);
+    for (SDL_Vertex& v : m_sdlVertices) {
+        v.tex_coord.x *= picture->usedU;
+        v.tex_coord.y *= picture->usedV;
+        if (picture->premultiplied) {
+            v.color.r = Uint8(v.color.r * v.color.a / 255);
+            v.color.g = Uint8(v.color.g * v.color.a / 255);
+            v.color.b = Uint8(v.color.b * v.color.a / 255);
+        }
+    }
+    SDL_SetTextureColorMod(picture->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture->texture, 255);
+    SDL_RenderGeometry(m_renderer, picture->texture, m_sdlVertices.data(), vertexCount, indices,
+                       indices ? indexCount : 0);
+}
+
+void SdlRenderer::fillQuad(const Vec2 corners[4], const Color4B& color) {
+    Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        vertices[i].position = corners[i];
+        vertices[i].color = color;
+    }
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    toSdl(vertices, 4);
+    SDL_RenderGeometry(m_renderer, nullptr, m_sdlVertices.data(), 4, kIndices, 6);
+}
+
+RenderTarget* SdlRenderer::pushTarget(const Size& size) {
+    int width = std::max(1, int(std::ceil(size.width * m_mapping.scale - kEpsilon)));
+    int height = std::max(1, int(std::ceil(size.height * m_mapping.scale - kEpsilon)));
+    Target* picture = nullptr;
+    for (auto& candidate : m_targets) {
+        bool inUse =
+            std::find(m_targetStack.begin(), m_targetStack.end(), candidate.get()) != m_targetStack.end();
+        if (!inUse && !candidate->usedThisFrame && candidate->pixelWidth == width &&
+            candidate->pixelHeight == height) {
+            picture = candidate.get();
+            break;
+        }
+    }
+    if (!picture) {
+        SDL_Texture* texture =
+            SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!texture) {
+            log("render: no offscreen picture of %dx%d (%s); drawing unwarped", width, height,
+                SDL_GetError());
+            return nullptr;
+        }
+        auto created = std::make_unique<Target>();
+        created->texture = texture;
+        created->pixelWidth = width;
+        created->pixelHeight = height;
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        created->premultiplied = SDL_SetTextureBlendMode(texture, premultipliedBlend()) == 0;
+        if (!created->premultiplied) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        }
+        picture = created.get();
+        m_targets.push_back(std::move(created));
+    }
+    picture->usedThisFrame = true;
+    picture->usedU = size.width * m_mapping.scale / float(width);
+    picture->usedV = size.height * m_mapping.scale / float(height);
+
+    m_mappingStack.push_back(m_mapping);
+    m_targetStack.push_back(picture);
+    if (SDL_SetRenderTarget(m_renderer, picture->texture) != 0) {
+        log("render: cannot draw offscreen (%s)", SDL_GetError());
+    }
+    m_mapping = Mapping{m_mapping.scale, 0, 0, size.height};
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(m_renderer);
+    return picture;
+}
+
+void SdlRenderer::popTarget() {
+    if (m_targetStack.empty()) {
+        return;
+    }
+    m_targetStack.pop_back();
+    m_mapping = m_mappingStack.back();
+    m_mappingStack.pop_back();
+    SDL_SetRenderTarget(m_renderer, m_targetStack.empty() ? nullptr : m_targetStack.back()->texture);
+    applyClip();
+}
+
+void SdlRenderer::applyClip() {
+    // Clips belong to the frame itself; offscreen pictures are drawn whole.
+    if (!m_clipped || !m_targetStack.empty()) {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        return;
+    }
+    float left = m_mapping.offsetX + m_clip.getMinX() * m_mapping.scale;
+    float right = m_mapping.offsetX + m_clip.getMaxX() * m_mapping.scale;
+    float top = m_mapping.offsetY + (m_mapping.height - m_clip.getMaxY()) * m_mapping.scale;
+    float bottom = m_mapping.offsetY + (m_mapping.height - m_clip.getMinY()) * m_mapping.scale;
+    SDL_Rect rect{int(std::lround(left)), int(std::lround(top)), 0, 0};
+    rect.w = std::max(0, int(std::lround(right)) - rect.x);
+    rect.h = std::max(0, int(std::lround(bottom)) - rect.y);
+    if (rect.w == 0 || rect.h == 0) {
+        // An empty clip shows nothing; SDL reads an empty rectangle as "no clip".
+        rect = SDL_Rect{-2, -2, 1, 1};
+    }
+    SDL_RenderSetClipRect(m_renderer, &rect);
+}
+
+void SdlRenderer::setClip(const Rect& designRect) {
+    m_clipped = true;
+    m_clip = designRect;
+    applyClip();
+}
+
+void SdlRenderer::clearClip() {
+    m_clipped = false;
+    applyClip();
+}
+
+Color4B SdlRenderer::pixelAt(int x, int y) const {
+    if (!m_surface || x < 0 || y < 0 || x >= m_surface->w || y >= m_surface->h) {
+        return Color4B{0, 0, 0, 0};
+    }
+    SDL_LockSurface(m_surface);
+    const auto* p = static_cast<const Uint8*>(m_surface->pixels) + y * m_surface->pitch + x * 4;
+    Color4B color{p[0], p[1], p[2], p[3]};
+    SDL_UnlockSurface(m_surface);
+    return color;
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& path) {
+    SDL_Surface* picture = m_surface;
+    SDL_Surface* read = nullptr;
+    if (!picture) {
+        int w = outputWidth(), h = outputHeight();
+        read = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!read || SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, read->pixels,
+                                          read->pitch) != 0) {
+            log("render: cannot read the frame for %s (%s)", path.c_str(), SDL_GetError());
+            SDL_FreeSurface(read);
+            return false;
+        }
+        picture = read;
+    }
+    bool saved = IMG_SavePNG(picture, path.c_str()) == 0;
+    if (!saved) {
+        log("render: cannot write %s (%s)", path.c_str(), IMG_GetError());
+    }
+    SDL_FreeSurface(read);
+    return saved;
+}
+
+} // namespace eng

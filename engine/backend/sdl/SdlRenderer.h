@@ -1,0 +1,86 @@
+#pragma once
+// SDL renderer backend.
+// Implements: textured quads and triangle batches through SDL_RenderGeometry, with a plain copy
+//   (SDL_RenderCopyF) for quads that are axis aligned and unscaled; vertex colours and opacity;
+//   alpha and additive blending; solid fills; rectangle clips; offscreen targets for grid nodes
+//   (SDL_TEXTUREACCESS_TARGET, at output resolution); the design area scaled uniformly into the
+//   output and centred, with black bars. Accelerated (vsync) in a window, or software into a
+//   surface for headless screenshots (saveScreenshot writes a PNG).
+// Does not: blend modes other than alpha and additive (other factors draw as alpha blending),
+//   or pre-multiplied compositing of targets in software (edges of half-transparent pixels
+//   of a warped picture come out slightly darker there).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/SdlTextureStore.h"
+#include "engine/render/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+struct SDL_Vertex;
+
+namespace eng {
+
+class SdlRenderer : public Renderer {
+public:
+    // Draws into window through an accelerated renderer synchronised to the display (software
+    // when no accelerated one exists). Null with the SDL error in error on failure.
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, std::string& error);
+    // Draws into a width x height RGBA picture in memory; needs no display.
+    static std::unique_ptr<SdlRenderer> createSoftware(int width, int height, std::string& error);
+    ~SdlRenderer() override;
+
+    void beginFrame(const Size& designSize) override;
+    // Shows the frame in a window; finishes drawing into the picture otherwise.
+    void endFrame() override;
+    void drawQuad(Texture2D* texture, const Quad& quad, const BlendFunc& blend) override;
+    void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                       int indexCount, const BlendFunc& blend) override;
+    void drawTargetTriangles(RenderTarget* target, const Vertex* vertices, int vertexCount,
+                             const int* indices, int indexCount) override;
+    void fillQuad(const Vec2 corners[4], const Color4B& color) override;
+    // The target stays valid until the next beginFrame().
+    RenderTarget* pushTarget(const Size& size) override;
+    void popTarget() override;
+    void setClip(const Rect& designRect) override;
+    void clearClip() override;
+
+    // Writes the last frame as a PNG. False with a log line on failure.
+    bool saveScreenshot(const std::string& path);
+    // A pixel of the software picture (origin top left); transparent black outside it or in a
+    // window.
+    Color4B pixelAt(int x, int y) const;
+    int outputWidth() const;
+    int outputHeight() const;
+    // Quads that took the plain-copy path since creation (for tests).
+    int plainCopies() const { return m_plainCopies; }
+
+private:
+    struct Mapping {
+        float scale = 1, offsetX = 0, offsetY = 0, height = 0; // design -> output pixels
+    };
+    struct Target;
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, bool present);
+    void toSdl(const Vertex* vertices, int count);
+    bool tryPlainCopy(SDL_Texture* texture, Texture2D* source, const Quad& quad);
+    void applyClip();
+
+    SDL_Renderer* m_renderer;
+    SDL_Surface* m_surface; // the software picture, or null in a window
+    bool m_present;
+    std::unique_ptr<SdlTextureStore> m_textures;
+    Mapping m_mapping;
+    std::vector<SDL_Vertex> m_sdlVertices;
+    std::vector<std::unique_ptr<Target>> m_targets; // reused across frames by size
+    std::vector<Target*> m_targetStack;
+    std::vector<Mapping> m_mappingStack;
+    bool m_clipped = false;
+    Rect m_clip;
+    bool m_premultipliedBlend = false;
+    int m_plainCopies = 0;
+};
+
+} // namespace eng

@@ -1,0 +1,99 @@
+#include "engine/backend/sdl/SdlView.h"
+
+#include <SDL.h>
+
+#include "engine/core/Director.h"
+
+namespace eng {
+namespace {
+
+bool startVideo(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool SdlView::usableDisplaySize(int& width, int& height, std::string& error) {
+    if (!startVideo(error)) {
+        return false;
+    }
+    SDL_Rect area;
+    bool found = SDL_GetDisplayUsableBounds(0, &area) == 0;
+    if (found) {
+        width = area.w;
+        height = area.h;
+    } else {
+        error = SDL_GetError();
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return found;
+}
+
+SdlView* SdlView::create(const std::string& title, int width, int height, bool fullscreen,
+                         std::string& error) {
+    if (width <= 0 || height <= 0) {
+        error = "a window of " + std::to_string(width) + "x" + std::to_string(height) + " is not possible";
+        return nullptr;
+    }
+    if (!startVideo(error)) {
+        return nullptr;
+    }
+    Uint32 flags =
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window) {
+        error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> renderer = SdlRenderer::createForWindow(window, error);
+    if (!renderer) {
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    auto* view = new SdlView();
+    view->m_title = title;
+    view->m_window = window;
+    view->m_renderer = std::move(renderer);
+    int w = width, h = height;
+    SDL_GetWindowSize(window, &w, &h);
+    view->setFrameSize(Size(float(w), float(h)));
+    return view;
+}
+
+SdlView::~SdlView() {
+    m_renderer.reset();
+    if (m_window) {
+        SDL_DestroyWindow(m_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void SdlView::pollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        handleEvent(event);
+    }
+}
+
+void SdlView::waitEvents(int timeoutMs) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, std::max(timeoutMs, 0))) {
+        handleEvent(event);
+        pollEvents();
+    }
+}
+
+void SdlView::present() {
+    if (m_renderer) {
+        m_renderer->endFrame();
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,75 @@
+#pragma once
+// SDL window backend.
+// Implements: a resizable, high-DPI aware window (or desktop full screen) with its renderer; the
+//   frame size follows the window's size in points, so the design area stays letterboxed
+//   uniformly after a resize; mouse button 1 and the first finger as touch 0; Escape, Backspace
+//   and the Android back key as key 6 (Back), Space as key 59, presses and releases; focus loss
+//   or minimising as "background", their end as "foreground"; closing the window as a quit
+//   request. Input is queued on the director's event dispatcher for the next frame.
+// Does not: report more than one finger, keys other than those four, or text input.
+#include <SDL_events.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/platform/View.h"
+
+struct SDL_Window;
+
+namespace eng {
+
+enum class TouchPhase;
+
+class SdlView : public View {
+public:
+    // Opens a window of width x height points titled title (desktop full screen when asked) and
+    // its renderer. Null, with SDL's reason in error, when there is no display: the caller can
+    // then suggest a headless run.
+    static SdlView* create(const std::string& title, int width, int height, bool fullscreen,
+                           std::string& error);
+    // The usable area of the main display in points; false with SDL's reason when there is none.
+    static bool usableDisplaySize(int& width, int& height, std::string& error);
+    // Closes the renderer and the window. The director owns the view: it must not draw with the
+    // renderer after the view is gone.
+    ~SdlView() override;
+
+    bool hasWindow() const override { return true; }
+    SDL_Window* getWindow() const { return m_window; }
+    // Draws the director's frames into the window; owned by the view.
+    SdlRenderer* getRenderer() const { return m_renderer.get(); }
+
+    // Called when the window loses focus or is minimised, and when that ends.
+    std::function<void()> onEnterBackground;
+    std::function<void()> onEnterForeground;
+
+    // Handles every pending event.
+    void pollEvents();
+    // Sleeps until an event arrives or timeoutMs have passed, then handles what is pending.
+    void waitEvents(int timeoutMs);
+    // Handles one event (the two calls above use it; tests may feed events directly).
+    void handleEvent(const SDL_Event& event);
+    // True once the window was closed or the program was asked to quit.
+    bool isCloseRequested() const { return m_closeRequested; }
+    bool isInBackground() const { return m_inBackground; }
+    // Shows what has been drawn (the renderer already does so at the end of each frame).
+    void present();
+
+private:
+    SdlView() = default;
+    void queueTouch(TouchPhase phase, float x, float y);
+    void setBackground(bool background);
+    void windowEvent(const SDL_WindowEvent& event);
+
+    SDL_Window* m_window = nullptr;
+    std::unique_ptr<SdlRenderer> m_renderer;
+    bool m_closeRequested = false;
+    bool m_inBackground = false;
+    bool m_minimised = false;
+    bool m_mouseDown = false;
+    bool m_fingerDown = false;
+    SDL_FingerID m_finger = 0;
+};
+
+} // namespace eng

@@ -1,0 +1,271 @@
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "engine/action/GridActions.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/scene/NodeGrid.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "support/headless.h"
+#include "support/platform_support.h"
+
+using eng::Color4B;
+
+namespace {
+
+eng::Texture2D* solid(int width, int height, Color4B color) {
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = color.r, pixels[i + 1] = color.g, pixels[i + 2] = color.b, pixels[i + 3] = color.a;
+    }
+    return eng::Texture2D::createWithPixels(std::move(pixels), width, height, "solid");
+}
+
+eng::Sprite* solidSprite(float width, float height, Color4B color, float x, float y) {
+    eng::Sprite* sprite = eng::Sprite::createWithTexture(solid(int(width), int(height), color));
+    sprite->setPosition(x, y);
+    return sprite;
+}
+
+::testing::AssertionResult looksLike(Color4B actual, Color4B expected, int tolerance = 3) {
+    int worst = std::max(
+        {std::abs(actual.r - expected.r), std::abs(actual.g - expected.g), std::abs(actual.b - expected.b)});
+    if (worst <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "pixel is (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b) << "), expected ("
+           << int(expected.r) << "," << int(expected.g) << "," << int(expected.b) << ")";
+}
+
+const Color4B kBlack{0, 0, 0, 255};
+const Color4B kRed{255, 0, 0, 255};
+const Color4B kGreen{0, 255, 0, 255};
+const Color4B kBlue{0, 0, 255, 255};
+const Color4B kWhite{255, 255, 255, 255};
+
+// The game's 800x1280 design drawn at half size into a 400x640 software picture.
+class SoftwareScreenshot : public headless::HeadlessTest {
+protected:
+    eng::Size frameSize() const override { return eng::Size(400, 640); }
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        std::string error;
+        m_renderer = eng::SdlRenderer::createSoftware(400, 640, error);
+        ASSERT_NE(m_renderer, nullptr) << error;
+        director()->setRenderer(m_renderer.get());
+        m_scene = eng::Scene::create();
+        director()->runWithScene(m_scene);
+    }
+    void TearDown() override {
+        director()->setRenderer(nullptr);
+        HeadlessTest::TearDown();
+        m_renderer.reset();
+    }
+    Color4B at(int x, int y) const { return m_renderer->pixelAt(x, y); }
+
+    std::unique_ptr<eng::SdlRenderer> m_renderer;
+    eng::Scene* m_scene = nullptr;
+};
+
+TEST_F(SoftwareScreenshot, SpritesLandWhereTheDesignPutsThem) {
+    // A red square of 100 design pixels centred at (200, 1000): 50 pixels centred at (100, 140).
+    m_scene->addChild(solidSprite(100, 100, kRed, 200, 1000));
+    // A green bar turned a quarter clockwise stands upright around (600, 1000).
+    eng::Sprite* bar = solidSprite(200, 40, kGreen, 600, 1000);
+    bar->setRotation(90);
+    m_scene->addChild(bar);
+    // A white square at half opacity over the black background reads as grey.
+    eng::Sprite* faded = solidSprite(100, 100, kWhite, 600, 300);
+    faded->setOpacity(128);
+    m_scene->addChild(faded);
+    step(1);
+
+    EXPECT_TRUE(looksLike(at(100, 140), kRed));
+    EXPECT_TRUE(looksLike(at(80, 120), kRed));
+    EXPECT_TRUE(looksLike(at(130, 140), kBlack));
+    EXPECT_TRUE(looksLike(at(100, 170), kBlack));
+
+    EXPECT_TRUE(looksLike(at(300, 100), kGreen));
+    EXPECT_TRUE(looksLike(at(300, 180), kGreen));
+    EXPECT_TRUE(looksLike(at(330, 140), kBlack)) << "the bar would reach here unturned";
+
+    EXPECT_TRUE(looksLike(at(300, 490), Color4B{128, 128, 128, 255}));
+}
+
+TEST_F(SoftwareScreenshot, ParticlesAddTheirLightToWhatIsBelow) {
+    m_scene->addChild(solidSprite(200, 200, kBlue, 200, 400));
+    eng::ParticleConfig config;
+    config.maxParticles = 1;
+    config.emissionRate = 60;
+    config.lifespan = 10;
+    config.speed = 0;
+    config.startSize = config.finishSize = 100;
+    config.startColor = config.finishColor = eng::Color4F{1, 0, 0, 0.5f};
+    config.blend = eng::BlendFunc::additive();
+    eng::ParticleSystemQuad* glow = eng::ParticleSystemQuad::createWithConfig(config, solid(4, 4, kWhite));
+    glow->setPosition(200, 400);
+    m_scene->addChild(glow);
+    step(2);
+    // Blue underneath, half of the particle's red on top: (128, 0, 255).
+    EXPECT_TRUE(looksLike(at(100, 440), Color4B{128, 0, 255, 255}));
+    // Outside the particle only the blue square.
+    EXPECT_TRUE(looksLike(at(100 + 40, 440), kBlue));
+}
+
+TEST_F(SoftwareScreenshot, TheBarShowsOnlyItsFilledPart) {
+    eng::ProgressTimer* bar =
+        eng::ProgressTimer::create(eng::Sprite::createWithTexture(solid(400, 40, kGreen)));
+    bar->setMidpoint(eng::Vec2(0, 1));
+    bar->setBarChangeRate(eng::Vec2(1, 0));
+    bar->setPercentage(50);
+    bar->setPosition(400, 640);
+    m_scene->addChild(bar);
+    step(1);
+    // The bar spans x 100..300 of the picture at y 320; its left half is shown.
+    EXPECT_TRUE(looksLike(at(110, 320), kGreen));
+    EXPECT_TRUE(looksLike(at(190, 320), kGreen));
+    EXPECT_TRUE(looksLike(at(210, 320), kBlack));
+    EXPECT_TRUE(looksLike(at(290, 320), kBlack));
+}
+
+TEST_F(SoftwareScreenshot, AWarpedGridStillShowsItsPicture) {
+    eng::NodeGrid* grid = eng::NodeGrid::create();
+    grid->setContentSize(eng::Size(200, 100));
+    grid->setPosition(300, 600);
+    eng::Sprite* left = solidSprite(100, 100, kRed, 50, 50);
+    eng::Sprite* right = solidSprite(100, 100, kBlue, 150, 50);
+    grid->addChild(left);
+    grid->addChild(right);
+    m_scene->addChild(grid);
+    grid->runAction(eng::Liquid::create(6, eng::Size(40, 20), 2, 4));
+    step(30);
+    ASSERT_TRUE(grid->isGridActive());
+    EXPECT_EQ(m_renderer->plainCopies(), 0);
+    // The grid covers x 150..250, y 290..340 of the picture: red on the left, blue on the right.
+    EXPECT_TRUE(looksLike(at(165, 315), kRed, 8));
+    EXPECT_TRUE(looksLike(at(235, 315), kBlue, 8));
+    EXPECT_TRUE(looksLike(at(140, 315), kBlack));
+    EXPECT_TRUE(looksLike(at(200, 350), kBlack));
+}
+
+TEST_F(SoftwareScreenshot, TheScreenshotIsAPngOfTheFrame) {
+    m_scene->addChild(solidSprite(100, 100, kRed, 200, 1000));
+    step(1);
+    platform_test::TempFolder folder;
+    std::string path = folder.path() + "shot.png";
+    ASSERT_TRUE(m_renderer->saveScreenshot(path));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(rgba->w, 400);
+    EXPECT_EQ(rgba->h, 640);
+    const auto* p = static_cast<const uint8_t*>(rgba->pixels) + 140 * rgba->pitch + 100 * 4;
+    EXPECT_TRUE(looksLike(Color4B{p[0], p[1], p[2], p[3]}, kRed));
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+
+    platform_test::LogCapture log;
+    EXPECT_FALSE(m_renderer->saveScreenshot(folder.path() + "missing/shot.png"));
+    EXPECT_TRUE(log.hasPrefix("render: cannot write " + folder.path() + "missing/shot.png"));
+}
+
+// Direct use of the renderer, with the design as large as the picture.
+TEST(SdlRendererDirect, UnscaledUprightQuadsAreCopiedAndOthersDrawnAsGeometry) {
+    std::string error;
+    auto renderer = eng::SdlRenderer::createSoftware(100, 100, error);
+    ASSERT_NE(renderer, nullptr) << error;
+    eng::RefPtr<eng::Texture2D> red = solid(10, 10, kRed);
+    auto quadAt = [](float x, float y, float size) {
+        eng::Quad q;
+        const eng::Vec2 corners[4] = {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}};
+        const eng::Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        for (int i = 0; i < 4; ++i) {
+            q.corners[i].position = corners[i];
+            q.corners[i].texCoord = uv[i];
+        }
+        return q;
+    };
+    renderer->beginFrame(eng::Size(100, 100));
+    renderer->drawQuad(red.get(), quadAt(10, 10, 10), eng::BlendFunc::alphaBlend());
+    EXPECT_EQ(renderer->plainCopies(), 1);
+    renderer->drawQuad(red.get(), quadAt(50, 50, 20), eng::BlendFunc::alphaBlend());
+    EXPECT_EQ(renderer->plainCopies(), 1);
+    // A solid fill at half strength over the larger square darkens it.
+    const eng::Vec2 cover[4] = {{60, 60}, {80, 60}, {80, 80}, {60, 80}};
+    renderer->fillQuad(cover, Color4B{0, 0, 0, 128});
+    renderer->endFrame();
+    // Design y runs up, the picture's rows down.
+    EXPECT_TRUE(looksLike(renderer->pixelAt(15, 85), kRed));
+    EXPECT_TRUE(looksLike(renderer->pixelAt(55, 45), kRed));
+    EXPECT_TRUE(looksLike(renderer->pixelAt(65, 35), Color4B{127, 0, 0, 255}));
+    EXPECT_TRUE(looksLike(renderer->pixelAt(5, 5), kBlack));
+
+    // A clip keeps drawing inside its rectangle.
+    renderer->beginFrame(eng::Size(100, 100));
+    renderer->setClip(eng::Rect(0, 0, 55, 100));
+    renderer->drawQuad(red.get(), quadAt(50, 50, 20), eng::BlendFunc::alphaBlend());
+    renderer->clearClip();
+    renderer->endFrame();
+    EXPECT_TRUE(looksLike(renderer->pixelAt(52, 40), kRed));
+    EXPECT_TRUE(looksLike(renderer->pixelAt(60, 40), kBlack));
+}
+
+TEST(SdlRendererDirect, TheDesignIsLetterboxedUniformly) {
+    std::string error;
+    // A picture wider than the design's aspect: bars left and right.
+    auto renderer = eng::SdlRenderer::createSoftware(300, 200, error);
+    ASSERT_NE(renderer, nullptr) << error;
+    eng::RefPtr<eng::Texture2D> white = solid(4, 4, kWhite);
+    eng::Quad q;
+    const eng::Vec2 corners[4] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    const eng::Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        q.corners[i].position = corners[i];
+        q.corners[i].texCoord = uv[i];
+    }
+    renderer->beginFrame(eng::Size(100, 100));
+    renderer->drawQuad(white.get(), q, eng::BlendFunc::alphaBlend());
+    renderer->endFrame();
+    EXPECT_TRUE(looksLike(renderer->pixelAt(45, 100), kBlack));
+    EXPECT_TRUE(looksLike(renderer->pixelAt(55, 100), kWhite));
+    EXPECT_TRUE(looksLike(renderer->pixelAt(245, 100), kWhite));
+    EXPECT_TRUE(looksLike(renderer->pixelAt(255, 100), kBlack));
+}
+
+TEST(SdlRendererDirect, TexturesOutliveOrPrecedeTheirRenderers) {
+    eng::RefPtr<eng::Texture2D> red = solid(10, 10, kRed);
+    eng::Quad q;
+    const eng::Vec2 corners[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const eng::Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        q.corners[i].position = corners[i];
+        q.corners[i].texCoord = uv[i];
+    }
+    std::string error;
+    for (int round = 0; round < 3; ++round) {
+        auto first = eng::SdlRenderer::createSoftware(10, 10, error);
+        auto second = eng::SdlRenderer::createSoftware(10, 10, error);
+        for (auto* renderer : {first.get(), second.get()}) {
+            renderer->beginFrame(eng::Size(10, 10));
+            renderer->drawQuad(red.get(), q, eng::BlendFunc::alphaBlend());
+            renderer->endFrame();
+            EXPECT_TRUE(looksLike(renderer->pixelAt(5, 5), kRed));
+        }
+    }
+    // And a texture that dies first frees its upload while the renderer lives on.
+    auto renderer = eng::SdlRenderer::createSoftware(10, 10, error);
+    {
+        eng::RefPtr<eng::Texture2D> brief = solid(10, 10, kGreen);
+        renderer->beginFrame(eng::Size(10, 10));
+        renderer->drawQuad(brief.get(), q, eng::BlendFunc::alphaBlend());
+        renderer->endFrame();
+    }
+    renderer->beginFrame(eng::Size(10, 10));
+    renderer->endFrame();
+}
+
+} // namespace
