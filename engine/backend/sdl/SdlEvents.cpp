@@ -4,12 +4,10 @@
 #include "engine/backend/sdl/SdlView.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Touch.h"
 
 namespace eng {
 namespace {
-
-constexpr int kKeyBack = 6;
-constexpr int kKeySpace = 59;
 
 // The engine's code for an SDL key, or -1 for keys the game has no use for.
 int engineKey(SDL_Keycode key) {
@@ -17,9 +15,9 @@ int engineKey(SDL_Keycode key) {
     case SDLK_ESCAPE:
     case SDLK_BACKSPACE:
     case SDLK_AC_BACK:
-        return kKeyBack;
+        return KEY_BACK;
     case SDLK_SPACE:
-        return kKeySpace;
+        return KEY_SPACE;
     default:
         return -1;
     }

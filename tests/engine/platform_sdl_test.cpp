@@ -1,0 +1,248 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/backend/null/NullAudio.h"
+#include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/sdl/SdlView.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Touch.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "support/headless.h"
+#include "support/platform_support.h"
+
+namespace {
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) {
+            m_old = old;
+            m_had = true;
+        }
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (m_had) {
+            setenv(m_name, m_old.c_str(), 1);
+        } else {
+            unsetenv(m_name);
+        }
+    }
+
+private:
+    const char* m_name;
+    std::string m_old;
+    bool m_had = false;
+};
+
+TEST(SdlWindow, WithoutADisplayCreationFailsWithSdlsReason) {
+    ScopedEnv driver("SDL_VIDEODRIVER", "no-such-display");
+    std::string error;
+    EXPECT_EQ(eng::SdlView::create("match3", 400, 640, false, error), nullptr);
+    EXPECT_FALSE(error.empty());
+    int w = 0, h = 0;
+    EXPECT_FALSE(eng::SdlView::usableDisplaySize(w, h, error));
+}
+
+// A window on SDL's display-less video driver, so events can be fed through it.
+class SdlWindowEvents : public headless::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        std::string error;
+        m_view = eng::SdlView::create("match3", 400, 640, false, error);
+        ASSERT_NE(m_view, nullptr) << error;
+        director()->setOpenGLView(m_view);
+        m_view->setDesignResolutionSize(800, 1280, eng::ResolutionPolicy::SHOW_ALL);
+        director()->setRenderer(m_view->getRenderer());
+
+        eng::Scene* scene = eng::Scene::create();
+        eng::Layer* layer = eng::Layer::create();
+        scene->addChild(layer);
+        auto* touches = eng::EventListenerTouchOneByOne::create();
+        touches->onTouchBegan = [this](eng::Touch* t, eng::Event*) {
+            m_seen.push_back({"began", t->getID(), t->getLocation()});
+            return true;
+        };
+        touches->onTouchMoved = [this](eng::Touch* t, eng::Event*) {
+            m_seen.push_back({"moved", t->getID(), t->getLocation()});
+        };
+        touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) {
+            m_seen.push_back({"ended", t->getID(), t->getLocation()});
+        };
+        director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, layer);
+        auto* keys = eng::EventListenerKeyboard::create();
+        keys->onKeyReleased = [this](int code, eng::Event*) { m_released.push_back(code); };
+        keys->onKeyPressed = [this](int code, eng::Event*) { m_pressed.push_back(code); };
+        director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, layer);
+        director()->runWithScene(scene);
+        step(1);
+    }
+    void TearDown() override {
+        director()->setRenderer(nullptr);
+        HeadlessTest::TearDown(); // the director closes the view
+    }
+
+    static SDL_Event mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x, e.motion.y = y;
+        } else {
+            e.button.x = x, e.button.y = y, e.button.button = button;
+        }
+        return e;
+    }
+    static SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id, e.tfinger.x = x, e.tfinger.y = y;
+        return e;
+    }
+    static SDL_Event key(Uint32 type, SDL_Keycode code, bool repeat = false) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = code;
+        e.key.repeat = repeat;
+        return e;
+    }
+    static SDL_Event window(Uint8 what, int a = 0, int b = 0) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what, e.window.data1 = a, e.window.data2 = b;
+        return e;
+    }
+
+    // No window shows up on a desktop while the tests run.
+    ScopedEnv m_driver{"SDL_VIDEODRIVER", "dummy"};
+    struct Seen {
+        std::string phase;
+        int id;
+        eng::Vec2 at;
+    };
+    eng::SdlView* m_view = nullptr;
+    std::vector<Seen> m_seen;
+    std::vector<int> m_released, m_pressed;
+};
+
+TEST_F(SdlWindowEvents, TheMouseIsTouchZeroInDesignCoordinates) {
+    EXPECT_EQ(m_view->getFrameSize(), eng::Size(400, 640));
+    m_view->handleEvent(mouse(SDL_MOUSEMOTION, 10, 10)); // no button held: nothing
+    m_view->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 200, 320));
+    m_view->handleEvent(mouse(SDL_MOUSEMOTION, 100, 640));
+    m_view->handleEvent(mouse(SDL_MOUSEBUTTONUP, 0, 0));
+    m_view->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT));
+    step(1);
+    ASSERT_EQ(m_seen.size(), 3u);
+    EXPECT_EQ(m_seen[0].phase, "began");
+    EXPECT_EQ(m_seen[0].id, 0);
+    EXPECT_EQ(m_seen[0].at, eng::Vec2(400, 640));
+    EXPECT_EQ(m_seen[1].at, eng::Vec2(200, 0));
+    EXPECT_EQ(m_seen[2].phase, "ended");
+    EXPECT_EQ(m_seen[2].at, eng::Vec2(0, 1280));
+}
+
+TEST_F(SdlWindowEvents, OnlyTheFirstFingerTouches) {
+    m_view->handleEvent(finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f));
+    m_view->handleEvent(finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f)); // a second finger: ignored
+    m_view->handleEvent(finger(SDL_FINGERMOTION, 8, 0.2f, 0.2f));
+    m_view->handleEvent(finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f));
+    m_view->handleEvent(finger(SDL_FINGERUP, 7, 0.25f, 0.75f));
+    step(1);
+    ASSERT_EQ(m_seen.size(), 3u);
+    EXPECT_EQ(m_seen[0].at, eng::Vec2(400, 640));
+    EXPECT_EQ(m_seen[1].at, eng::Vec2(200, 640));
+    EXPECT_EQ(m_seen[2].phase, "ended");
+    EXPECT_EQ(m_seen[2].at, eng::Vec2(200, 320));
+    for (const Seen& s : m_seen) {
+        EXPECT_EQ(s.id, 0);
+    }
+}
+
+TEST_F(SdlWindowEvents, BackKeysAndSpaceBecomeTheGamesKeyCodes) {
+    for (SDL_Keycode code : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK, SDLK_SPACE, SDLK_a}) {
+        m_view->handleEvent(key(SDL_KEYDOWN, code));
+        m_view->handleEvent(key(SDL_KEYDOWN, code, true)); // auto-repeat is not a new press
+        m_view->handleEvent(key(SDL_KEYUP, code));
+    }
+    step(1);
+    EXPECT_EQ(m_released, (std::vector<int>{6, 6, 6, 59}));
+    EXPECT_EQ(m_pressed, (std::vector<int>{6, 6, 6, 59}));
+}
+
+TEST_F(SdlWindowEvents, FocusAndMinimisingMoveTheGameToTheBackgroundAndBack) {
+    std::vector<std::string> calls;
+    m_view->onEnterBackground = [&] { calls.push_back("background"); };
+    m_view->onEnterForeground = [&] { calls.push_back("foreground"); };
+    m_view->handleEvent(window(SDL_WINDOWEVENT_FOCUS_LOST));
+    m_view->handleEvent(window(SDL_WINDOWEVENT_MINIMIZED));
+    m_view->handleEvent(window(SDL_WINDOWEVENT_FOCUS_GAINED)); // still minimised
+    m_view->handleEvent(window(SDL_WINDOWEVENT_RESTORED));
+    m_view->handleEvent(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_EQ(calls, (std::vector<std::string>{"background", "foreground"}));
+    EXPECT_FALSE(m_view->isInBackground());
+    EXPECT_FALSE(m_view->isCloseRequested());
+    m_view->handleEvent(window(SDL_WINDOWEVENT_CLOSE));
+    EXPECT_TRUE(m_view->isCloseRequested());
+}
+
+TEST_F(SdlWindowEvents, AResizedWindowKeepsTheDesignLetterboxed) {
+    m_view->handleEvent(window(SDL_WINDOWEVENT_SIZE_CHANGED, 1000, 640));
+    EXPECT_EQ(m_view->getFrameSize(), eng::Size(1000, 640));
+    EXPECT_EQ(director()->getVisibleSize(), eng::Size(800, 1280));
+    // Half scale, centred: the design spans x 300..700 of the window.
+    EXPECT_EQ(m_view->getViewportRect(), eng::Rect(300, 0, 400, 640));
+    m_view->handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 300, 640));
+    step(1);
+    ASSERT_EQ(m_seen.size(), 1u);
+    EXPECT_EQ(m_seen[0].at, eng::Vec2(0, 0));
+}
+
+TEST(SdlSound, NoSoundDeviceMeansOneLineAndSilence) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-device");
+    platform_test::LogCapture log;
+    std::unique_ptr<eng::AudioEngine> audio = eng::SdlAudio::create();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_NE(dynamic_cast<eng::NullAudio*>(audio.get()), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u) << platform_test::joined(log);
+    EXPECT_TRUE(log.hasPrefix("audio: no sound device ("));
+    EXPECT_NE(log.lines()[0].find("); running silent"), std::string::npos);
+    audio->playBackgroundMusic("music/background.mp3", true);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+}
+
+TEST(SdlSound, PlaysTheGamesMp3AndWavFilesOnADevice) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    headless::start();
+    platform_test::LogCapture log;
+    std::unique_ptr<eng::AudioEngine> audio = eng::SdlAudio::create();
+    ASSERT_EQ(dynamic_cast<eng::NullAudio*>(audio.get()), nullptr) << platform_test::joined(log);
+    audio->preloadBackgroundMusic("music/background.mp3");
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    audio->playBackgroundMusic("music/background.mp3", true);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->pauseBackgroundMusic();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    audio->resumeBackgroundMusic();
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->stopBackgroundMusic();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+
+    audio->preloadEffect("music/san.wav");
+    EXPECT_NE(audio->playEffect("music/point.mp3", false, 1, 0, 1), 0u);
+    EXPECT_NE(audio->playEffect("music/san.wav", true, 1, -0.5f, 0.5f), 0u);
+    audio->stopAllEffects();
+    EXPECT_TRUE(log.lines().empty()) << platform_test::joined(log);
+
+    EXPECT_EQ(audio->playEffect("music/none.mp3", false, 1, 0, 1), 0u);
+    EXPECT_EQ(audio->playEffect("music/none.mp3", false, 1, 0, 1), 0u);
+    EXPECT_EQ(log.count("audio: music/none.mp3 not found"), 1u) << platform_test::joined(log);
+    audio.reset();
+    headless::stop();
+}
+
+} // namespace
