@@ -16,7 +16,8 @@ public:
 
 // The desktop way: a yes/no dialog for the exit prompt when windowed (headless: recorded only),
 // logs for advertisements, rating and more games, a local leaderboard in the save store, and an
-// offline stand-in for the social login.
+// offline stand-in for the social login. The stand-in keeps its files (messages.json, the user
+// picture) in the writable folder as it is when this is called, so set the folder first.
 std::unique_ptr<AppLayer> makeDesktopAppLayer(bool windowed);
 // Another process plays the app layer: outgoing texts are written to stdout as one JSON line
 // each, and JSON lines read from stdin are posted as incoming messages.
