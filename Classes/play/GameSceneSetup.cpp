@@ -100,7 +100,6 @@ bool GameScene::init() {
         gameBox.reset();
         targetTiles.clear();
         baseLayer = nullptr;
-        loadSheetsAndAnimations();
         showLoadFailedPage();
     } else {
         initBackgroundMap();
