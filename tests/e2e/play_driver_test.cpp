@@ -1,0 +1,198 @@
+// The play screen through the real program and its headless driver: `match3 --level W-L` opens
+// the level, scripts tap, drag and press keys, and the dumps show the play screen's state.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/host_process.h"
+
+namespace {
+
+// Row 0 holds 5 5 at columns 0 and 1 and cell (2,1) holds 5; no line anywhere.
+const char* KNOWN_BOARD = "set-board 34123412 12341234 34123412 12341234 34123412 12341234 34123412 12341234 "
+                          "34523412 55341234";
+
+std::string cellCentre(int x, int y) {
+    return std::to_string(40 + 90 * x + 45) + " " + std::to_string(168 + 90 * y + 45);
+}
+
+class PlayDriver : public ::testing::Test {
+protected:
+    hostproc::Result run(std::string script, std::vector<std::string> args) {
+        for (size_t at; (at = script.find("{dir}")) != std::string::npos;) {
+            script.replace(at, 5, folder.path());
+        }
+        std::string path = folder.write("script.txt", script);
+        args.insert(args.end(), {"--save-dir", folder.file("save"), "--seed", "5", "--script", path});
+        return hostproc::match3(args);
+    }
+    rapidjson::Document dump(const std::string& name) {
+        rapidjson::Document doc;
+        std::string text = folder.read(name);
+        doc.Parse(text.c_str(), text.size());
+        EXPECT_FALSE(doc.HasParseError()) << name;
+        return doc;
+    }
+    // The tap point of the first node showing image, as "x y", or "" when none does.
+    static std::string tapPoint(const rapidjson::Value& node, const std::string& image) {
+        if (node.HasMember("image") && node["image"].IsString() && node["image"].GetString() == image) {
+            const auto& c = node["worldCenter"];
+            return std::to_string(int(c[0].GetDouble())) + " " + std::to_string(int(c[1].GetDouble()));
+        }
+        for (const auto& child : node["children"].GetArray()) {
+            std::string found = tapPoint(child, image);
+            if (!found.empty()) {
+                return found;
+            }
+        }
+        return "";
+    }
+    static std::string text(const rapidjson::Value& v) {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        v.Accept(writer);
+        return buffer.GetString();
+    }
+    hostproc::TempFolder folder;
+};
+
+TEST_F(PlayDriver, ALevelOpensWithItsTipAndSwapsThroughTheDriver) {
+    auto r = run(std::string("frames 2\n"
+                             "dump {dir}/tip.json\n"
+                             "tap 400 100\n"
+                             "wait 2\n") +
+                     KNOWN_BOARD +
+                     "\n"
+                     "drag " +
+                     cellCentre(2, 1) + " " + cellCentre(3, 1) +
+                     "\n"
+                     "wait 0.5\n"
+                     "dump {dir}/refused.json\n"
+                     "drag " +
+                     cellCentre(2, 1) + " " + cellCentre(2, 0) +
+                     "\n"
+                     "frames 1\n"
+                     "dump {dir}/swapped.json\n"
+                     "wait 2\n"
+                     "dump {dir}/settled.json\n",
+                 {"--level", "1-1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    rapidjson::Document tip = dump("tip.json");
+    ASSERT_STREQ(tip["scene"].GetString(), "GameScene");
+    const auto& atStart = tip["game"];
+    ASSERT_TRUE(atStart.IsObject());
+    EXPECT_EQ(atStart["world"].GetInt(), 1);
+    EXPECT_EQ(atStart["level"].GetInt(), 1);
+    EXPECT_TRUE(atStart["goalTipShowing"].GetBool());
+    EXPECT_EQ(atStart["timeLeft"].GetInt(), atStart["timeLimit"].GetInt());
+    EXPECT_EQ(text(atStart["board"][0]), "\"00000000\"");
+    EXPECT_EQ(atStart["cells"].Size(), 80u);
+    EXPECT_TRUE(atStart["selectedTile"].IsNull());
+
+    rapidjson::Document refused = dump("refused.json");
+    const auto& afterRefusal = refused["game"];
+    EXPECT_FALSE(afterRefusal["goalTipShowing"].GetBool());
+    EXPECT_EQ(afterRefusal["timeLeft"].GetInt(), atStart["timeLimit"].GetInt() - 2);
+    EXPECT_EQ(text(afterRefusal["board"][9]), "\"55341234\"") << "a refused swap changes nothing";
+    EXPECT_EQ(text(afterRefusal["board"][8]), "\"34523412\"");
+    EXPECT_FALSE(afterRefusal["swapDone"].GetBool());
+
+    rapidjson::Document swapped = dump("swapped.json");
+    const auto& afterSwap = swapped["game"];
+    EXPECT_TRUE(afterSwap["swapDone"].GetBool());
+    EXPECT_EQ(text(afterSwap["board"][9]), "\"55541234\"") << "the model swaps at once";
+
+    rapidjson::Document settled = dump("settled.json");
+    const auto& afterSettle = settled["game"];
+    EXPECT_GE(afterSettle["score"].GetInt(), afterSwap["score"].GetInt() + 60);
+    EXPECT_FALSE(afterSettle["settlePending"].GetBool());
+    EXPECT_TRUE(afterSettle["hasMove"].GetBool());
+}
+
+TEST_F(PlayDriver, PauseByButtonAndByBackThenMenuLeadsToLevelSelection) {
+    // A first run finds where the buttons are.
+    auto look =
+        run("frames 2\ntap 400 100\nwait 1\nkey back\nframes 2\ndump {dir}/look.json\n", {"--level", "1-2"});
+    ASSERT_EQ(look.exitCode, 0) << look.err;
+    rapidjson::Document seen = dump("look.json");
+    EXPECT_TRUE(seen["game"]["paused"].GetBool());
+    const std::string pauseButton = tapPoint(seen["nodes"], "gamescene/btn_pause.png");
+    const std::string continueButton = tapPoint(seen["nodes"], "gamescene/page_e4.png");
+    const std::string menuButton = tapPoint(seen["nodes"], "gamescene/btn_menu.png");
+    ASSERT_FALSE(pauseButton.empty());
+    ASSERT_FALSE(continueButton.empty());
+    ASSERT_FALSE(menuButton.empty());
+
+    auto r = run("frames 2\ntap 400 100\nwait 1\n"
+                 "key back\nframes 2\ndump {dir}/back.json\n"
+                 "key back\nframes 2\ndump {dir}/back2.json\n"
+                 "tap " +
+                     pauseButton +
+                     "\nframes 2\ndump {dir}/button.json\n"
+                     "wait 3\ndump {dir}/frozen.json\n"
+                     "tap " +
+                     continueButton +
+                     "\nframes 2\n"
+                     "tap " +
+                     pauseButton +
+                     "\nframes 2\n"
+                     "tap " +
+                     menuButton + "\nwait 1\ndump {dir}/menu.json\n",
+                 {"--level", "1-2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    rapidjson::Document back = dump("back.json");
+    EXPECT_TRUE(back["game"]["paused"].GetBool());
+    rapidjson::Document back2 = dump("back2.json");
+    EXPECT_FALSE(back2["game"]["paused"].GetBool());
+    rapidjson::Document button = dump("button.json");
+    EXPECT_TRUE(button["game"]["paused"].GetBool());
+    rapidjson::Document frozen = dump("frozen.json");
+    EXPECT_EQ(frozen["game"]["timeLeft"].GetInt(), button["game"]["timeLeft"].GetInt());
+    int interstitials = 0;
+    for (const auto& message : frozen["bridge_out"].GetArray()) {
+        interstitials += std::string(message.GetString()).find("showAdmobI") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(interstitials, 2) << "one for each opening of the page";
+    rapidjson::Document menu = dump("menu.json");
+    EXPECT_STREQ(menu["scene"].GetString(), "SmallScene");
+    EXPECT_TRUE(menu["game"].IsNull());
+}
+
+TEST_F(PlayDriver, ALevelThatCannotBeLoadedOffersOnlyTheWayBack) {
+    // A copy of the assets without the map of level 1-5.
+    const std::string assets = folder.file("assets");
+    std::filesystem::copy(MATCH3_ASSETS, assets, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(assets + "/tmx/1-5.tmx");
+    auto r = run("frames 2\ndump {dir}/missing.json\ntap 400 100\nwait 2\ndump {dir}/still.json\n",
+                 {"--assets", assets, "--level", "1-5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    rapidjson::Document missing = dump("missing.json");
+    ASSERT_STREQ(missing["scene"].GetString(), "GameScene");
+    EXPECT_TRUE(missing["game"]["levelMissing"].GetBool());
+    EXPECT_TRUE(missing["game"]["board"].IsNull());
+    bool explained = false;
+    for (const auto& line : missing["log"].GetArray()) {
+        explained = explained ||
+                    std::string(line.GetString()).find("level 1-5 cannot be loaded") != std::string::npos;
+    }
+    EXPECT_TRUE(explained);
+    const std::string menuButton = tapPoint(missing["nodes"], "gamescene/btn_menu.png");
+    ASSERT_FALSE(menuButton.empty());
+
+    auto back = run("frames 2\ntap " + menuButton + "\nwait 1\ndump {dir}/back.json\n",
+                    {"--assets", assets, "--level", "1-5"});
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    rapidjson::Document after = dump("back.json");
+    EXPECT_STREQ(after["scene"].GetString(), "SmallScene");
+    const auto& store = after["store"];
+    EXPECT_FALSE(store.HasMember("score1-5"));
+    EXPECT_FALSE(store.HasMember("bestscore1-5"));
+}
+
+} // namespace
