@@ -189,6 +189,57 @@ TEST_F(MenuFlow, ANewPlayerGoesFromTheTitleIntoTheFirstLevelAndBackWithTapsAndBa
     EXPECT_EQ(second[10].sent("showFull"), 1u) << "once per launch";
 }
 
+// A board whose one swap, (5,4) up to (5,5), makes two lines of four through the four targets of
+// level 1-1.
+constexpr const char* WINNING_BOARD =
+    "set-board 34123412 12341234 34123412 12341234 34155652 12366564 34123412 12341234 34123412 12341234\n"
+    "frames 2\n"
+    "drag 535 573 535 663\n";
+
+TEST_F(MenuFlow, AWonLevelLeadsToTheNextAndTheMenusShowItOpen) {
+    std::string toResult = std::string("tap ") + PLAY_BUTTON + "\nwait 0.3\ntap " + WORLD_1 +
+                           "\nwait 0.3\ntap " + LEVEL_1 + "\nwait 0.6\ntap 400 100\nwait 1\n" +
+                           WINNING_BOARD + "wait 4\nsnap\n";
+    std::vector<Dump> first = play(toResult);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_TRUE(first[0].game().IsObject());
+    ASSERT_TRUE(first[0].game()["levelWon"].GetBool());
+    EXPECT_EQ(first[0].storedInt("score1-1"), 3);
+    const Value* next = first[0].withTag("MenuItemImage", 46);
+    ASSERT_NE(next, nullptr);
+
+    std::vector<Dump> dumps =
+        play(toResult + "tap " + Dump::centre(*next) + "\nwait 0.6\nsnap\n" + "key back\nwait 0.3\nsnap\n");
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(dumps[1].scene(), "GameScene");
+    EXPECT_EQ(dumps[1].storedInt("nowsmallLevel"), 2);
+    EXPECT_EQ(dumps[1].game()["level"].GetInt(), 2);
+    const Value* menu = dumps[2].withTag("MenuItemImage", 40);
+    ASSERT_NE(menu, nullptr);
+
+    dumps = play(toResult + "tap " + Dump::centre(*next) + "\nwait 0.6\nkey back\nwait 0.3\ntap " +
+                 Dump::centre(*menu) + "\nwait 0.3\nsnap\nkey back\nwait 0.3\nkey back\nwait 0.3\nsnap\n");
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(dumps[1].scene(), "SmallScene");
+    const Value* levels = dumps[1].screenChild(7);
+    ASSERT_NE(levels, nullptr);
+    auto pictureOf = [&](int level) -> std::string {
+        for (const Value& button : (*levels)["children"].GetArray()) {
+            if (button["tag"].GetInt() == level) {
+                for (const Value& child : button["children"].GetArray()) {
+                    if (child["tag"].GetInt() == 4) {
+                        return child["image"].GetString();
+                    }
+                }
+            }
+        }
+        return "";
+    };
+    EXPECT_EQ(pictureOf(2), "firstpage/stages_e.png") << "the won level opened the next";
+    EXPECT_EQ(pictureOf(3), "firstpage/stages_e1.png");
+    EXPECT_EQ(dumps[2].scene(), "MainScene");
+}
+
 TEST_F(MenuFlow, StarsOpenTheLaterWorlds) {
     struct Case {
         std::string stars;
