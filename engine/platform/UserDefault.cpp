@@ -65,58 +65,80 @@ std::string oneLine(std::string text) {
     return text;
 }
 
-bool exec(sqlite3* db, const char* sql, std::string& reason) {
+enum class Opened { Ready, Damaged, Unavailable };
+
+// Corruption and foreign files are damage; a busy, full, read-only or missing disk is not, and
+// must never cost the player the file.
+Opened classify(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? Opened::Damaged : Opened::Unavailable;
+}
+
+Opened exec(sqlite3* db, const char* sql, std::string& reason) {
     char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) {
-        return true;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc == SQLITE_OK) {
+        return Opened::Ready;
     }
     reason = message ? message : sqlite3_errmsg(db);
     sqlite3_free(message);
-    return false;
+    return classify(rc);
+}
+
+Opened quickCheck(sqlite3* db, std::string& reason) {
+    Statement check(db, "PRAGMA quick_check");
+    int rc = check.ok() ? check.step() : sqlite3_errcode(db);
+    if (rc != SQLITE_ROW) {
+        reason = check.error();
+        return classify(rc);
+    }
+    if (check.column(0) != "ok") {
+        reason = oneLine(check.column(0));
+        return Opened::Damaged;
+    }
+    return Opened::Ready;
+}
+
+// A table named kv that lacks our columns belongs to some other program: the file is foreign.
+Opened probeTable(sqlite3* db, std::string& reason) {
+    Statement probe(db, "SELECT key, type, value FROM kv LIMIT 1");
+    int rc = probe.ok() ? probe.step() : sqlite3_errcode(db);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        return Opened::Ready;
+    }
+    reason = probe.error();
+    return (rc & 0xff) == SQLITE_ERROR ? Opened::Damaged : classify(rc);
 }
 
 // Opens path and proves it is a usable store: readable, passes the quick check, has (or can
-// create) the kv table with the expected columns.
-bool openAndCheck(const std::string& path, sqlite3*& db, std::string& reason) {
+// create) the kv table with the expected columns. db is set only when Ready.
+Opened openAndCheck(const std::string& path, sqlite3*& db, std::string& reason) {
     db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        reason = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        db = nullptr;
-        return false;
+    sqlite3* handle = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        reason = handle ? sqlite3_errmsg(handle) : "out of memory";
+        sqlite3_close(handle);
+        return classify(rc);
     }
     // Another process (the store command line) may hold the lock for a moment.
-    sqlite3_busy_timeout(db, 2000);
-    bool good = false;
-    {
-        Statement check(db, "PRAGMA quick_check");
-        if (!check.ok()) {
-            reason = check.error();
-        } else if (check.step() != SQLITE_ROW) {
-            reason = check.error();
-        } else if (check.column(0) != "ok") {
-            reason = oneLine(check.column(0));
-        } else {
-            good = true;
-        }
-    }
+    sqlite3_busy_timeout(handle, 2000);
+    Opened result = quickCheck(handle, reason);
     // WAL with full syncs: a set that has returned is on disk even if the process dies next.
-    good = good && exec(db, "PRAGMA journal_mode=WAL", reason) &&
-           exec(db, "PRAGMA synchronous=FULL", reason) && exec(db, kSchema, reason);
-    if (good) {
-        Statement probe(db, "SELECT key, type, value FROM kv LIMIT 1");
-        int rc = probe.step();
-        if (!probe.ok() || (rc != SQLITE_ROW && rc != SQLITE_DONE)) {
-            reason = probe.error();
-            good = false;
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema}) {
+        if (result == Opened::Ready) {
+            result = exec(handle, sql, reason);
         }
     }
-    if (!good) {
-        sqlite3_close(db);
-        db = nullptr;
+    if (result == Opened::Ready) {
+        result = probeTable(handle, reason);
     }
-    return good;
+    if (result == Opened::Ready) {
+        db = handle;
+    } else {
+        sqlite3_close(handle);
+    }
+    return result;
 }
 
 bool fileExists(const std::string& path) {
@@ -205,23 +227,25 @@ bool UserDefault::open(const std::string& path) {
     close();
     m_path = path;
     std::string reason;
-    if (openAndCheck(path, m_db, reason)) {
+    Opened result = openAndCheck(path, m_db, reason);
+    if (result == Opened::Ready) {
         return true;
     }
-    if (fileExists(path)) {
+    if (result == Opened::Damaged && fileExists(path)) {
         std::string newPath, error;
         if (moveAside(path, newPath, error)) {
-            log("UserDefault: %s is damaged (%s); moved aside to %s, starting fresh", path.c_str(),
-                reason.c_str(), newPath.c_str());
-            if (openAndCheck(path, m_db, reason)) {
+            log("UserDefault: %s is damaged (%s); moved aside to %s, starting fresh", path.c_str(), reason.c_str(),
+                newPath.c_str());
+            result = openAndCheck(path, m_db, reason);
+            if (result == Opened::Ready) {
                 return true;
             }
         } else {
-            log("UserDefault: %s is damaged (%s) and cannot be moved aside (%s)", path.c_str(),
-                reason.c_str(), error.c_str());
+            log("UserDefault: %s is damaged (%s) and cannot be moved aside (%s)", path.c_str(), reason.c_str(),
+                error.c_str());
         }
     }
-    // The game still runs; settings last until it ends.
+    // The game still runs; settings last until it ends, and the file is left as it is.
     log("UserDefault: cannot open %s (%s); settings will not be saved", path.c_str(), reason.c_str());
     std::string ignored;
     openAndCheck(":memory:", m_db, ignored);

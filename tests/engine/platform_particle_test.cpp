@@ -215,6 +215,38 @@ TEST_F(ParticleRun, ScaleShrinksTheEffectAndGravityPulls) {
     EXPECT_NEAR(centreY, 600 - 15, 0.5);
 }
 
+TEST_F(ParticleRun, RadialAccelerationPushesOutwardAndTangentialTurns) {
+    struct Case {
+        float radial, tangential;
+    };
+    for (Case c : {Case{200, 0}, Case{0, 200}}) {
+        ParticleConfig config = straightEmitter();
+        config.speed = 0;
+        config.maxParticles = 1;
+        config.emissionRate = 60;
+        config.sourcePositionVariance = eng::Vec2(10, 0);  // born beside the emitter, on its x axis
+        config.radialAcceleration = c.radial;
+        config.tangentialAcceleration = c.tangential;
+        ParticleSystemQuad* system = add(config);
+        system->setPosition(400, 400);
+        step(2);
+        const eng::Vertex* born = &m_renderer.batches.back().vertices[0];
+        float startX = (born[0].position.x + born[2].position.x) / 2 - 400;
+        ASSERT_GT(std::fabs(startX), 0.01f);
+        step(30);
+        const eng::Vertex* later = &m_renderer.batches.back().vertices[0];
+        float x = (later[0].position.x + later[2].position.x) / 2 - 400;
+        float y = (later[0].position.y + later[2].position.y) / 2 - 400;
+        if (c.radial != 0) {
+            EXPECT_GT(std::fabs(x), std::fabs(startX) + 10) << "pushed away from where it was born";
+            EXPECT_NEAR(y, 0, 0.01);
+        } else {
+            EXPECT_GT(std::fabs(y), 5) << "turned off its axis";
+        }
+        system->removeFromParent();
+    }
+}
+
 TEST_F(ParticleRun, ColoursFadeTowardsTheFinishColourAndCarryTheNodesOpacity) {
     ParticleConfig c = straightEmitter();
     c.lifespan = 1;

@@ -7,6 +7,8 @@
 #include <random>
 #include <regex>
 
+#include <sqlite3.h>
+
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "support/platform_support.h"
@@ -212,6 +214,21 @@ TEST_F(UserDefaultTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
     }
 }
 
+TEST_F(UserDefaultTest, AFileOfAnotherProgramIsMovedAsideNotUsed) {
+    std::string file = path();
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE kv(name TEXT, data BLOB)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+    }
+    LogCapture log;
+    ASSERT_TRUE(store()->open(file));
+    EXPECT_TRUE(log.hasPrefix("UserDefault: " + file + " is damaged (no such column")) << joined(log);
+    store()->setIntegerForKey("nowbigLevel", 1);
+    EXPECT_EQ(store()->getIntegerForKey("nowbigLevel", 0), 1);
+}
+
 TEST_F(UserDefaultTest, AStoreThatCannotBeCreatedKeepsValuesInMemory) {
     LogCapture log;
     std::string file = m_dir.path() + "missing-folder/UserDefault.sqlite";
@@ -219,6 +236,14 @@ TEST_F(UserDefaultTest, AStoreThatCannotBeCreatedKeepsValuesInMemory) {
     EXPECT_TRUE(anyLineContains(log, "UserDefault: cannot open " + file)) << joined(log);
     store()->setBoolForKey("musicEffOpen", false);
     EXPECT_FALSE(store()->getBoolForKey("musicEffOpen", true));
+
+    // A place that cannot be opened is not damage: nothing there is moved or touched.
+    std::filesystem::create_directory(path());
+    log.clear();
+    EXPECT_FALSE(store()->open(path()));
+    EXPECT_TRUE(log.hasPrefix("UserDefault: cannot open " + path())) << joined(log);
+    EXPECT_TRUE(std::filesystem::is_directory(path()));
+    EXPECT_EQ(platform_test::filesIn(m_dir.path()).size(), 1u);
 }
 
 } // namespace
