@@ -234,15 +234,15 @@ bool UserDefault::open(const std::string& path) {
     if (result == Opened::Damaged && fileExists(path)) {
         std::string newPath, error;
         if (moveAside(path, newPath, error)) {
-            log("UserDefault: %s is damaged (%s); moved aside to %s, starting fresh", path.c_str(), reason.c_str(),
-                newPath.c_str());
+            log("UserDefault: %s is damaged (%s); moved aside to %s, starting fresh", path.c_str(),
+                reason.c_str(), newPath.c_str());
             result = openAndCheck(path, m_db, reason);
             if (result == Opened::Ready) {
                 return true;
             }
         } else {
-            log("UserDefault: %s is damaged (%s) and cannot be moved aside (%s)", path.c_str(), reason.c_str(),
-                error.c_str());
+            log("UserDefault: %s is damaged (%s) and cannot be moved aside (%s)", path.c_str(),
+                reason.c_str(), error.c_str());
         }
     }
     // The game still runs; settings last until it ends, and the file is left as it is.

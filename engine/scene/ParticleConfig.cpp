@@ -1,12 +1,11 @@
 // Reading particle files: the XML-plist dictionary of a gravity emitter as particle editors write
 // it. Keys that are missing keep their defaults; keys this engine does not use are ignored.
 #include <cmath>
-#include <cstdarg>
 #include <cstring>
 
-#include "engine/base/Log.h"
 #include "engine/base/Plist.h"
 #include "engine/platform/Base64.h"
+#include "engine/platform/FileProblem.h"
 #include "engine/platform/Inflate.h"
 #include "engine/scene/ParticleSystem.h"
 
@@ -19,17 +18,7 @@ constexpr size_t kMaxTextureBytes = 32u << 20; // an embedded image, unpacked
 
 class ConfigReader {
 public:
-    ConfigReader(const PlistValue& dict, const std::string& source) : m_dict(dict), m_source(source) {}
-
-    bool fail(const char* format, ...) const __attribute__((format(printf, 2, 3))) {
-        char text[512];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(text, sizeof text, format, args);
-        va_end(args);
-        log("particle: %s: %s", m_source.c_str(), text);
-        return false;
-    }
+    ConfigReader(const PlistValue& dict, const FileProblem& report) : m_dict(dict), m_report(report) {}
 
     // A number within [low, high]; a missing key leaves out as it is.
     bool number(const char* key, float& out, double low = -kLarge, double high = kLarge) const {
@@ -39,10 +28,10 @@ public:
         }
         double n = 0;
         if (!value->toNumber(n)) {
-            return fail("%s is not a number", key);
+            return m_report.fail("%s is not a number", key);
         }
         if (!(n >= low && n <= high)) {
-            return fail("%s is %g, outside %g..%g", key, n, low, high);
+            return m_report.fail("%s is %g, outside %g..%g", key, n, low, high);
         }
         out = float(n);
         return true;
@@ -68,7 +57,7 @@ public:
         }
         int factor = int(value);
         if (float(factor) != value || (factor > 1 && factor < 0x300)) {
-            return fail("%s is %g, not a blend factor", key, double(value));
+            return m_report.fail("%s is %g, not a blend factor", key, double(value));
         }
         out = factor;
         return true;
@@ -81,7 +70,7 @@ public:
 
 private:
     const PlistValue& m_dict;
-    const std::string& m_source;
+    const FileProblem& m_report;
 };
 
 bool isPng(const std::vector<uint8_t>& bytes) {
@@ -114,15 +103,15 @@ bool decodeEmbeddedImage(const std::string& text, std::vector<uint8_t>& image, s
 } // namespace
 
 bool parseParticleConfig(const std::string& plistText, const std::string& sourceName, ParticleConfig& out) {
+    FileProblem report("particle", sourceName);
     PlistValue root;
     std::string error;
     if (!parsePlist(plistText, root, error)) {
-        log("particle: %s: %s", sourceName.c_str(), error.c_str());
-        return false;
+        return report.fail("%s", error.c_str());
     }
-    ConfigReader read(root, sourceName);
+    ConfigReader read(root, report);
     if (!root.isDict()) {
-        return read.fail("the file holds no dictionary");
+        return report.fail("the file holds no dictionary");
     }
     ParticleConfig c;
     float emitterType = 0, maxParticles = float(c.maxParticles);
@@ -130,7 +119,7 @@ bool parseParticleConfig(const std::string& plistText, const std::string& source
         return false;
     }
     if (emitterType != 0) {
-        return read.fail("radial emitters (emitterType 1) are not supported");
+        return report.fail("radial emitters (emitterType 1) are not supported");
     }
     bool good =
         read.number("maxParticles", maxParticles, 1, kMaxParticles) &&
@@ -162,11 +151,11 @@ bool parseParticleConfig(const std::string& plistText, const std::string& source
         return false;
     }
     if (float(int(maxParticles)) != maxParticles) {
-        return read.fail("maxParticles is %g, not a whole number", double(maxParticles));
+        return report.fail("maxParticles is %g, not a whole number", double(maxParticles));
     }
     c.maxParticles = int(maxParticles);
     if (c.duration < 0 && c.duration != -1) {
-        return read.fail("duration is %g; it must be -1 (forever) or at least 0", double(c.duration));
+        return report.fail("duration is %g; it must be -1 (forever) or at least 0", double(c.duration));
     }
     // Files rarely give a rate: the editors' rule is to keep the pool full over one lifespan.
     c.emissionRate = c.lifespan > 0 ? float(c.maxParticles) / c.lifespan : float(c.maxParticles);
@@ -178,11 +167,11 @@ bool parseParticleConfig(const std::string& plistText, const std::string& source
     }
     if (const PlistValue* data = read.string("textureImageData")) {
         if (!decodeEmbeddedImage(data->text, c.textureImageData, error)) {
-            return read.fail("%s", error.c_str());
+            return report.fail("%s", error.c_str());
         }
     }
     if (c.textureFileName.empty() && c.textureImageData.empty()) {
-        return read.fail("no textureFileName or textureImageData");
+        return report.fail("no textureFileName or textureImageData");
     }
     out = std::move(c);
     return true;

@@ -3,11 +3,11 @@
 // data, image-collection tile sets and other orientations are refused with a log line.
 #include <tinyxml2.h>
 
-#include <cstdarg>
 #include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/platform/AssetPath.h"
+#include "engine/platform/FileProblem.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/TMXLayerData.h"
 #include "engine/scene/TMXTiledMap.h"
@@ -25,23 +25,7 @@ constexpr size_t kMaxLayers = 256;
 constexpr size_t kMaxTilesets = 256;
 constexpr uint32_t kFlipBits = 0x80000000u | 0x40000000u | 0x20000000u;
 
-// Every problem is reported as one line naming the file.
-class Reporter {
-public:
-    explicit Reporter(const std::string& source) : m_source(source) {}
-    bool fail(const char* format, ...) const __attribute__((format(printf, 2, 3))) {
-        char text[512];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(text, sizeof text, format, args);
-        va_end(args);
-        log("tmx: %s: %s", m_source.c_str(), text);
-        return false;
-    }
-
-private:
-    const std::string& m_source;
-};
+using Reporter = FileProblem;
 
 // An integer attribute within [low, high]; absent means `fallback` unless required.
 bool readInt(const XMLElement& element, const char* name, int low, int high, bool required, int fallback,
@@ -284,7 +268,7 @@ Rect TMXTilesetInfo::rectForGid(unsigned gid) const {
 
 bool parseTMX(const std::string& text, const std::string& sourceName, const std::string& mapDir,
               TMXMapInfo& out) {
-    Reporter report(sourceName);
+    Reporter report("tmx", sourceName);
     tinyxml2::XMLDocument document;
     if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
         return report.fail("not valid XML (%s)", document.ErrorStr());

@@ -12,18 +12,11 @@
 
 namespace {
 
-class GridEffect : public headless::HeadlessTest {
+class GridEffect : public platform_test::RecordedSceneTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        director()->setRenderer(&m_renderer);
-        m_scene = eng::Scene::create();
-        director()->runWithScene(m_scene);
+        RecordedSceneTest::SetUp();
         m_grid = makeGrid();
-    }
-    void TearDown() override {
-        director()->setRenderer(nullptr);
-        HeadlessTest::TearDown();
     }
     // A 100x50 grid node holding one picture of its size, at (200, 300).
     eng::NodeGrid* makeGrid() {
@@ -40,8 +33,6 @@ protected:
     }
     static float distance(eng::Vec2 a, eng::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-    platform_test::DrawRecorder m_renderer;
-    eng::Scene* m_scene = nullptr;
     eng::NodeGrid* m_grid = nullptr;
 };
 

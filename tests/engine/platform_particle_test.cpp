@@ -95,19 +95,8 @@ TEST(ParticleParse, BadFilesAreRefusedWithOneLine) {
     }
 }
 
-class ParticleRun : public headless::HeadlessTest {
+class ParticleRun : public platform_test::RecordedSceneTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        director()->setRenderer(&m_renderer);
-        m_scene = eng::Scene::create();
-        director()->runWithScene(m_scene);
-    }
-    void TearDown() override {
-        director()->setRenderer(nullptr);
-        HeadlessTest::TearDown();
-    }
-
     // A plain emitter: one direction, one speed, no variance, long lives.
     static ParticleConfig straightEmitter() {
         ParticleConfig c;
@@ -127,9 +116,6 @@ protected:
         m_scene->addChild(system);
         return system;
     }
-
-    platform_test::DrawRecorder m_renderer;
-    eng::Scene* m_scene = nullptr;
 };
 
 TEST_F(ParticleRun, EmitsAtItsRateOverFixedFrames) {
@@ -224,7 +210,7 @@ TEST_F(ParticleRun, RadialAccelerationPushesOutwardAndTangentialTurns) {
         config.speed = 0;
         config.maxParticles = 1;
         config.emissionRate = 60;
-        config.sourcePositionVariance = eng::Vec2(10, 0);  // born beside the emitter, on its x axis
+        config.sourcePositionVariance = eng::Vec2(10, 0); // born beside the emitter, on its x axis
         config.radialAcceleration = c.radial;
         config.tangentialAcceleration = c.tangential;
         ParticleSystemQuad* system = add(config);

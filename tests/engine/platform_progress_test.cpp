@@ -7,11 +7,10 @@
 
 namespace {
 
-class ProgressBar : public headless::HeadlessTest {
+class ProgressBar : public platform_test::RecordedSceneTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        director()->setRenderer(&m_renderer);
+        RecordedSceneTest::SetUp();
         // A 400x40 picture of which the bar shows the 200x20 rectangle at (100, 10).
         m_texture = eng::Texture2D::createWithPixels(std::vector<uint8_t>(400 * 40 * 4, 255), 400, 40, "bar");
         m_bar = eng::ProgressTimer::create(
@@ -20,15 +19,8 @@ protected:
         m_bar->setBarChangeRate(eng::Vec2(1, 0));
         m_bar->setPercentage(100);
         m_bar->setPosition(400, 300);
-        eng::Scene* scene = eng::Scene::create();
-        scene->addChild(m_bar);
-        director()->runWithScene(scene);
+        m_scene->addChild(m_bar);
     }
-    void TearDown() override {
-        director()->setRenderer(nullptr);
-        HeadlessTest::TearDown();
-    }
-    platform_test::DrawRecorder m_renderer;
     eng::Texture2D* m_texture = nullptr;
     eng::ProgressTimer* m_bar = nullptr;
 };

@@ -219,7 +219,8 @@ TEST_F(UserDefaultTest, AFileOfAnotherProgramIsMovedAsideNotUsed) {
     {
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE kv(name TEXT, data BLOB)", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE kv(name TEXT, data BLOB)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
         sqlite3_close(other);
     }
     LogCapture log;

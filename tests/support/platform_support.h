@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/backend/null/NullRenderer.h"
+#include "engine/scene/Scene.h"
 #include "support/bridge_support.h"
+#include "support/headless.h"
 
 namespace platform_test {
 
@@ -125,6 +127,24 @@ public:
 private:
     bool m_clipped = false;
     eng::Rect m_clip;
+};
+
+// A headless director running an empty scene, drawing each frame into a DrawRecorder.
+class RecordedSceneTest : public headless::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        director()->setRenderer(&m_renderer);
+        m_scene = eng::Scene::create();
+        director()->runWithScene(m_scene);
+    }
+    void TearDown() override {
+        director()->setRenderer(nullptr);
+        HeadlessTest::TearDown();
+    }
+
+    DrawRecorder m_renderer;
+    eng::Scene* m_scene = nullptr;
 };
 
 } // namespace platform_test
