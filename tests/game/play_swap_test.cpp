@@ -200,9 +200,16 @@ TEST_F(SwapTest, FrozenTilesCanBeNeitherSelectedNorSwappedOnto) {
     GameScene* screen = openLevel(9, 1, 300, FULL_GROUND, ONE_TARGET, walls);
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(screen->gameBox->objectAtXandY(2, 1)->ice);
-    setBoard(screen, boardWithOneLine());
+    // The frozen tile blocks the board's one move; a second one, (7,8) up, keeps it from being
+    // replaced.
+    LayerRows colours = boardWithOneLine();
+    setColour(colours, 5, 9, '6');
+    setColour(colours, 6, 9, '6');
+    setColour(colours, 7, 8, '6');
+    setBoard(screen, colours);
     dismissTip();
     settle(screen);
+    ASSERT_EQ(screen->gameBox->colourRows(), colours);
 
     down(cellCentre(2, 1));
     EXPECT_EQ(screen->selectedTile, nullptr);

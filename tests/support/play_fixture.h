@@ -61,6 +61,8 @@ protected:
         eng::Bridge::getInstance()->reset();
         resultPageCount = 0;
         savedkeys::setEffectsOn(true);
+        // New tiles come from the shared generator: every test starts from the same seed.
+        srand48(1);
     }
 
     void TearDown() override {
