@@ -9,7 +9,6 @@
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
 #include "engine/platform/Audio.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/ParticleSystem.h"
@@ -19,16 +18,13 @@
 #include "menus/MainScene.h"
 #include "menus/MenuParts.h"
 #include "menus/SmallScene.h"
+#include "play/PlayNodes.h"
 
 namespace {
 
 // The stars a locked world's mark asks for (in the worlds before it, together).
 constexpr int WORLD_2_STARS = 80;
 constexpr int WORLD_3_STARS = 150;
-
-eng::Size visibleSize() {
-    return eng::Director::getInstance()->getVisibleSize();
-}
 
 float widthOf(const eng::Node* node) {
     return node->getContentSize().width;
@@ -55,14 +51,7 @@ bool BigScene::init() {
     scale = screenFitScale();
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("plist/num.plist");
 
-    eng::Size visible = visibleSize();
-    eng::Vec2 origin = eng::Director::getInstance()->getVisibleOrigin();
-    float W = visible.width;
-    float H = visible.height;
-
-    eng::Sprite* background = imageSprite("bg1.jpg");
-    background->setPosition(W / 2 + origin.x, H / 2 + origin.y);
-    addChild(background, 0);
+    addScreenBackground(this, "bg1.jpg");
 
     if (eng::ParticleSystemQuad* star = eng::ParticleSystemQuad::create("plist/2.plist")) {
         star->setScale(0.3f);
@@ -71,12 +60,10 @@ bool BigScene::init() {
         liziCallback();
     }
 
-    eng::MenuItemSprite* back = imageButton("firstpage/btn_back.png", "firstpage/btn_back_1.png",
-                                            [this](eng::Ref* sender) { menuMainCallback(sender); });
-    back->setPosition(W - widthOf(back) - 50, heightOf(back));
-    eng::Menu* menu = eng::Menu::createWithItems({back});
-    menu->setPosition(0, 0);
-    addChild(menu, 1);
+    float W = play::visibleSize().width;
+    addBackButton(
+        this, [this](eng::Ref* sender) { menuMainCallback(sender); },
+        [W](eng::Size back) { return eng::Vec2(W - back.width - 50, back.height); });
 
     world2Open = savedkeys::isWorldOpen(2);
     world3Open = savedkeys::isWorldOpen(3);
@@ -99,11 +86,11 @@ eng::Node* BigScene::addPlaced(eng::Node* node, float x, float y) {
 }
 
 void BigScene::addWorldPictures() {
-    float W = visibleSize().width;
-    float H = visibleSize().height;
+    float W = play::visibleSize().width;
+    float H = play::visibleSize().height;
     float s = scale;
 
-    eng::Sprite* title = imageSprite("firstpage/select-world.png");
+    eng::Sprite* title = play::imageSprite("firstpage/select-world.png");
     addPlaced(title, W / 2, H - 60 * s - heightOf(title));
 
     const char* pictures[3] = {"firstpage/world_1.png", "firstpage/world_2.png", "firstpage/world_3.png"};
@@ -114,32 +101,32 @@ void BigScene::addWorldPictures() {
     };
     eng::Node* world[3];
     for (int k = 0; k < 3; ++k) {
-        world[k] = addPlaced(imageSprite(pictures[k]), places[k].x, places[k].y);
+        world[k] = addPlaced(play::imageSprite(pictures[k]), places[k].x, places[k].y);
         world[k]->setTag(TAG_WORLD_1 + k);
     }
 
     eng::Node* plate[3];
     for (int k = 0; k < 3; ++k) {
-        eng::Sprite* sprite = imageSprite("firstpage/level_0.png");
+        eng::Sprite* sprite = play::imageSprite("firstpage/level_0.png");
         eng::Vec2 at = world[k]->getPosition();
         plate[k] = addPlaced(sprite, at.x, at.y - heightOf(world[k]) / 2 - heightOf(sprite) / 2);
     }
 
     // Both paths take their sizes from world 1's picture and the first path.
-    eng::Sprite* path1 = imageSprite("firstpage/level_l1.png");
+    eng::Sprite* path1 = play::imageSprite("firstpage/level_l1.png");
     float pathDx = widthOf(world[0]) / 5 + widthOf(path1) / 2 - 5 * s;
     float pathDy = -heightOf(world[0]) / 6 - heightOf(path1) / 2 + 5 * s;
     if (world2Open) {
         addPlaced(path1, world[0]->getPositionX() + pathDx, world[0]->getPositionY() + pathDy);
     }
     if (world3Open) {
-        addPlaced(imageSprite("firstpage/level_l2.png"), world[1]->getPositionX() - pathDx,
+        addPlaced(play::imageSprite("firstpage/level_l2.png"), world[1]->getPositionX() - pathDx,
                   world[1]->getPositionY() + pathDy);
     }
 
     eng::Node* icon[3];
     for (int k = 0; k < 3; ++k) {
-        eng::Sprite* sprite = imageSprite("firstpage/level.png");
+        eng::Sprite* sprite = play::imageSprite("firstpage/level.png");
         eng::Vec2 at = plate[k]->getPosition();
         icon[k] = addPlaced(sprite, at.x - widthOf(sprite) / 2 + 20, at.y - heightOf(sprite) / 2 + 5);
     }
@@ -165,11 +152,11 @@ void BigScene::addStarCounter(int world, int stars, eng::Node* plate) {
     eng::Vec2 row = digits->getPosition();
     // World 3's slash sits 5 pixels further right than the others'.
     eng::Node* slash =
-        placed(frameSprite("time_n11.png"), row.x + widthOf(digits) - (world == 3 ? 0 : 5), row.y);
+        placed(play::frameSprite("time_n11.png"), row.x + widthOf(digits) - (world == 3 ? 0 : 5), row.y);
     eng::Node* ninety =
         placed(getNodeByNum("time_n%d.png", 90), slash->getPositionX() + widthOf(slash) - 5, row.y);
     eng::Node* star =
-        placed(imageSprite("firstpage/star_c2.png"), ninety->getPositionX() + widthOf(ninety), row.y);
+        placed(play::imageSprite("firstpage/star_c2.png"), ninety->getPositionX() + widthOf(ninety), row.y);
     if (world == 2) {
         star->setScale(1.0f);
     }
@@ -188,7 +175,7 @@ void BigScene::addStarCounter(int world, int stars, eng::Node* plate) {
 void BigScene::addLevelCounter(eng::Node* plate, eng::Node* icon) {
     eng::Node* zero =
         addPlaced(getNodeByNum("star_n%d.png", 0), plate->getPositionX() + 40, icon->getPositionY());
-    eng::Node* slash = addPlaced(frameSprite("star_n10.png"), zero->getPositionX() + widthOf(zero) - 5,
+    eng::Node* slash = addPlaced(play::frameSprite("star_n10.png"), zero->getPositionX() + widthOf(zero) - 5,
                                  zero->getPositionY());
     addPlaced(getNodeByNum("star_n%d.png", 30), slash->getPositionX() + widthOf(slash) - 5,
               slash->getPositionY());
@@ -197,10 +184,10 @@ void BigScene::addLevelCounter(eng::Node* plate, eng::Node* icon) {
 // A lock over a locked world's picture with "star x needed".
 void BigScene::addLockMarks(int world, eng::Node* picture) {
     eng::Node* lock =
-        placed(imageSprite("firstpage/lock.png"), picture->getPositionX(), picture->getPositionY());
+        placed(play::imageSprite("firstpage/lock.png"), picture->getPositionX(), picture->getPositionY());
     eng::Vec2 at = lock->getPosition();
-    eng::Node* star = placed(frameSprite("star_c2.png"), at.x - 30, at.y - 20);
-    eng::Node* times = placed(frameSprite("time_x.png"), at.x, at.y - 20);
+    eng::Node* star = placed(play::frameSprite("star_c2.png"), at.x - 30, at.y - 20);
+    eng::Node* times = placed(play::frameSprite("time_x.png"), at.x, at.y - 20);
     int needed = world == 2 ? WORLD_2_STARS : WORLD_3_STARS;
     eng::Node* number = placed(getNodeByNum("time_n%d.png", needed),
                                times->getPositionX() + widthOf(times) / 2 + 10, times->getPositionY());
@@ -220,7 +207,7 @@ void BigScene::liziCallback() {
     if (!star) {
         return;
     }
-    eng::Size visible = visibleSize();
+    eng::Size visible = play::visibleSize();
     long rise = lrand48() % 1000;
     star->setPosition(visible.width + 100, visible.height / 2 + float(rise));
     long pause = lrand48() % 5;
@@ -249,17 +236,7 @@ int BigScene::power(int base, int exponent) {
 
 void BigScene::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
-    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
-    eng::EventListenerTouchOneByOne* touches = eng::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](eng::Touch* touch, eng::Event*) { return onTouchBegan(touch); };
-    touches->onTouchMoved = [this](eng::Touch* touch, eng::Event*) { onTouchMoved(touch); };
-    touches->onTouchEnded = [this](eng::Touch* touch, eng::Event*) { onTouchEnded(touch); };
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
-
-    eng::EventListenerKeyboard* keys = eng::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](int keyCode, eng::Event*) { onKeyReleased(keyCode); };
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    listenToTouchesAndKeys(this);
 }
 
 bool BigScene::onTouchBegan(eng::Touch*) {

@@ -8,13 +8,13 @@
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
 #include "engine/platform/Audio.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/NodeGrid.h"
 #include "engine/scene/Sprite.h"
 #include "menus/BigScene.h"
 #include "menus/MenuParts.h"
+#include "play/PlayNodes.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void stopMusicIfPlaying() {
 
 // A grid node holding one picture that fills it, so grid effects can warp the picture.
 eng::NodeGrid* pictureOnGrid(const std::string& image) {
-    eng::Sprite* picture = imageSprite(image);
+    eng::Sprite* picture = play::imageSprite(image);
     eng::Size size = picture->getContentSize();
     picture->setPosition(size.width / 2, size.height / 2);
     eng::NodeGrid* grid = eng::NodeGrid::create();
@@ -90,11 +90,9 @@ bool MainScene::init() {
     scale = screenFitScale();
     float s = scale;
 
-    eng::Sprite* background = imageSprite("bgmain.jpg");
-    background->setPosition(W / 2 + origin.x, H / 2 + origin.y);
-    addChild(background, 0);
+    addScreenBackground(this, "bgmain.jpg");
 
-    eng::Sprite* logo = imageSprite("logo.png");
+    eng::Sprite* logo = play::imageSprite("logo.png");
     logo->setScale(s);
     logo->setPosition(W / 2 + origin.x, H - 300 * s);
     addChild(logo);
@@ -102,10 +100,10 @@ bool MainScene::init() {
     buildPlayButton(W / 2 + origin.x, H / 2 + origin.y - 100 * s);
 
     auto onButton = [this](eng::Ref* sender) { menuCloseCallback(sender); };
-    eng::MenuItemSprite* ranking = imageButton("firstpage/rank.png", "firstpage/rank2.png", onButton);
-    eng::MenuItemSprite* rate = imageButton("firstpage/rate_w1.png", "firstpage/rate_w2.png", onButton);
-    eng::MenuItemSprite* more = imageButton("firstpage/more_a1.png", "firstpage/more_a2.png", onButton);
-    eng::MenuItemSprite* sound = imageButton("firstpage/sound.png", "firstpage/sound_2.png", onButton);
+    eng::MenuItem* ranking = play::imageButton("firstpage/rank.png", "firstpage/rank2.png", onButton);
+    eng::MenuItem* rate = play::imageButton("firstpage/rate_w1.png", "firstpage/rate_w2.png", onButton);
+    eng::MenuItem* more = play::imageButton("firstpage/more_a1.png", "firstpage/more_a2.png", onButton);
+    eng::MenuItem* sound = play::imageButton("firstpage/sound.png", "firstpage/sound_2.png", onButton);
 
     eng::log("visibleSize.width:%f,visibleSize.height:%f", double(W), double(H));
     eng::log("visibleSize.gameScale:%f", double(s));
@@ -126,7 +124,7 @@ bool MainScene::init() {
     rate->setPosition(325 * s, rowLow);
     more->setPosition(489 * s, rowLow);
     sound->setPosition(653 * s, rowHigh);
-    for (eng::MenuItemSprite* item : {ranking, rate, more, sound}) {
+    for (eng::MenuItem* item : {ranking, rate, more, sound}) {
         item->setScale(s);
     }
 
@@ -134,7 +132,7 @@ bool MainScene::init() {
     mainMenu->setPosition(0, 0);
     addChild(mainMenu, 2);
 
-    eng::Sprite* monster = imageSprite("firstpage/monster_bg1_1.png");
+    eng::Sprite* monster = play::imageSprite("firstpage/monster_bg1_1.png");
     eng::Size monsterSize = monster->getContentSize();
     monster->setScale(s);
     monster->setPosition(monsterSize.width * s / 2, monsterSize.height / 2);
@@ -157,7 +155,7 @@ void MainScene::buildPlayButton(float x, float y) {
 
 void MainScene::buildSoundPanel() {
     soundPanel = eng::NodeGrid::create();
-    eng::Sprite* panelPicture = imageSprite("firstpage/sound_bg.png");
+    eng::Sprite* panelPicture = play::imageSprite("firstpage/sound_bg.png");
     panelPicture->setPosition(0, 0);
     soundPanel->addChild(panelPicture);
     eng::Size panelSize = panelPicture->getContentSize();
@@ -170,17 +168,18 @@ void MainScene::buildSoundPanel() {
     int topY = int(by + ph / 4 - 30);
     int bottomY = int(by - ph / 4 + 30);
 
-    eng::Sprite* musicLabel = imageSprite("firstpage/sound_e1.png");
+    eng::Sprite* musicLabel = play::imageSprite("firstpage/sound_e1.png");
     musicLabel->setPosition(float(labelX), float(topY));
     soundPanel->addChild(musicLabel);
-    eng::Sprite* effectsLabel = imageSprite("firstpage/music.png");
+    eng::Sprite* effectsLabel = play::imageSprite("firstpage/music.png");
     effectsLabel->setPosition(float(labelX), float(bottomY));
     soundPanel->addChild(effectsLabel);
 
     auto onSwitch = [this](eng::Ref* sender) { menuCloseCallback(sender); };
-    eng::MenuItemSprite* switches[4];
+    eng::MenuItem* switches[4];
     for (int i = 0; i < 4; ++i) {
-        switches[i] = imageButton("firstpage/sound_bg_on_1.png", "firstpage/sound_bg_on_2.png", onSwitch);
+        switches[i] =
+            play::imageButton("firstpage/sound_bg_on_1.png", "firstpage/sound_bg_on_2.png", onSwitch);
         switches[i]->setTag(TAG_MUSIC_ON + i);
     }
 
@@ -192,7 +191,7 @@ void MainScene::buildSoundPanel() {
     const float labelY[4] = {musicLabel->getPositionY(), musicLabel->getPositionY(),
                              effectsLabel->getPositionY(), effectsLabel->getPositionY()};
     for (int i = 0; i < 4; ++i) {
-        eng::Sprite* mark = imageSprite(marks[i]);
+        eng::Sprite* mark = play::imageSprite(marks[i]);
         mark->setPosition(markX[i], rowY[i]);
         soundPanel->addChild(mark);
         float x = mark->getPositionX() - mark->getContentSize().width / 2 - gap[i];
@@ -219,9 +218,7 @@ void MainScene::buildSoundPanel() {
 
 void MainScene::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
-    eng::EventListenerKeyboard* keys = eng::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](int keyCode, eng::Event*) { onKeyReleased(keyCode); };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    listenToKeys(this, [this](int keyCode) { onKeyReleased(keyCode); });
 }
 
 void MainScene::onKeyReleased(int keyCode) {

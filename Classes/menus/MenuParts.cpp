@@ -4,24 +4,7 @@
 #include "engine/core/Touch.h"
 #include "engine/core/Transition.h"
 #include "engine/scene/Sprite.h"
-
-eng::Sprite* imageSprite(const std::string& path) {
-    eng::Sprite* sprite = eng::Sprite::create(path);
-    return sprite ? sprite : eng::Sprite::create();
-}
-
-eng::Sprite* frameSprite(const std::string& frameName) {
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frameName);
-    return sprite ? sprite : eng::Sprite::create();
-}
-
-eng::MenuItemSprite* imageButton(const std::string& normal, const std::string& pressed,
-                                 const eng::MenuCallback& callback) {
-    if (eng::MenuItemImage* item = eng::MenuItemImage::create(normal, pressed, callback)) {
-        return item;
-    }
-    return eng::MenuItemSprite::create(eng::Sprite::create(), eng::Sprite::create(), callback);
-}
+#include "play/PlayNodes.h"
 
 void fadeToScene(eng::Scene* scene) {
     eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(0.1f, scene));
@@ -29,4 +12,30 @@ void fadeToScene(eng::Scene* scene) {
 
 bool isBackKey(int keyCode) {
     return keyCode == eng::KEY_BACK || keyCode == eng::KEY_SPACE;
+}
+
+void listenToKeys(eng::Node* screen, std::function<void(int keyCode)> onReleased) {
+    eng::EventListenerKeyboard* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [onReleased = std::move(onReleased)](int keyCode, eng::Event*) {
+        onReleased(keyCode);
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, screen);
+}
+
+void addScreenBackground(eng::Node* screen, const std::string& image) {
+    eng::Director* director = eng::Director::getInstance();
+    eng::Size visible = director->getVisibleSize();
+    eng::Vec2 origin = director->getVisibleOrigin();
+    eng::Sprite* background = play::imageSprite(image);
+    background->setPosition(visible.width / 2 + origin.x, visible.height / 2 + origin.y);
+    screen->addChild(background, 0);
+}
+
+void addBackButton(eng::Node* screen, const eng::MenuCallback& callback,
+                   const std::function<eng::Vec2(eng::Size button)>& position) {
+    eng::MenuItem* back = play::imageButton("firstpage/btn_back.png", "firstpage/btn_back_1.png", callback);
+    back->setPosition(position(back->getContentSize()));
+    eng::Menu* menu = eng::Menu::createWithItems({back});
+    menu->setPosition(0, 0);
+    screen->addChild(menu, 1);
 }

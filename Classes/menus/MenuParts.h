@@ -1,23 +1,13 @@
 #pragma once
+#include <functional>
 #include <string>
 
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 
-namespace eng {
-class Sprite;
-}
-
 // Pieces the title, world and level screens share.
-
-// A sprite of an image file; an empty sprite when the file cannot be loaded (the loader has
-// logged it), so a screen still builds and lays itself out without that picture.
-eng::Sprite* imageSprite(const std::string& path);
-// The same for a frame of the sprite-frame cache.
-eng::Sprite* frameSprite(const std::string& frameName);
-// A button of two image files; with empty looks when the normal image cannot be loaded.
-eng::MenuItemSprite* imageButton(const std::string& normal, const std::string& pressed,
-                                 const eng::MenuCallback& callback);
 
 // A new scene holding a new screen layer made by Screen::create() (an empty scene if that fails).
 template <class Screen> eng::Scene* sceneWithScreen() {
@@ -31,5 +21,31 @@ template <class Screen> eng::Scene* sceneWithScreen() {
 // Replaces the running scene through the screens' 0.1-second fade.
 void fadeToScene(eng::Scene* scene);
 
+// Adds a screen's unscaled background picture at the centre of the visible area, at z 0.
+void addScreenBackground(eng::Node* screen, const std::string& image);
+
+// Adds the selection screens' Back button, in a menu of its own at z 1, centred at (x, y);
+// position gets the button's unscaled size and gives its place.
+void addBackButton(eng::Node* screen, const eng::MenuCallback& callback,
+                   const std::function<eng::Vec2(eng::Size button)>& position);
+
 // The keys that act as the phone's Back key on the menus: Back (6) and 59.
 bool isBackKey(int keyCode);
+
+// Registers a keyboard listener with the screen's scene-graph priority (it goes with the screen);
+// onReleased gets the code of every released key.
+void listenToKeys(eng::Node* screen, std::function<void(int keyCode)> onReleased);
+
+// Registers a swallowing one-by-one touch listener calling the screen's onTouchBegan, onTouchMoved
+// and onTouchEnded, and a keyboard listener calling its onKeyReleased, both with the screen's
+// scene-graph priority.
+template <class Screen> void listenToTouchesAndKeys(Screen* screen) {
+    eng::EventListenerTouchOneByOne* touches = eng::EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [screen](eng::Touch* touch, eng::Event*) { return screen->onTouchBegan(touch); };
+    touches->onTouchMoved = [screen](eng::Touch* touch, eng::Event*) { screen->onTouchMoved(touch); };
+    touches->onTouchEnded = [screen](eng::Touch* touch, eng::Event*) { screen->onTouchEnded(touch); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches,
+                                                                                               screen);
+    listenToKeys(screen, [screen](int keyCode) { screen->onKeyReleased(keyCode); });
+}

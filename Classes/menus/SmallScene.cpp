@@ -6,7 +6,6 @@
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
 #include "engine/platform/Audio.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
@@ -15,6 +14,7 @@
 #include "menus/DigitRow.h"
 #include "menus/MenuParts.h"
 #include "play/GameScene.h"
+#include "play/PlayNodes.h"
 
 namespace {
 
@@ -25,10 +25,6 @@ constexpr float PAGE_SLIDE_SECONDS = 0.2f;
 constexpr const char* OPEN_PICTURE = "firstpage/stages_e.png";
 constexpr const char* LOCKED_PICTURE = "firstpage/stages_e1.png";
 constexpr const char* PRESSED_PICTURE = "firstpage/stages_e_2.png";
-
-eng::Size visibleSize() {
-    return eng::Director::getInstance()->getVisibleSize();
-}
 
 void showButtonPicture(eng::Node* button, const char* image) {
     auto* picture = dynamic_cast<eng::Sprite*>(button->getChildByTag(SmallScene::TAG_BUTTON_PICTURE));
@@ -58,24 +54,17 @@ bool SmallScene::init() {
     world = savedkeys::chosenWorld();
     page = 0;
     float s = scale;
-    eng::Size visible = visibleSize();
+    eng::Size visible = play::visibleSize();
     eng::Vec2 origin = eng::Director::getInstance()->getVisibleOrigin();
     float W = visible.width;
     float H = visible.height;
 
-    eng::Sprite* background = imageSprite("bg1.jpg");
-    background->setPosition(W / 2 + origin.x, H / 2 + origin.y);
-    addChild(background, 0);
+    addScreenBackground(this, "bg1.jpg");
+    addBackButton(
+        this, [this](eng::Ref* sender) { menuMainCallback(sender); },
+        [H](eng::Size back) { return eng::Vec2(back.width - 20, H - 2 * back.height / 3); });
 
-    eng::MenuItemSprite* back = imageButton("firstpage/btn_back.png", "firstpage/btn_back_1.png",
-                                            [this](eng::Ref* sender) { menuMainCallback(sender); });
-    eng::Size backSize = back->getContentSize();
-    back->setPosition(backSize.width - 20, H - 2 * backSize.height / 3);
-    eng::Menu* backMenu = eng::Menu::createWithItems({back});
-    backMenu->setPosition(0, 0);
-    addChild(backMenu, 1);
-
-    eng::Sprite* title = imageSprite("firstpage/stages_s.png");
+    eng::Sprite* title = play::imageSprite("firstpage/stages_s.png");
     title->setScale(s);
     title->setPosition(W / 2 + origin.x, H - 100 - title->getContentSize().height);
     addChild(title);
@@ -86,8 +75,8 @@ bool SmallScene::init() {
     addChild(secondPage, 0, TAG_PAGE_2);
 
     auto onArrow = [this](eng::Ref* sender) { menuProCallback(sender); };
-    eng::MenuItemSprite* previous = imageButton("firstpage/page_e3.png", "firstpage/page_e31.png", onArrow);
-    eng::MenuItemSprite* next = imageButton("firstpage/page_e4.png", "firstpage/page_e41.png", onArrow);
+    eng::MenuItem* previous = play::imageButton("firstpage/page_e3.png", "firstpage/page_e31.png", onArrow);
+    eng::MenuItem* next = play::imageButton("firstpage/page_e4.png", "firstpage/page_e41.png", onArrow);
     float arrowY = float(int(220 * s));
     previous->setScale(s);
     previous->setPosition(2 * W / 7, arrowY);
@@ -100,11 +89,11 @@ bool SmallScene::init() {
     addChild(arrows);
 
     // The dot at full size marks the page shown.
-    eng::Sprite* firstDot = imageSprite("firstpage/page_e2.png");
+    eng::Sprite* firstDot = play::imageSprite("firstpage/page_e2.png");
     firstDot->setPosition(3 * W / 7, arrowY);
     firstDot->setScale(1.0f);
     addChild(firstDot, 0, TAG_DOT_1);
-    eng::Sprite* secondDot = imageSprite("firstpage/page_e2.png");
+    eng::Sprite* secondDot = play::imageSprite("firstpage/page_e2.png");
     secondDot->setPosition(4 * W / 7, arrowY);
     secondDot->setScale(0.6f);
     addChild(secondDot, 0, TAG_DOT_2);
@@ -112,7 +101,7 @@ bool SmallScene::init() {
 }
 
 eng::Node* SmallScene::getNodeByPage(int pageIndex) {
-    eng::Size visible = visibleSize();
+    eng::Size visible = play::visibleSize();
     float W = visible.width;
     float H = visible.height;
     int c = int(BUTTON_SIZE * scale);
@@ -142,7 +131,7 @@ eng::Node* SmallScene::createItem(int level) {
     bool locked = stars == -1 && getScoreByNum(level - 1) == -1;
 
     eng::Node* button = eng::Node::create();
-    eng::Sprite* picture = imageSprite(locked ? LOCKED_PICTURE : OPEN_PICTURE);
+    eng::Sprite* picture = play::imageSprite(locked ? LOCKED_PICTURE : OPEN_PICTURE);
     button->addChild(picture, 1, TAG_BUTTON_PICTURE);
     button->setContentSize(picture->getContentSize());
     if (locked) {
@@ -156,7 +145,7 @@ eng::Node* SmallScene::createItem(int level) {
 
     const eng::Vec2 starPlaces[3] = {{-40, -23}, {0, -28}, {40, -24}};
     for (int i = 0; i < stars && i < 3; ++i) {
-        eng::Sprite* star = frameSprite("star_c2.png");
+        eng::Sprite* star = play::frameSprite("star_c2.png");
         star->setScale(0.9f);
         star->setPosition(starPlaces[i]);
         button->addChild(star, 3);
@@ -192,7 +181,7 @@ eng::Node* SmallScene::buttonOnShownPage(int level) {
 }
 
 void SmallScene::goToPage(int target) {
-    float W = visibleSize().width;
+    float W = play::visibleSize().width;
     float shift;
     if (target == 1 && page == 0) {
         shift = -W;
@@ -236,17 +225,7 @@ int SmallScene::power(int base, int exponent) {
 
 void SmallScene::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
-    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
-    eng::EventListenerTouchOneByOne* touches = eng::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [this](eng::Touch* touch, eng::Event*) { return onTouchBegan(touch); };
-    touches->onTouchMoved = [this](eng::Touch* touch, eng::Event*) { onTouchMoved(touch); };
-    touches->onTouchEnded = [this](eng::Touch* touch, eng::Event*) { onTouchEnded(touch); };
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
-
-    eng::EventListenerKeyboard* keys = eng::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](int keyCode, eng::Event*) { onKeyReleased(keyCode); };
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    listenToTouchesAndKeys(this);
 }
 
 bool SmallScene::onTouchBegan(eng::Touch* touch) {
