@@ -13,6 +13,10 @@ namespace host {
 GameLaunch::GameLaunch() = default;
 GameLaunch::~GameLaunch() = default;
 
+void GameLaunch::end() {
+    m_app.reset();
+}
+
 bool GameLaunch::launch(const Options& options, std::string& error) {
     if (options.seed) {
         forceTileSeed(*options.seed);

@@ -24,6 +24,8 @@ public:
     // launching failed.
     bool launch(const Options& options, std::string& error);
     eng::Application* application() const { return m_app.get(); }
+    // Destroys the application (its bridge group goes with it).
+    void end();
 
 private:
     std::unique_ptr<eng::Application> m_app;

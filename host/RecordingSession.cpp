@@ -13,12 +13,17 @@ namespace host {
 RecordingSession::RecordingSession() = default;
 
 RecordingSession::~RecordingSession() {
+    end();
+}
+
+void RecordingSession::end() {
     if (!m_recorder) {
         return;
     }
     eng::Bridge::getInstance()->setIncomingObserver(nullptr);
     m_input->setObserver(nullptr);
     m_recorder->close();
+    m_recorder.reset();
 }
 
 bool RecordingSession::begin(Options& options, const FrameSize& frame, GameInput& input, std::string& error) {

@@ -25,6 +25,8 @@ public:
     bool begin(Options& options, const FrameSize& frame, GameInput& input, std::string& error);
     // One simulation step has run.
     void stepDone();
+    // Writes the rest of the recording and stops watching. Safe to call twice.
+    void end();
 
 private:
     std::unique_ptr<Recorder> m_recorder;

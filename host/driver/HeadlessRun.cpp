@@ -10,20 +10,15 @@
 #include <memory>
 #include <thread>
 
-#include "AppLayerChoice.h"
-#include "GameInput.h"
-#include "GameLaunch.h"
+#include "GameSession.h"
 #include "LogCapture.h"
-#include "RecordingSession.h"
 #include "RunPlan.h"
 #include "driver/ScriptPlayer.h"
 #include "driver/StateDump.h"
 #include "engine/backend/null/NullAudio.h"
 #include "engine/backend/null/NullRenderer.h"
-#include "engine/bridge/Bridge.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Audio.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/platform/View.h"
 
 namespace host {
@@ -48,44 +43,22 @@ bool writeFile(const std::string& path, const std::string& text, std::string& er
     return true;
 }
 
-// The engine services of one headless run, torn down in the reverse order of prepare().
+// The null backend under one headless run; the session tears the engine down.
 class HeadlessGame {
 public:
     explicit HeadlessGame(Options& options) : m_options(options), m_log(true) {}
 
-    ~HeadlessGame() {
-        m_recording.reset();
-        if (m_appLayer) {
-            m_appLayer->stop();
-        }
-        m_launch.reset();
-        eng::Director::destroyInstance();
-        eng::AudioEngine::setInstance(nullptr);
-        eng::UserDefault::destroyInstance();
-        eng::Bridge::getInstance()->reset();
-    }
-
-    // Everything up to the launch handler: the null backend, the app layer, the recording.
-    bool prepare(std::string& error) {
+    // Installs the null backend, then starts the session (app layer, recording, launch).
+    bool start(std::string& error) {
         auto audio = std::make_unique<eng::NullAudio>();
         m_audio = audio.get();
         eng::AudioEngine::setInstance(std::move(audio));
         eng::Director* director = eng::Director::getInstance();
-        director->setOpenGLView(eng::View::create("My Game", frameSize()));
+        FrameSize frame = m_options.frame.value_or(FrameSize{800, 1280});
+        director->setOpenGLView(eng::View::create(
+            "My Game", eng::Size(static_cast<float>(frame.width), static_cast<float>(frame.height))));
         director->setRenderer(&m_renderer);
-        m_appLayer = makeAppLayer(m_options, false);
-        if (m_appLayer && !m_appLayer->start()) {
-            error = "the app layer could not start (see the log above)";
-            return false;
-        }
-        m_recording = std::make_unique<RecordingSession>();
-        FrameSize frame{static_cast<int>(frameSize().width), static_cast<int>(frameSize().height)};
-        return m_recording->begin(m_options, frame, m_input, error);
-    }
-
-    bool launch(std::string& error) {
-        m_launch = std::make_unique<GameLaunch>();
-        return m_launch->launch(m_options, error);
+        return m_session.start(m_options, frame, false, error);
     }
 
     // One frame of exactly 1/60 s; while the app is in the background the game stands still.
@@ -94,7 +67,7 @@ public:
         if (director->isAnimating()) {
             director->mainLoop(FRAME_SECONDS);
         }
-        m_recording->stepDone();
+        m_session.stepDone();
     }
 
     std::string dump(const std::string& path) {
@@ -112,23 +85,14 @@ public:
         return writeFile(path, driver::buildStateDump(extras, true), error) ? "" : "dump: " + error;
     }
 
-    GameInput& input() { return m_input; }
+    GameInput& input() { return m_session.input(); }
 
 private:
-    eng::Size frameSize() const {
-        return m_options.frame ? eng::Size(static_cast<float>(m_options.frame->width),
-                                           static_cast<float>(m_options.frame->height))
-                               : eng::Size(800, 1280);
-    }
-
     Options& m_options;
     LogCapture m_log;
     eng::NullRenderer m_renderer;
     eng::NullAudio* m_audio = nullptr;
-    std::unique_ptr<AppLayer> m_appLayer;
-    std::unique_ptr<RecordingSession> m_recording;
-    std::unique_ptr<GameLaunch> m_launch;
-    GameInput m_input;
+    GameSession m_session;
 };
 
 // Returns the exit code; a failure's "script:LINE: message" goes to failure.
@@ -180,7 +144,7 @@ int runHeadless(const Options& options) {
         HeadlessGame game(plan.options);
         applyStartingStore(plan);
         std::string error;
-        if (!game.prepare(error) || !game.launch(error)) {
+        if (!game.start(error)) {
             failure = "match3: " + error;
             code = 1;
         } else if (!plan.hasScript) {
