@@ -40,6 +40,19 @@ void GameInput::foreground() {
     }
 }
 
+void GameInput::windowTouchQueued(eng::TouchPhase phase, const eng::Vec2& location) {
+    if (m_observer) {
+        m_observer->touch(phase, location);
+    }
+}
+
+// The game listens to releases; a replay hands over press and release together.
+void GameInput::windowKeyQueued(int keyCode, bool pressed) {
+    if (m_observer && !pressed) {
+        m_observer->keyReleased(keyCode);
+    }
+}
+
 // The observer sees messages when the bridge delivers them (whoever posted them), not here.
 void GameInput::bridgeIncoming(const std::string& json) {
     eng::Bridge::getInstance()->postIncoming(json);

@@ -33,6 +33,9 @@ public:
     void background();
     void foreground();
     void bridgeIncoming(const std::string& json);
+    // Input that the window has queued itself: only shown to the observer.
+    void windowTouchQueued(eng::TouchPhase phase, const eng::Vec2& location);
+    void windowKeyQueued(int keyCode, bool pressed);
 
     // Null stops observing. Not owned.
     void setObserver(InputObserver* observer) { m_observer = observer; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace host {
 
@@ -17,7 +18,20 @@ WindowLayout chooseWindowLayout(int displayWidth, int displayHeight, const std::
         return layout;
     }
     layout.frame = *frame;
-    double scale = std::min({1.0, roomWidth / frame->width, roomHeight / frame->height});
+    if (frame->width <= roomWidth && frame->height <= roomHeight) {
+        layout.window = *frame;
+        return layout;
+    }
+    // Scaled down by whole multiples of the frame's reduced aspect, the window keeps the aspect
+    // exactly (the layout depends on it); a frame whose aspect has no small enough unit is rounded.
+    int divisor = std::gcd(frame->width, frame->height);
+    int unitWidth = frame->width / divisor, unitHeight = frame->height / divisor;
+    int units = static_cast<int>(std::min(roomWidth / unitWidth, roomHeight / unitHeight));
+    if (units >= 1 && units * unitHeight >= roomHeight / 2) {
+        layout.window = {units * unitWidth, units * unitHeight};
+        return layout;
+    }
+    double scale = std::min(roomWidth / frame->width, roomHeight / frame->height);
     layout.window = {std::max(1, static_cast<int>(std::lround(frame->width * scale))),
                      std::max(1, static_cast<int>(std::lround(frame->height * scale)))};
     return layout;

@@ -5,6 +5,7 @@
 
 #include "Options.h"
 #include "StoreCommand.h"
+#include "WindowRun.h"
 #include "driver/HeadlessRun.h"
 
 namespace {
@@ -35,8 +36,5 @@ int main(int argc, char** argv) {
     case host::Subcommand::None:
         break;
     }
-    if (!options.headless) {
-        return usageError("no window in this build yet; use --headless");
-    }
-    return host::runHeadless(options);
+    return options.headless ? host::runHeadless(options) : host::runWindow(options);
 }

@@ -1,18 +1,16 @@
 #include "driver/HeadlessRun.h"
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <thread>
 
 #include "GameSession.h"
 #include "LogCapture.h"
 #include "RunPlan.h"
+#include "driver/Screenshot.h"
 #include "driver/ScriptPlayer.h"
 #include "driver/StateDump.h"
 #include "engine/backend/null/NullAudio.h"
@@ -32,21 +30,11 @@ extern "C" void onInterrupt(int) {
     interrupted = true;
 }
 
-bool writeFile(const std::string& path, const std::string& text, std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text << '\n';
-    out.close();
-    if (!out) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
 // The null backend under one headless run; the session tears the engine down.
 class HeadlessGame {
 public:
-    explicit HeadlessGame(Options& options) : m_options(options), m_log(true) {}
+    explicit HeadlessGame(Options& options)
+        : m_options(options), m_log(true), m_screenshot(options.frame.value_or(FrameSize{800, 1280})) {}
 
     // Installs the null backend, then starts the session (app layer, recording, launch).
     bool start(std::string& error) {
@@ -74,17 +62,10 @@ public:
         driver::DumpExtras extras;
         extras.log = m_log.lines();
         extras.audioJson = m_audio->callsJson();
-        if (path == "-") {
-            std::string line = driver::buildStateDump(extras, false);
-            std::fwrite(line.data(), 1, line.size(), stdout);
-            std::fputc('\n', stdout);
-            std::fflush(stdout);
-            return "";
-        }
-        std::string error;
-        return writeFile(path, driver::buildStateDump(extras, true), error) ? "" : "dump: " + error;
+        return driver::writeStateDump(path, extras);
     }
 
+    std::string screenshot(const std::string& path) { return m_screenshot.take(path); }
     GameInput& input() { return m_session.input(); }
 
 private:
@@ -92,6 +73,8 @@ private:
     LogCapture m_log;
     eng::NullRenderer m_renderer;
     eng::NullAudio* m_audio = nullptr;
+    // Before the session: its software renderer outlives the director and the textures.
+    driver::Screenshot m_screenshot;
     GameSession m_session;
 };
 
@@ -151,7 +134,8 @@ int runHeadless(const Options& options) {
             code = runUntilEnd(game);
         } else {
             driver::ScriptPlayer player(plan.commands, game.input(),
-                                        {[&game](const std::string& p) { return game.dump(p); }, nullptr});
+                                        {[&game](const std::string& p) { return game.dump(p); },
+                                         [&game](const std::string& p) { return game.screenshot(p); }});
             code = playScript(game, player, failure);
         }
     }

@@ -98,6 +98,18 @@ bool takeWords(LineReader& reader, size_t count, std::vector<std::string_view>& 
     return words.size() == count;
 }
 
+// The one word of a command read through parse: the usage line unless there is exactly one
+// word, "NAME: "WORD" is not EXPECTED" when parse refuses it.
+template <typename Parse>
+std::string readOneValue(LineReader& reader, const char* name, const char* argument,
+                         const std::string& expected, Parse parse) {
+    std::vector<std::string_view> words;
+    if (!takeWords(reader, 1, words)) {
+        return std::string("usage: ") + name + " " + argument;
+    }
+    return parse(words[0]) ? "" : std::string(name) + ": " + quoted(words[0]) + " is not " + expected;
+}
+
 ArgReader noArguments(std::string usage) {
     return [usage](LineReader& reader, Command&) {
         return reader.remainingWords().empty() ? std::string() : "usage: " + usage;
@@ -116,30 +128,21 @@ ArgReader point(std::string name) {
 }
 
 std::string readFrames(LineReader& reader, Command& c) {
-    std::vector<std::string_view> words;
-    if (!takeWords(reader, 1, words)) {
-        return "usage: frames N";
-    }
-    std::optional<int> n = parseInt(words[0]);
-    if (!n || *n < 0 || *n > MAX_FRAMES) {
-        return "frames: " + quoted(words[0]) + " is not a frame count from 0 to " +
-               std::to_string(MAX_FRAMES);
-    }
-    c.count = *n;
-    return "";
+    return readOneValue(reader, "frames", "N", "a frame count from 0 to " + std::to_string(MAX_FRAMES),
+                        [&c](std::string_view w) {
+                            std::optional<int> n = parseInt(w);
+                            c.count = n.value_or(0);
+                            return n && *n >= 0 && *n <= MAX_FRAMES;
+                        });
 }
 
 std::string readWait(LineReader& reader, Command& c) {
-    std::vector<std::string_view> words;
-    if (!takeWords(reader, 1, words)) {
-        return "usage: wait SECONDS";
-    }
-    std::optional<double> s = parseNumber(words[0]);
-    if (!s || *s < 0 || *s > MAX_WAIT_SECONDS) {
-        return "wait: " + quoted(words[0]) + " is not a number of seconds from 0 to 1000000";
-    }
-    c.seconds = *s;
-    return "";
+    return readOneValue(reader, "wait", "SECONDS", "a number of seconds from 0 to 1000000",
+                        [&c](std::string_view w) {
+                            std::optional<double> s = parseNumber(w);
+                            c.seconds = s.value_or(0);
+                            return s && *s >= 0 && *s <= MAX_WAIT_SECONDS;
+                        });
 }
 
 std::string readDrag(LineReader& reader, Command& c) {
@@ -300,44 +303,31 @@ std::string readStore(LineReader& reader, Command& c) {
 }
 
 std::string readSeed(LineReader& reader, Command& c) {
-    std::vector<std::string_view> words;
-    if (!takeWords(reader, 1, words)) {
-        return "usage: seed N";
-    }
-    std::optional<long> seed = parseLong(words[0]);
-    if (!seed) {
-        return "seed: " + quoted(words[0]) + " is not an integer";
-    }
-    c.seed = *seed;
-    return "";
+    return readOneValue(reader, "seed", "N", "an integer", [&c](std::string_view w) {
+        std::optional<long> seed = parseLong(w);
+        c.seed = seed.value_or(0);
+        return seed.has_value();
+    });
 }
 
 std::string readFrame(LineReader& reader, Command& c) {
-    std::vector<std::string_view> words;
-    if (!takeWords(reader, 1, words)) {
-        return "usage: frame WIDTHxHEIGHT";
-    }
-    std::optional<FrameSize> frame = parseFrameSize(words[0]);
-    if (!frame) {
-        return "frame: " + quoted(words[0]) + " is not WIDTHxHEIGHT in pixels (1 to 16384)";
-    }
-    c.count = frame->width;
-    c.count2 = frame->height;
-    return "";
+    return readOneValue(reader, "frame", "WIDTHxHEIGHT", "WIDTHxHEIGHT in pixels (1 to 16384)",
+                        [&c](std::string_view w) {
+                            std::optional<FrameSize> frame = parseFrameSize(w);
+                            c.count = frame ? frame->width : 0;
+                            c.count2 = frame ? frame->height : 0;
+                            return frame.has_value();
+                        });
 }
 
 std::string readLevel(LineReader& reader, Command& c) {
-    std::vector<std::string_view> words;
-    if (!takeWords(reader, 1, words)) {
-        return "usage: level WORLD-LEVEL";
-    }
-    std::optional<LevelChoice> level = parseLevelChoice(words[0]);
-    if (!level) {
-        return "level: " + quoted(words[0]) + " is not WORLD-LEVEL (1-1 to 3-30)";
-    }
-    c.count = level->world;
-    c.count2 = level->level;
-    return "";
+    return readOneValue(reader, "level", "WORLD-LEVEL", "WORLD-LEVEL (1-1 to 3-30)",
+                        [&c](std::string_view w) {
+                            std::optional<LevelChoice> level = parseLevelChoice(w);
+                            c.count = level ? level->world : 0;
+                            c.count2 = level ? level->level : 0;
+                            return level.has_value();
+                        });
 }
 
 std::string readAppLayer(LineReader& reader, Command& c) {

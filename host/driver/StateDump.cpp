@@ -6,7 +6,11 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 
 #include "TextParse.h"
 #include "engine/bridge/Bridge.h"
@@ -152,6 +156,27 @@ std::string buildStateDump(const DumpExtras& extras, bool pretty) {
         doc.Accept(writer);
     }
     return std::string(out.GetString(), out.GetSize());
+}
+
+std::string writeStateDump(const std::string& path, const DumpExtras& extras) {
+    if (path == "-") {
+        std::string line = buildStateDump(extras, false);
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        return "";
+    }
+    // Written aside and renamed, so that whoever watches for the file never reads half of it.
+    std::string part = path + ".part";
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out << buildStateDump(extras, true) << '\n';
+    out.close();
+    if (!out || std::rename(part.c_str(), path.c_str()) != 0) {
+        std::string reason = std::strerror(errno);
+        std::remove(part.c_str());
+        return "dump: cannot write " + path + ": " + reason;
+    }
+    return "";
 }
 
 } // namespace host::driver

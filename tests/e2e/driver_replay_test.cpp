@@ -2,21 +2,16 @@
 // alone, to the same board, score, clock, store and outgoing messages.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <functional>
 
+#include "support/host_json.h"
 #include "support/host_process.h"
 
 namespace {
 
-rapidjson::Document parse(const std::string& text) {
-    rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    EXPECT_FALSE(doc.HasParseError()) << text.substr(0, 200);
-    return doc;
-}
+using hostjson::compact;
+using hostjson::parse;
 
 // The node with the tag anywhere under node, or null.
 const rapidjson::Value* findTag(const rapidjson::Value& node, int tag) {
@@ -29,15 +24,6 @@ const rapidjson::Value* findTag(const rapidjson::Value& node, int tag) {
         }
     }
     return nullptr;
-}
-
-std::string text(const rapidjson::Value& v) {
-    rapidjson::Document copy;
-    copy.CopyFrom(v, copy.GetAllocator());
-    rapidjson::StringBuffer out;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
-    copy.Accept(writer);
-    return out.GetString();
 }
 
 // Title, world 1, level 1, three swaps, the pause page.
@@ -92,9 +78,9 @@ TEST(DriverReplay, ARecordedSessionReplaysToTheSameState) {
     ASSERT_TRUE(a["game"].IsObject());
     EXPECT_FALSE(a["game"]["paused"].GetBool()); // Retry built a fresh play screen
     for (const char* member : {"frame", "time", "scene", "store", "bridge_out", "game", "nodes"}) {
-        EXPECT_EQ(text(a[member]), text(b[member])) << member;
+        EXPECT_EQ(compact(a[member]), compact(b[member])) << member;
     }
-    EXPECT_EQ(text(a["game"]["board"]), text(b["game"]["board"]));
+    EXPECT_EQ(compact(a["game"]["board"]), compact(b["game"]["board"]));
     EXPECT_EQ(a["game"]["score"].GetInt(), b["game"]["score"].GetInt());
     EXPECT_EQ(a["game"]["timeLeft"].GetInt(), b["game"]["timeLeft"].GetInt());
 }

@@ -37,6 +37,25 @@ TEST(HostCli, BadCommandLinesExitWithTwoAndOneLine) {
     }
 }
 
+TEST(HostCli, NoDisplayTellsHowToRunHeadless) {
+    hostproc::TempFolder save;
+    auto r = hostproc::run(MATCH3_BINARY, {"--assets", MATCH3_ASSETS, "--save-dir", save.path()}, "",
+                           {"SDL_VIDEODRIVER=no-such-driver", "SDL_AUDIODRIVER=dummy"});
+    expectOneErrorLine(r, "run without a window with --headless");
+}
+
+TEST(HostCli, AnInvisibleFallbackWindowIsNoDisplay) {
+    // With no display to reach SDL falls back to its offscreen driver; that is no window either.
+    hostproc::TempFolder save;
+    auto r = hostproc::run(MATCH3_BINARY, {"--save-dir", save.path()}, "",
+                           {"SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    // Display libraries may say something of their own first; ours is the last line.
+    EXPECT_NE(r.err.find("match3: no display ("), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.rfind("match3: ")).find('\n'),
+              r.err.substr(r.err.rfind("match3: ")).size() - 1);
+}
+
 TEST(HostCli, HelpListsTheOptions) {
     auto r = match3({"--help"});
     EXPECT_EQ(r.exitCode, 0);

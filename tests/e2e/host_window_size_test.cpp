@@ -21,9 +21,12 @@ TEST(HostWindowSize, FitsNinetyPercentOfTheDisplayWithTheRightAspect) {
         {800, 1280, std::nullopt, 720, 1152, 720, 1152},
         // An emulated frame that fits is shown at its own size.
         {1920, 1080, host::FrameSize{540, 960}, 540, 960, 540, 960},
-        // A bigger one is scaled down with its aspect kept; the game still sees the full frame.
-        {1920, 1080, host::FrameSize{1080, 1920}, 1080, 1920, 547, 972},
+        // A bigger one is scaled down by whole units of its aspect (9:16, 3:4, 5:8).
+        {1920, 1080, host::FrameSize{1080, 1920}, 1080, 1920, 540, 960},
         {1920, 1080, host::FrameSize{1536, 2048}, 1536, 2048, 729, 972},
+        {1024, 768, host::FrameSize{800, 1280}, 800, 1280, 430, 688},
+        // An aspect without a usable unit (1081:1920) is rounded.
+        {1920, 1080, host::FrameSize{1081, 1920}, 1081, 1920, 547, 972},
         // A display that reports nothing usable still gives a window.
         {0, 0, std::nullopt, 5, 8, 5, 8},
     };

@@ -22,6 +22,24 @@ struct Result {
     std::string err;
 };
 
+// In a forked child: the standard descriptors given, the environment additions, then program.
+[[noreturn]] inline void execChild(const std::string& program, const std::vector<std::string>& args,
+                                   const std::vector<std::string>& environment, int in, int out, int err) {
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    for (const std::string& e : environment) {
+        putenv(const_cast<char*>(e.c_str()));
+    }
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
 // Runs program with args; environment additions are "NAME=value" words. Blocks until it ends.
 inline Result run(const std::string& program, const std::vector<std::string>& args,
                   const std::string& input = "", const std::vector<std::string>& environment = {}) {
@@ -31,22 +49,10 @@ inline Result run(const std::string& program, const std::vector<std::string>& ar
     }
     pid_t pid = fork();
     if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+        for (int fd : {in[1], out[0], err[0]}) {
             close(fd);
         }
-        for (const std::string& e : environment) {
-            putenv(const_cast<char*>(e.c_str()));
-        }
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        execChild(program, args, environment, in[0], out[1], err[1]);
     }
     close(in[0]);
     close(out[1]);
@@ -101,6 +107,50 @@ inline Result run(const std::string& program, const std::vector<std::string>& ar
 inline Result match3(const std::vector<std::string>& args, const std::string& input = "") {
     return run(MATCH3_BINARY, args, input, {"SDL_AUDIODRIVER=dummy"});
 }
+
+// A program that runs on its own (a window) until it is told to stop: its output goes to files.
+class Background {
+public:
+    Background(const std::string& program, const std::vector<std::string>& args, const std::string& outPath,
+               const std::string& errPath, const std::vector<std::string>& environment) {
+        m_pid = fork();
+        if (m_pid == 0) {
+            execChild(program, args, environment, open("/dev/null", O_RDONLY),
+                      open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+                      open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+        }
+    }
+    ~Background() { stop(); }
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+
+    // Whether it is still running.
+    bool running() {
+        if (m_pid <= 0 || m_exitCode >= 0) {
+            return false;
+        }
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return false;
+        }
+        return true;
+    }
+    // Asks it to end (SIGTERM, which SDL turns into a quit request) and returns its exit code.
+    int stop() {
+        if (running()) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+            m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        return m_exitCode;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_exitCode = -1;
+};
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempFolder {

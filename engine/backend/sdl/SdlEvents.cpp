@@ -26,7 +26,11 @@ int engineKey(SDL_Keycode key) {
 } // namespace
 
 void SdlView::queueTouch(TouchPhase phase, float x, float y) {
-    Director::getInstance()->getEventDispatcher()->queueTouch(phase, 0, frameToDesign(x, y));
+    Vec2 location = frameToDesign(x, y);
+    Director::getInstance()->getEventDispatcher()->queueTouch(phase, 0, location);
+    if (onTouchQueued) {
+        onTouchQueued(phase, location);
+    }
 }
 
 void SdlView::setBackground(bool background) {
@@ -127,6 +131,9 @@ void SdlView::handleEvent(const SDL_Event& event) {
         int key = engineKey(event.key.keysym.sym);
         if (key >= 0 && !event.key.repeat) {
             Director::getInstance()->getEventDispatcher()->queueKey(key, event.type == SDL_KEYDOWN);
+            if (onKeyQueued) {
+                onKeyQueued(key, event.type == SDL_KEYDOWN);
+            }
         }
         break;
     }

@@ -43,6 +43,10 @@ public:
     // Called when the window loses focus or is minimised, and when that ends.
     std::function<void()> onEnterBackground;
     std::function<void()> onEnterForeground;
+    // See every touch (design coordinates) and key the view queues, as it queues them (the host
+    // records sessions with them).
+    std::function<void(TouchPhase phase, const Vec2& location)> onTouchQueued;
+    std::function<void(int keyCode, bool pressed)> onKeyQueued;
 
     // Handles every pending event.
     void pollEvents();

@@ -1,0 +1,189 @@
+#include "WindowRun.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "FixedStepClock.h"
+#include "GameSession.h"
+#include "GatedRenderer.h"
+#include "LogCapture.h"
+#include "RunPlan.h"
+#include "WindowSize.h"
+#include "driver/ScriptPlayer.h"
+#include "driver/StateDump.h"
+#include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/sdl/SdlView.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/platform/Audio.h"
+
+namespace host {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string noDisplay(const std::string& reason) {
+    return "no display (" + reason + "); run without a window with --headless";
+}
+
+// Without a display SDL quietly falls back to drivers that show nothing; a window nobody sees is
+// no window, unless SDL_VIDEODRIVER asked for one of them on purpose.
+bool findDisplay(int& width, int& height, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        error = "SDL found no screen to show a window on";
+        return false;
+    }
+    return eng::SdlView::usableDisplaySize(width, height, error);
+}
+
+// The replay of a recording, if one was asked for: its lines run before the steps they belong
+// to; when it is over the game simply goes on and the player can take over.
+class Replay {
+public:
+    Replay(const RunPlan& plan, GameInput& input, const LogCapture& log)
+        : m_active(plan.hasScript),
+          m_player(plan.commands, input,
+                   {[&log](const std::string& path) { return dump(path, log); },
+                    [](const std::string&) {
+                        eng::log("replay: screenshots are for headless runs; skipped");
+                        return std::string();
+                    }}) {}
+
+    // Before each step. False when the recording failed (see error()).
+    bool beforeStep() {
+        if (!m_active) {
+            return true;
+        }
+        switch (m_player.beforeFrame()) {
+        case driver::ScriptPlayer::Next::Frame:
+            return true;
+        case driver::ScriptPlayer::Next::Finished:
+            eng::log("replay: the recording is over; the game goes on");
+            m_active = false;
+            return true;
+        case driver::ScriptPlayer::Next::Failed:
+            m_active = false;
+            return false;
+        }
+        return true;
+    }
+    const std::string& error() const { return m_player.error(); }
+
+private:
+    // The window's audio records nothing, so a dump here has no audio calls.
+    static std::string dump(const std::string& path, const LogCapture& log) {
+        driver::DumpExtras extras;
+        extras.log = log.lines();
+        return driver::writeStateDump(path, extras);
+    }
+    bool m_active;
+    driver::ScriptPlayer m_player;
+};
+
+// The frame loop. Real time is turned into fixed steps; input is handled between them; the last
+// state of a refresh is drawn once. Waiting for events (or the next step) keeps the loop from
+// spinning while nothing happens; in the background no step runs at all.
+int loop(eng::SdlView& view, GatedRenderer& gate, GameSession& session, Replay& replay,
+         std::string& failure) {
+    eng::Director* director = eng::Director::getInstance();
+    FixedStepClock clock;
+    Clock::time_point last = Clock::now();
+    while (!director->isEndRequested() && !view.isCloseRequested()) {
+        if (director->isAnimating()) {
+            view.waitEvents(static_cast<int>(std::ceil(clock.untilNextStep() * 1000)));
+        } else {
+            view.waitEvents(250);
+        }
+        Clock::time_point now = Clock::now();
+        double elapsed = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (!director->isAnimating()) {
+            // Time spent in the background is not played.
+            clock.reset();
+            continue;
+        }
+        for (int steps = clock.advance(elapsed); steps > 0 && director->isAnimating(); --steps) {
+            if (!replay.beforeStep()) {
+                failure = replay.error();
+                return 2;
+            }
+            director->mainLoop(static_cast<float>(clock.stepSeconds()));
+            session.stepDone();
+        }
+        if (gate.takeMissedFrame()) {
+            gate.setOpen(true);
+            director->drawScene();
+            gate.setOpen(false);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int runWindow(const Options& options) {
+    RunPlan plan;
+    if (int code = planRun(options, options.replayPath, plan)) {
+        return code;
+    }
+    int displayWidth = 0, displayHeight = 0;
+    std::string error;
+    if (!findDisplay(displayWidth, displayHeight, error)) {
+        std::fprintf(stderr, "match3: %s\n", noDisplay(error).c_str());
+        return 2;
+    }
+    WindowLayout layout = chooseWindowLayout(displayWidth, displayHeight, plan.options.frame);
+    eng::SdlView* view = eng::SdlView::create("My Game", layout.window.width, layout.window.height,
+                                              plan.options.fullscreen, error);
+    if (!view) {
+        std::fprintf(stderr, "match3: %s\n", noDisplay(error).c_str());
+        return 2;
+    }
+    int code = 0;
+    std::string failure;
+    {
+        LogCapture log(true);
+        // The director owns the view from here on; the session tears both down.
+        GameSession session;
+        eng::Director* director = eng::Director::getInstance();
+        director->setOpenGLView(view);
+        GatedRenderer gate(*view->getRenderer());
+        director->setRenderer(&gate);
+        eng::AudioEngine::setInstance(eng::SdlAudio::create());
+        view->onEnterBackground = [&session] { session.input().background(); };
+        view->onEnterForeground = [&session] { session.input().foreground(); };
+        view->onTouchQueued = [&session](eng::TouchPhase phase, const eng::Vec2& location) {
+            session.input().windowTouchQueued(phase, location);
+        };
+        view->onKeyQueued = [&session](int keyCode, bool pressed) {
+            session.input().windowKeyQueued(keyCode, pressed);
+        };
+        applyStartingStore(plan);
+        FrameSize frame{static_cast<int>(view->getFrameSize().width),
+                        static_cast<int>(view->getFrameSize().height)};
+        if (!session.start(plan.options, frame, true, error)) {
+            failure = "match3: " + error;
+            code = 1;
+        } else {
+            Replay replay(plan, session.input(), log);
+            code = loop(*view, gate, session, replay, failure);
+        }
+        director->setRenderer(nullptr);
+    }
+    if (!failure.empty()) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
+    }
+    return code;
+}
+
+} // namespace host
