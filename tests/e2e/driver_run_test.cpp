@@ -1,7 +1,10 @@
 // The headless driver running the real game: what a dump holds, how time passes, and how a
 // script that goes wrong stops.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+
+#include <set>
 
 #include "support/host_process.h"
 
@@ -83,6 +86,32 @@ TEST_F(DriverRun, ADumpOfTheTitleScreenHoldsEveryMember) {
     ASSERT_TRUE(d["log"].IsArray());
     EXPECT_STREQ(d["log"][0].GetString(), "main: native init");
     EXPECT_TRUE(d["game"].IsNull());
+}
+
+TEST_F(DriverRun, AScriptTakesAScreenshotAtTheFrameSizeAndADump) {
+    auto r = run("frames 20\nscreenshot {dir}/title.png\ndump {dir}/title.json\n", {"--frame", "540x960"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    SDL_Surface* shot = IMG_Load(folder.file("title.png").c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    EXPECT_EQ(shot->w, 540);
+    EXPECT_EQ(shot->h, 960);
+    // The title's picture fills the frame: far from a black or one-coloured image.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_NE(rgba, nullptr);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < rgba->h; y += 37) {
+        for (int x = 0; x < rgba->w; x += 29) {
+            colours.insert(static_cast<const uint32_t*>(rgba->pixels)[y * rgba->pitch / 4 + x]);
+        }
+    }
+    EXPECT_GT(colours.size(), 20u);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(shot);
+
+    rapidjson::Document d = readDump("title.json");
+    EXPECT_EQ(d["frameSize"][0].GetDouble(), 540);
+    EXPECT_EQ(d["frameSize"][1].GetDouble(), 960);
+    EXPECT_STREQ(d["scene"].GetString(), "MainScene");
 }
 
 TEST_F(DriverRun, TheStdoutDumpIsOneLineAndTheLevelOptionOpensThePlayScreen) {
