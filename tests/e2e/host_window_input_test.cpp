@@ -41,7 +41,7 @@ SDL_Event key(Uint32 type, SDL_Keycode code) {
 }
 
 TEST(HostWindowInput, TheWindowsInputIsRecordedInDesignCoordinates) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::string error;
     // A window of half the design size: window pixels are design pixels times 0.5.
     eng::SdlView* view = eng::SdlView::create("test", 400, 640, false, error);

@@ -1,4 +1,4 @@
-// The window program on SDL's offscreen video driver (no screen needed): a recorded session
+// The window program on SDL's dummy video driver (no screen needed): a recorded session
 // replayed in the window, at real speed on fixed 1/60 s steps, ends in the same state as the same
 // recording replayed headless.
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ TEST(HostWindow, AReplayInTheWindowEndsWhereTheHeadlessReplayEnds) {
         hostproc::Background window(
             MATCH3_BINARY, {"--save-dir", folder.file("save2"), "--replay", folder.file("window.txt")},
             folder.file("window.out"), folder.file("window.err"),
-            {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+            {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
         // The window plays in real time: the session is under three seconds long. (Dumps appear
         // whole: they are written aside and renamed.)
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
