@@ -75,17 +75,29 @@ std::optional<bool> parseBool(std::string_view word) {
     return std::nullopt;
 }
 
+namespace {
+
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string at -O3.
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    out.append(text);
+    out += '"';
+    return out;
+}
+
+} // namespace
+
 std::string checkStoreValue(std::string_view type, std::string_view value) {
     if (type == "int") {
-        return parseInt(value) ? "" : "\"" + std::string(value) + "\" is not an int";
+        return parseInt(value) ? "" : quoted(value) + " is not an int";
     }
     if (type == "bool") {
-        return parseBool(value) ? "" : "\"" + std::string(value) + "\" is not a bool (true or false)";
+        return parseBool(value) ? "" : quoted(value) + " is not a bool (true or false)";
     }
     if (type == "string") {
         return "";
     }
-    return "the type is int, bool or string, not \"" + std::string(type) + "\"";
+    return "the type is int, bool or string, not " + quoted(type);
 }
 
 } // namespace host
