@@ -177,7 +177,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
     OptionsResult result;
     Options& o = result.options;
     for (const std::string& word : args) {
-        o.commandLine += " " + shellWord(word);
+        o.commandLine += ' ';
+        o.commandLine += shellWord(word);
     }
     size_t i = 0;
     for (; i < args.size(); ++i) {

@@ -75,17 +75,13 @@ std::optional<bool> parseBool(std::string_view word) {
     return std::nullopt;
 }
 
-namespace {
-
-// Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string at -O3.
 std::string quoted(std::string_view text) {
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string at -O3.
     std::string out = "\"";
     out.append(text);
     out += '"';
     return out;
 }
-
-} // namespace
 
 std::string checkStoreValue(std::string_view type, std::string_view value) {
     if (type == "int") {

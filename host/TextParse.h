@@ -23,6 +23,9 @@ std::optional<LevelChoice> parseLevelChoice(std::string_view word);
 // "true"/"1" and "false"/"0".
 std::optional<bool> parseBool(std::string_view word);
 
+// The text in double quotes, for messages.
+std::string quoted(std::string_view text);
+
 // Checks a value for the store's typed set: type "int", "bool" or "string". Returns an error
 // text ("\"abc\" is not an int") or "".
 std::string checkStoreValue(std::string_view type, std::string_view value);

@@ -76,10 +76,6 @@ private:
 // The result of reading one command's arguments: an error text, or "" with the command filled.
 using ArgReader = std::function<std::string(LineReader&, Command&)>;
 
-std::string quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
-}
-
 std::string readCoordinates(const std::vector<std::string_view>& words, size_t first, size_t count,
                             std::string_view name, float* out[]) {
     for (size_t i = 0; i < count; ++i) {
