@@ -41,12 +41,18 @@ void NodeGrid::setGridActive(bool active, const Size& gridSize) {
     m_gridSize = Size(std::clamp(std::round(gridSize.width), 1.0f, kMaxCellsPerSide),
                       std::clamp(std::round(gridSize.height), 1.0f, kMaxCellsPerSide));
     int columns = int(m_gridSize.width), rows = int(m_gridSize.height);
-    const Size& size = getContentSize();
+    // Children centred on the node's origin (a panel whose picture sits at (0,0)) lie partly
+    // outside the content rectangle; the picture covers them too.
+    m_gridRect = Rect(0, 0, getContentSize().width, getContentSize().height);
+    for (Node* child : m_children) {
+        m_gridRect = m_gridRect.unionWithRect(child->getBoundingBox());
+    }
+    const Rect& area = m_gridRect;
     m_original.reserve(size_t(columns + 1) * size_t(rows + 1));
     for (int y = 0; y <= rows; ++y) {
         for (int x = 0; x <= columns; ++x) {
-            m_original.emplace_back(size.width * float(x) / float(columns),
-                                    size.height * float(y) / float(rows));
+            m_original.emplace_back(area.origin.x + area.size.width * float(x) / float(columns),
+                                    area.origin.y + area.size.height * float(y) / float(rows));
         }
     }
     m_vertices = m_original;
@@ -64,7 +70,8 @@ void NodeGrid::setGridActive(bool active, const Size& gridSize) {
 
 void NodeGrid::visit(const DrawContext& parentContext) {
     Renderer* renderer = parentContext.renderer;
-    const Size& size = getContentSize();
+    const Rect& area = m_gridRect;
+    const Size& size = area.size;
     if (!m_visible || !m_gridActive || !renderer || size.width <= 0 || size.height <= 0 ||
         m_vertices.size() != m_original.size() || m_original.empty()) {
         Node::visit(parentContext);
@@ -84,6 +91,8 @@ void NodeGrid::visit(const DrawContext& parentContext) {
     // opacity they would have had, which includes this node's only where it cascades.
     DrawContext inside;
     inside.renderer = renderer;
+    inside.world.tx = -area.origin.x;
+    inside.world.ty = -area.origin.y;
     sortChildrenIfNeeded();
     std::vector<RefPtr<Node>> children(m_children.begin(), m_children.end());
     for (const RefPtr<Node>& child : children) {
@@ -97,7 +106,8 @@ void NodeGrid::visit(const DrawContext& parentContext) {
     for (size_t i = 0; i < m_mesh.size(); ++i) {
         m_mesh[i].position = context.world.apply(m_vertices[i]);
         // The picture's rows run from the top, this node's y from the bottom.
-        m_mesh[i].texCoord = Vec2(m_original[i].x / size.width, 1 - m_original[i].y / size.height);
+        m_mesh[i].texCoord = Vec2((m_original[i].x - area.origin.x) / size.width,
+                                  1 - (m_original[i].y - area.origin.y) / size.height);
         m_mesh[i].color = Color4B{m_color.r, m_color.g, m_color.b, alpha};
     }
     renderer->drawTargetTriangles(target, m_mesh.data(), int(m_mesh.size()), m_indices.data(),

@@ -8,8 +8,9 @@
 namespace eng {
 
 // A node that can run grid effects (Liquid, Waves). While an effect runs, its children are drawn
-// into an offscreen picture of the node's content size, which is then drawn through a mesh of
-// gridSize cells whose vertices the effect displaces. Without an effect children draw directly.
+// into an offscreen picture of the area they cover together with the node's content rectangle,
+// which is then drawn through a mesh of gridSize cells whose vertices the effect displaces. Without
+// an effect children draw directly.
 class NodeGrid : public Node {
 public:
     static NodeGrid* create();
@@ -22,6 +23,8 @@ public:
     // the bottom; the original flat positions and the current displaced ones.
     const std::vector<Vec2>& getOriginalVertices() const { return m_original; }
     std::vector<Vec2>& getVertices() { return m_vertices; }
+    // The area (node space) the picture covers, fixed when the effect starts.
+    const Rect& getGridRect() const { return m_gridRect; }
 
     void visit(const DrawContext& parentContext) override;
 
@@ -29,6 +32,7 @@ private:
     NodeGrid() = default;
     bool m_gridActive = false;
     Size m_gridSize;
+    Rect m_gridRect;
     std::vector<Vec2> m_original;
     std::vector<Vec2> m_vertices;
     std::vector<int> m_indices; // two triangles per cell, made when the grid starts

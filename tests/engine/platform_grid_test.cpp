@@ -148,4 +148,26 @@ TEST_F(GridEffect, AGridEffectOnAnOrdinaryNodeOnlyLogs) {
         << platform_test::joined(log);
 }
 
+TEST_F(GridEffect, APictureCentredOnTheGridsOriginIsCapturedWhole) {
+    // Like the title's sound panel: its picture sits at (0,0) with a centre anchor.
+    m_grid->removeFromParent();
+    eng::NodeGrid* panel = eng::NodeGrid::create();
+    eng::Texture2D* texture =
+        eng::Texture2D::createWithPixels(std::vector<uint8_t>(80 * 40 * 4, 255), 80, 40, "panel");
+    panel->addChild(eng::Sprite::createWithTexture(texture));
+    panel->setContentSize(eng::Size(80, 40));
+    panel->setPosition(400, 600);
+    m_scene->addChild(panel);
+    panel->runAction(eng::Waves::create(0.7f, eng::Size(8, 4), 2, 10.0f));
+    step(5);
+    EXPECT_EQ(panel->getGridRect(), eng::Rect(-40, -20, 120, 60));
+    ASSERT_EQ(m_renderer.targetSizes.size(), 1u);
+    EXPECT_EQ(m_renderer.targetSizes[0], eng::Size(120, 60));
+    // The picture lands inside the offscreen picture, not half outside it.
+    ASSERT_EQ(m_renderer.quads.size(), 1u);
+    EXPECT_EQ(m_renderer.quads[0].quad.corners[0].position, eng::Vec2(0, 0));
+    EXPECT_EQ(m_renderer.quads[0].quad.corners[2].position, eng::Vec2(80, 40));
+    EXPECT_EQ(panel->getOriginalVertices().front(), eng::Vec2(-40, -20));
+}
+
 } // namespace
