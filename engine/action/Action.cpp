@@ -41,11 +41,10 @@ void ActionInterval::startWithTarget(Node* target) {
 void ActionInterval::step(float dt) {
     m_firstTick = false;
     m_elapsed += dt;
-    double t = 1.0;
-    if (m_duration > 0 && m_elapsed + kTolerance < m_duration) {
-        t = std::clamp(m_elapsed / m_duration, 0.0, 1.0);
-    }
-    update(float(t));
+    double duration = m_duration;
+    // Below the duration the quotient is below 1 already; only a negative dt needs the floor.
+    bool running = duration > 0 && m_elapsed + kTolerance < duration;
+    update(running ? float(std::max(0.0, m_elapsed / duration)) : 1.0f);
 }
 
 bool ActionInterval::isDone() const {

@@ -33,6 +33,12 @@ protected:
     Node* m_target = nullptr;
     Node* m_originalTarget = nullptr;
     int m_tag = INVALID_TAG;
+
+private:
+    friend class ActionManager;
+    // The action manager runs this action (added and not yet stopped): running it again must
+    // first stop the earlier run, and only then is a search for it needed.
+    bool m_managed = false;
 };
 
 // An action with a fixed duration (0 for instant actions).

@@ -29,6 +29,7 @@ void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_lastFrame = -1;
     auto* sprite = dynamic_cast<Sprite*>(target);
+    m_sprite = sprite;
     if (!sprite) {
         log("action: animate runs on a %s, not a sprite; nothing is shown",
             target ? target->getTypeName().c_str() : "null target");
@@ -37,7 +38,8 @@ void Animate::startWithTarget(Node* target) {
 }
 
 void Animate::update(float t) {
-    auto* sprite = dynamic_cast<Sprite*>(m_target);
+    // A stop (which clears the target) ends the showing too.
+    Sprite* sprite = m_target ? m_sprite : nullptr;
     const RefVector<SpriteFrame>& frames = m_animation->getFrames();
     if (!sprite || frames.empty()) {
         return;
@@ -54,12 +56,13 @@ void Animate::update(float t) {
 }
 
 void Animate::stop() {
-    if (auto* sprite = dynamic_cast<Sprite*>(m_target)) {
+    if (Sprite* sprite = m_target ? m_sprite : nullptr) {
         if (m_animation->getRestoreOriginalFrame() && m_originalFrame) {
             sprite->setSpriteFrame(m_originalFrame.get());
         }
     }
     m_originalFrame.reset();
+    m_sprite = nullptr;
     ActionInterval::stop();
 }
 

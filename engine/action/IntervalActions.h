@@ -11,6 +11,7 @@
 namespace eng {
 
 class Animation;
+class Sprite;
 class SpriteFrame;
 
 class MoveTo : public ActionInterval {
@@ -104,6 +105,7 @@ public:
     void stop() override;
 
 protected:
+    static Sequence* createFrom(FiniteTimeAction* const* actions, size_t count);
     std::vector<RefPtr<FiniteTimeAction>> m_actions;
     size_t m_current = 0;
     double m_carry = 0;
@@ -137,6 +139,8 @@ public:
 protected:
     RefPtr<Animation> m_animation;
     RefPtr<SpriteFrame> m_originalFrame;
+    // The target as a sprite, found once at the start instead of on every step.
+    Sprite* m_sprite = nullptr;
     int m_lastFrame = -1;
 };
 

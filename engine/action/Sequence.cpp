@@ -1,19 +1,25 @@
 #include "engine/action/IntervalActions.h"
 
 #include <algorithm>
+#include <span>
 
 #include "engine/base/Log.h"
 
 namespace eng {
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
+    return createFrom(actions.begin(), actions.size());
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    return createFrom(actions.data(), actions.size());
+}
+
+Sequence* Sequence::createFrom(FiniteTimeAction* const* actions, size_t count) {
     auto* sequence = new Sequence();
+    sequence->m_actions.reserve(count);
     double total = 0;
-    for (FiniteTimeAction* action : actions) {
+    for (FiniteTimeAction* action : std::span(actions, count)) {
         if (!action) {
             log("action: sequence with a missing action (skipped)");
             continue;

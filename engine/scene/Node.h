@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -166,6 +168,12 @@ protected:
     bool m_cascadeOpacity = false;
     Color3B m_color;
     bool m_running = false;
+
+private:
+    friend class ActionManager;
+    // Where the action manager keeps this node's running actions, so that looking them up
+    // (every action started, every node entering or leaving) needs no search.
+    size_t m_actionEntry = SIZE_MAX;
 };
 
 } // namespace eng
