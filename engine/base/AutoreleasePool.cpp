@@ -28,11 +28,14 @@ void AutoreleasePool::addObject(Ref* object) {
 
 void AutoreleasePool::clear() {
     // Releasing may destroy objects whose destructors autorelease others; those wait for the next clear.
-    std::vector<Ref*> releasing;
-    releasing.swap(m_objects);
+    std::vector<Ref*> releasing = std::move(m_objects);
+    m_objects = std::move(m_spare);
+    m_objects.clear();
     for (Ref* object : releasing) {
         object->release();
     }
+    releasing.clear();
+    m_spare = std::move(releasing);
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

@@ -25,6 +25,8 @@ public:
 
 private:
     std::vector<Ref*> m_objects;
+    // The list released last time, kept empty with its room so that a frame allocates no list.
+    std::vector<Ref*> m_spare;
 };
 
 } // namespace eng

@@ -18,12 +18,17 @@ LogSink& currentSink() {
 }
 
 std::string vformat(const char* fmt, va_list args) {
+    // Most texts (frame names, log lines) are short: one pass into a buffer on the stack.
+    char buffer[256];
     va_list copy;
     va_copy(copy, args);
-    int size = std::vsnprintf(nullptr, 0, fmt, copy);
+    int size = std::vsnprintf(buffer, sizeof buffer, fmt, copy);
     va_end(copy);
     if (size <= 0) {
         return {};
+    }
+    if (size_t(size) < sizeof buffer) {
+        return std::string(buffer, size_t(size));
     }
     std::string out(static_cast<size_t>(size), '\0');
     std::vsnprintf(out.data(), out.size() + 1, fmt, args);

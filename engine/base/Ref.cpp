@@ -7,16 +7,8 @@ namespace eng {
 
 Ref::~Ref() = default;
 
-void Ref::retain() {
-    ENG_ASSERT(m_referenceCount > 0, "retain of a destroyed object");
-    ++m_referenceCount;
-}
-
-void Ref::release() {
-    ENG_ASSERT(m_referenceCount > 0, "release of a destroyed object");
-    if (--m_referenceCount == 0) {
-        delete this;
-    }
+void Ref::referenceOfDestroyedObject(const char* message) {
+    assertFailed("m_referenceCount > 0", message, __FILE__, __LINE__);
 }
 
 Ref* Ref::autorelease() {

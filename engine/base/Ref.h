@@ -10,9 +10,22 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain();
+    // Inline: every RefPtr copy, child and running action goes through these.
+    void retain() {
+        if (m_referenceCount == 0) [[unlikely]] {
+            referenceOfDestroyedObject("retain of a destroyed object");
+        }
+        ++m_referenceCount;
+    }
     // Drops one reference; the object is deleted when none is left.
-    void release();
+    void release() {
+        if (m_referenceCount == 0) [[unlikely]] {
+            referenceOfDestroyedObject("release of a destroyed object");
+        }
+        if (--m_referenceCount == 0) {
+            delete this;
+        }
+    }
     // Gives the creator's reference to the autorelease pool. Returns this.
     Ref* autorelease();
     unsigned getReferenceCount() const { return m_referenceCount; }
@@ -21,6 +34,8 @@ protected:
     Ref() = default;
 
 private:
+    // Reports a retain or release of an object with no reference left (through the assert hook).
+    static void referenceOfDestroyedObject(const char* message);
     unsigned m_referenceCount = 1;
 };
 

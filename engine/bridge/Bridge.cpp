@@ -92,11 +92,14 @@ size_t Bridge::pendingCount() {
 }
 
 void Bridge::deliverPending() {
-    std::deque<std::string> batch;
-    {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
-        batch.swap(m_queue);
+    std::unique_lock<std::mutex> lock(m_queueMutex);
+    // Nearly every frame has nothing to deliver, and even an empty deque allocates: leave first.
+    if (m_queue.empty()) {
+        return;
     }
+    std::deque<std::string> batch;
+    batch.swap(m_queue);
+    lock.unlock();
     for (const std::string& json : batch) {
         if (m_observer) {
             m_observer(json);

@@ -16,11 +16,8 @@
 #include "engine/scene/Texture2D.h"
 
 namespace eng {
-namespace {
 
-Director* s_instance = nullptr;
-
-} // namespace
+Director* Director::s_instance = nullptr;
 
 Director::Director()
     : m_scheduler(std::make_unique<Scheduler>()), m_actionManager(std::make_unique<ActionManager>()),
@@ -35,10 +32,6 @@ Director* Director::getInstance() {
     if (!s_instance) {
         s_instance = new Director();
     }
-    return s_instance;
-}
-
-Director* Director::peekInstance() {
     return s_instance;
 }
 

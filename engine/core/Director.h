@@ -21,7 +21,7 @@ class Director {
 public:
     static Director* getInstance();
     // The director if one exists, without creating one (destructors and clean-up paths).
-    static Director* peekInstance();
+    static Director* peekInstance() { return s_instance; }
     // Tears down the running scene, caches and services, so a test can start afresh.
     static void destroyInstance();
 
@@ -78,6 +78,8 @@ public:
     ~Director();
 
 private:
+    // Inline for the per-frame paths that ask for it (every node change marks the frame dirty).
+    static Director* s_instance;
     Director();
     void applyPendingScene();
     void finishTransition();

@@ -190,6 +190,10 @@ void EventDispatcher::queueKey(int keyCode, bool pressed) {
 }
 
 void EventDispatcher::dispatchQueued() {
+    // Most frames have no input, and even an empty deque allocates: leave first.
+    if (m_queue.empty()) {
+        return;
+    }
     // Input queued while dispatching waits for the next frame.
     std::deque<Queued> queue;
     queue.swap(m_queue);

@@ -19,14 +19,17 @@ template <class List, class Pred> auto findLive(List& list, Pred pred) {
 
 // Marks matching timers removed at once (they never fire again); the lists shrink outside update().
 template <class Pred> void Scheduler::removeTimersIf(Pred pred) {
+    bool any = false;
     for (auto* list : {&m_timers, &m_pendingTimers}) {
         for (Timer& t : *list) {
             if (pred(t)) {
                 t.removed = true;
+                any = true;
             }
         }
     }
-    if (!m_updating) {
+    // Every node destroyed comes here, nearly all of them without timers.
+    if (any && !m_updating) {
         std::erase_if(m_timers, [](const Timer& t) { return t.removed; });
         std::erase_if(m_pendingTimers, [](const Timer& t) { return t.removed; });
     }
@@ -88,14 +91,16 @@ void Scheduler::scheduleUpdate(Node* target, bool paused) {
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
+    bool any = false;
     for (auto* list : {&m_updates, &m_pendingUpdates}) {
         for (Update& u : *list) {
             if (u.target == target) {
                 u.removed = true;
+                any = true;
             }
         }
     }
-    if (!m_updating) {
+    if (any && !m_updating) {
         std::erase_if(m_updates, [](const Update& u) { return u.removed; });
         std::erase_if(m_pendingUpdates, [](const Update& u) { return u.removed; });
     }

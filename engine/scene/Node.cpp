@@ -16,6 +16,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
+#include "engine/scene/ChildSnapshot.h"
 #include "engine/scene/Scene.h"
 
 namespace eng {
@@ -369,7 +370,11 @@ namespace {
 
 // Children may be added or removed by the callbacks; walk a retained snapshot.
 template <class Fn> void forEachChildSafely(const std::vector<Node*>& children, Fn fn) {
-    std::vector<RefPtr<Node>> snapshot(children.begin(), children.end());
+    // Most nodes are leaves (digits, tile sprites): no snapshot to build.
+    if (children.empty()) {
+        return;
+    }
+    ChildSnapshot snapshot(children);
     for (const RefPtr<Node>& child : snapshot) {
         fn(child.get());
     }
@@ -448,7 +453,7 @@ void Node::visit(const DrawContext& parentContext) {
         return;
     }
     // Drawing calls no game code, but keep the children alive in case a renderer does.
-    std::vector<RefPtr<Node>> children(m_children.begin(), m_children.end());
+    ChildSnapshot children(m_children);
     size_t i = 0;
     for (; i < children.size() && children[i]->m_localZOrder < 0; ++i) {
         children[i]->visit(childContext);

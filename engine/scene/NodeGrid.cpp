@@ -6,6 +6,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/ChildSnapshot.h"
 
 namespace eng {
 namespace {
@@ -94,7 +95,7 @@ void NodeGrid::visit(const DrawContext& parentContext) {
     inside.world.tx = -area.origin.x;
     inside.world.ty = -area.origin.y;
     sortChildrenIfNeeded();
-    std::vector<RefPtr<Node>> children(m_children.begin(), m_children.end());
+    ChildSnapshot children(m_children);
     for (const RefPtr<Node>& child : children) {
         child->visit(inside);
     }
