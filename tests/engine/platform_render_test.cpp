@@ -95,6 +95,31 @@ TEST_F(SoftwareScreenshot, SpritesLandWhereTheDesignPutsThem) {
     EXPECT_TRUE(looksLike(at(300, 490), Color4B{128, 128, 128, 255}));
 }
 
+TEST_F(SoftwareScreenshot, AQuarterTurnTurnsThePictureNotJustItsBox) {
+    // A 100x40 picture, red on its left half and green on its right, like an edge corner piece.
+    std::vector<uint8_t> pixels(100 * 40 * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        bool left = (i / 4) % 100 < 50;
+        pixels[i] = left ? 255 : 0, pixels[i + 1] = left ? 0 : 255, pixels[i + 2] = 0, pixels[i + 3] = 255;
+    }
+    struct Case {
+        float rotation;
+        Color4B top, bottom;
+    };
+    for (Case c : {Case{90, kRed, kGreen}, Case{-90, kGreen, kRed}}) {
+        m_scene->removeAllChildren();
+        eng::Sprite* piece = eng::Sprite::createWithTexture(
+            eng::Texture2D::createWithPixels(pixels, 100, 40, "halves"));
+        piece->setPosition(400, 640);
+        piece->setRotation(c.rotation);
+        m_scene->addChild(piece);
+        step(1);
+        // Turned clockwise the left half ends on top; the picture stands around (200, 320).
+        EXPECT_TRUE(looksLike(at(200, 300), c.top)) << "rotation " << c.rotation;
+        EXPECT_TRUE(looksLike(at(200, 340), c.bottom)) << "rotation " << c.rotation;
+    }
+}
+
 TEST_F(SoftwareScreenshot, ParticlesAddTheirLightToWhatIsBelow) {
     m_scene->addChild(solidSprite(200, 200, kBlue, 200, 400));
     eng::ParticleConfig config;

@@ -204,6 +204,19 @@ void SdlRenderer::drawQuad(Texture2D* texture, const Quad& quad, const BlendFunc
         return;
     }
     useTextureAs(uploaded, blendModeOf(blend), Color4B{});
+    const Vertex* c = quad.corners;
+    if (near(c[0].position.x, c[1].position.x) && near(c[1].position.y, c[2].position.y)) {
+        // A quarter-turned picture (an edge piece at 90 degrees). SDL's software renderer takes two
+        // triangles of one call that make an upright rectangle for a plain copy and then loses the
+        // turn, so the triangles go one call each.
+        const Vertex first[3] = {c[0], c[1], c[2]};
+        const Vertex second[3] = {c[0], c[2], c[3]};
+        for (const Vertex* triangle : {first, second}) {
+            toSdl(triangle, 3);
+            SDL_RenderGeometry(m_renderer, uploaded, m_sdlVertices.data(), 3, nullptr, 0);
+        }
+        return;
+    }
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     toSdl(quad.corners, 4);
     SDL_RenderGeometry(m_renderer, uploaded, m_sdlVertices.data(), 4, kIndices, 6);
