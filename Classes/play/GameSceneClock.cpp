@@ -1,7 +1,4 @@
 // The level's clock, the running score, the cleared-target counter and the end-of-level decision.
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-
 #include "board/GameBox.h"
 #include "board/GameTile.h"
 #include "engine/base/Log.h"
@@ -9,6 +6,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/ProgressTimer.h"
 #include "play/GameScene.h"
+#include "play/TimeTable.h"
 
 namespace {
 
@@ -27,43 +25,22 @@ void GameScene::getTimeLimit() {
         levelMissing = true;
         return;
     }
-    rapidjson::Document table;
-    table.Parse(text.c_str(), text.size());
-    if (table.HasParseError() || !table.IsObject()) {
-        eng::log("GameScene: level %d-%d cannot be loaded: time table %s is unreadable (%s at %zu)", world,
-                 level, TIME_TABLE,
-                 table.HasParseError() ? rapidjson::GetParseError_En(table.GetParseError()) : "not an object",
-                 table.GetErrorOffset());
+    int seconds = 0;
+    std::string problem;
+    switch (readTimeLimit(text, world, level, seconds, problem)) {
+    case TimeTableEntry::Found:
+        timeLimit = seconds;
+        timeLeft = timeLimit;
+        return;
+    case TimeTableEntry::NoTime:
+        eng::log("GameScene: time table %s: %s", TIME_TABLE, problem.c_str());
+        return;
+    case TimeTableEntry::Missing:
+        eng::log("GameScene: level %d-%d cannot be loaded: time table %s %s", world, level, TIME_TABLE,
+                 problem.c_str());
         levelMissing = true;
         return;
     }
-    std::string worldKey = eng::format("world%d", world);
-    std::string levelKey = eng::format("worldItem%d", level);
-    auto worldMember = table.FindMember(worldKey.c_str());
-    if (worldMember == table.MemberEnd() || !worldMember->value.IsObject()) {
-        eng::log("GameScene: level %d-%d cannot be loaded: time table %s has no object \"%s\"", world, level,
-                 TIME_TABLE, worldKey.c_str());
-        levelMissing = true;
-        return;
-    }
-    const rapidjson::Value& worldTable = worldMember->value;
-    auto levelMember = worldTable.FindMember(levelKey.c_str());
-    if (levelMember == worldTable.MemberEnd() || !levelMember->value.IsObject()) {
-        eng::log("GameScene: level %d-%d cannot be loaded: time table %s has no object \"%s\" in \"%s\"",
-                 world, level, TIME_TABLE, levelKey.c_str(), worldKey.c_str());
-        levelMissing = true;
-        return;
-    }
-    const rapidjson::Value& levelTable = levelMember->value;
-    auto time = levelTable.FindMember("time");
-    if (time == levelTable.MemberEnd() || !time->value.IsInt()) {
-        // The level still runs: with no time at all the first tick ends it.
-        eng::log("GameScene: time table %s: \"%s\".\"%s\" has no whole-number \"time\"", TIME_TABLE,
-                 worldKey.c_str(), levelKey.c_str());
-        return;
-    }
-    timeLimit = time->value.GetInt();
-    timeLeft = timeLimit;
 }
 
 void GameScene::startClock() {

@@ -7,6 +7,9 @@
 namespace eng {
 
 struct PlistValue {
+    // Written out: with an implicit one, clang cannot tell whether the pairs of dict can be made
+    // while the type is still incomplete, and rejects the header.
+    PlistValue() {}
     enum class Type { Missing, String, Integer, Real, Bool, Dict, Array };
     Type type = Type::Missing;
     std::string text;  // String, and the literal text of Integer and Real
