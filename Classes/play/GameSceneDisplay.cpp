@@ -1,4 +1,6 @@
 // The backdrop, the heads-up display in the top frame and the outline around the playable cells.
+#include <algorithm>
+
 #include "engine/core/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/ProgressTimer.h"
@@ -117,6 +119,13 @@ void GameScene::initBackgroundMap() {
     barBackground->setPosition(F.x, F.y - frameSize.height * 0.5f * s -
                                         barBackground->getContentSize().height * 0.5f * s + 6 * s);
     addChild(barBackground, Z_TIME_BAR_BG);
+    // Tiles that drop in from above the board come out from under the time bar instead of being
+    // drawn over the top frame. The strip between the bar and the board leaves room for a popping
+    // top row. Where the frame reaches down into the board (relatively wide frames), the board
+    // stays whole.
+    const float barBottom = barBackground->getPositionY() - barBackground->getContentSize().height * 0.5f * s;
+    const float boardTop = getTitlePoint(0, 0).y;
+    setChildClip(TAG_TILE, eng::Rect(0, 0, W, std::max(barBottom, boardTop)));
 
     eng::ProgressTimer* timeBar = eng::ProgressTimer::create(play::imageSprite("gamescene/progress1.png"));
     timeBar->setType(eng::ProgressTimer::Type::BAR);

@@ -21,6 +21,14 @@ Rect Rect::unionWithRect(const Rect& other) const {
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
+Rect Rect::intersection(const Rect& other) const {
+    float minX = std::max(getMinX(), other.getMinX());
+    float minY = std::max(getMinY(), other.getMinY());
+    float maxX = std::min(getMaxX(), other.getMaxX());
+    float maxY = std::min(getMaxY(), other.getMaxY());
+    return Rect(minX, minY, std::max(0.0f, maxX - minX), std::max(0.0f, maxY - minY));
+}
+
 AffineTransform AffineTransform::concat(const AffineTransform& inner) const {
     // (this * inner)(p) = this(inner(p))
     AffineTransform r;

@@ -37,6 +37,8 @@ struct Rect {
     bool containsPoint(Vec2 p) const;
     bool intersectsRect(const Rect& other) const;
     Rect unionWithRect(const Rect& other) const;
+    // The overlap; a rectangle of no area where they do not meet.
+    Rect intersection(const Rect& other) const;
     constexpr bool operator==(const Rect&) const = default;
 };
 

@@ -16,6 +16,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/ChildSnapshot.h"
 #include "engine/scene/Scene.h"
 
@@ -432,6 +433,64 @@ void Node::cleanup() {
 
 // --- Drawing ---
 
+namespace {
+
+// Draws a node's children, each under the clip its tag asks for, and hands the renderer back with
+// the clip the node had. The clip changes only where consecutive children differ in it.
+class ChildClipper {
+public:
+    using Clips = std::vector<std::pair<int, Rect>>;
+
+    ChildClipper(const Clips& clips, const DrawContext& context, const DrawContext& childContext)
+        : m_clips(clips), m_context(context), m_childContext(childContext) {}
+    ~ChildClipper() { use(nullptr); }
+
+    void visit(Node* child) {
+        const std::pair<int, Rect>* clip = nullptr;
+        for (const auto& entry : m_clips) {
+            if (entry.first == child->getTag()) {
+                clip = &entry;
+                break;
+            }
+        }
+        use(clip);
+        child->visit(m_current ? m_clippedContext : m_childContext);
+    }
+
+    // Null: back to the node's own clip (before the node draws itself, and at the end).
+    void use(const std::pair<int, Rect>* clip) {
+        if (clip == m_current) {
+            return;
+        }
+        m_current = clip;
+        Renderer* renderer = m_context.renderer;
+        if (clip) {
+            Rect world = m_context.world.applyToRect(clip->second);
+            m_clippedContext = m_childContext;
+            m_clippedContext.clipped = true;
+            m_clippedContext.clip = m_context.clipped ? world.intersection(m_context.clip) : world;
+            if (renderer) {
+                renderer->setClip(m_clippedContext.clip);
+            }
+        } else if (renderer) {
+            if (m_context.clipped) {
+                renderer->setClip(m_context.clip);
+            } else {
+                renderer->clearClip();
+            }
+        }
+    }
+
+private:
+    const Clips& m_clips;
+    const DrawContext& m_context;
+    const DrawContext& m_childContext;
+    DrawContext m_clippedContext;
+    const std::pair<int, Rect>* m_current = nullptr;
+};
+
+} // namespace
+
 void Node::draw(const DrawContext&) {}
 
 void Node::visit(const DrawContext& parentContext) {
@@ -454,14 +513,42 @@ void Node::visit(const DrawContext& parentContext) {
     }
     // Drawing calls no game code, but keep the children alive in case a renderer does.
     ChildSnapshot children(m_children);
+    ChildClipper clipper(m_childClips, context, childContext);
     size_t i = 0;
     for (; i < children.size() && children[i]->m_localZOrder < 0; ++i) {
-        children[i]->visit(childContext);
+        clipper.visit(children[i].get());
     }
+    clipper.use(nullptr);
     draw(context);
     for (; i < children.size(); ++i) {
-        children[i]->visit(childContext);
+        clipper.visit(children[i].get());
     }
+}
+
+void Node::setChildClip(int tag, const Rect& rectInNodeSpace) {
+    for (auto& [clipTag, rect] : m_childClips) {
+        if (clipTag == tag) {
+            rect = rectInNodeSpace;
+            markDirty();
+            return;
+        }
+    }
+    m_childClips.emplace_back(tag, rectInNodeSpace);
+    markDirty();
+}
+
+void Node::removeChildClip(int tag) {
+    std::erase_if(m_childClips, [tag](const auto& clip) { return clip.first == tag; });
+    markDirty();
+}
+
+const Rect* Node::getChildClip(int tag) const {
+    for (const auto& [clipTag, rect] : m_childClips) {
+        if (clipTag == tag) {
+            return &rect;
+        }
+    }
+    return nullptr;
 }
 
 void Node::appendDrawOrder(std::vector<Node*>& out, bool includeHidden) const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -20,6 +21,8 @@ struct DrawContext {
     Renderer* renderer = nullptr;
     AffineTransform world;  // node space -> design pixels of the frame
     float opacity = 1.0f;   // 0..1, already multiplied with the cascading parents
+    bool clipped = false;   // drawing is held inside clip (design pixels)
+    Rect clip;
 };
 
 // A node of the scene graph. A parent holds a reference on each child; children are kept sorted
@@ -136,6 +139,14 @@ public:
     virtual void draw(const DrawContext& context);
     // Draws the node and its children in z order (negative z below the node itself).
     virtual void visit(const DrawContext& parentContext);
+    // Children with the tag are drawn clipped to rect, given in this node's space. The renderer
+    // clips to the rectangle's bounding box in design pixels, and inside an outer clip to the
+    // overlap of both; a grid node's offscreen picture is drawn whole. Setting a tag again
+    // replaces its rectangle.
+    void setChildClip(int tag, const Rect& rectInNodeSpace);
+    void removeChildClip(int tag);
+    // The rectangle set for the tag, or null.
+    const Rect* getChildClip(int tag) const;
     // Asks the director to draw the next frame (something visible changed).
     static void markDirty();
     // Appends this node and its descendants in drawing order (drawn last, on top, comes last).
@@ -168,6 +179,7 @@ protected:
     bool m_cascadeOpacity = false;
     Color3B m_color;
     bool m_running = false;
+    std::vector<std::pair<int, Rect>> m_childClips;
 
 private:
     friend class ActionManager;
