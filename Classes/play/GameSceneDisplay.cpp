@@ -28,6 +28,9 @@ constexpr int Z_LEVEL_DIGITS = 16;
 constexpr int Z_LEVEL_DASH = 17;
 constexpr int Z_FIRST_EDGE = 31;
 
+// How far the burst of a popping tile reaches beyond its cell (120-pixel frames on 90-pixel cells).
+constexpr float TILE_POP_OVERHANG = 15;
+
 constexpr int BASE_HOLE = 0;
 constexpr int BASE_STONE = 6;
 
@@ -119,13 +122,14 @@ void GameScene::initBackgroundMap() {
     barBackground->setPosition(F.x, F.y - frameSize.height * 0.5f * s -
                                         barBackground->getContentSize().height * 0.5f * s + 6 * s);
     addChild(barBackground, Z_TIME_BAR_BG);
-    // Tiles that drop in from above the board come out from under the time bar instead of being
-    // drawn over the top frame. The strip between the bar and the board leaves room for a popping
-    // top row. Where the frame reaches down into the board (relatively wide frames), the board
-    // stays whole.
-    const float barBottom = barBackground->getPositionY() - barBackground->getContentSize().height * 0.5f * s;
+    // Tiles that drop in from above the board appear at its top edge, not over the top frame or
+    // in the empty strip a narrow frame leaves above the board. A popping tile of the top row
+    // keeps room for its burst, as far as the time bar allows; where the top frame reaches into
+    // the board (relatively wide frames) the board stays whole.
     const float boardTop = getTitlePoint(0, 0).y;
-    setChildClip(TAG_TILE, eng::Rect(0, 0, W, std::max(barBottom, boardTop)));
+    const float barBottom = barBackground->getPositionY() - barBackground->getContentSize().height * 0.5f * s;
+    const float clipTop = std::max(boardTop, std::min(barBottom, boardTop + TILE_POP_OVERHANG * s));
+    setChildClip(TAG_TILE, eng::Rect(0, 0, W, clipTop));
 
     eng::ProgressTimer* timeBar = eng::ProgressTimer::create(play::imageSprite("gamescene/progress1.png"));
     timeBar->setType(eng::ProgressTimer::Type::BAR);

@@ -12,6 +12,7 @@ constexpr int Z_BACKGROUND = 0;
 constexpr int Z_PAGE = 200;
 constexpr int Z_MASK = 51;
 constexpr int Z_PANEL = 52;
+constexpr int Z_TITLE = 53;
 constexpr int Z_BUTTONS = 68;
 
 } // namespace
@@ -37,6 +38,12 @@ void GameScene::showLoadFailedPage() {
     panel->setScale(s);
     panel->setPosition(W / 2, H / 2);
     page->addChild(panel, Z_PANEL);
+
+    // The message stands a little above the middle of the panel's free face, over the button.
+    eng::Sprite* title = play::imageSprite("gamescene/cannot_load.png");
+    title->setScale(s);
+    title->setPosition(panel->getPositionX(), panel->getPositionY() + 50 * s);
+    page->addChild(title, Z_TITLE);
 
     eng::MenuItem* menuButton = play::imageButton("gamescene/btn_menu.png", "gamescene/btn_menu2.png",
                                                   [this](eng::Ref* sender) { menuCallback(sender); });

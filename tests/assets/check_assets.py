@@ -28,9 +28,9 @@ gamescene/target.png gamescene/btn_pause.png gamescene/btn_pause2.png gamescene/
 gamescene/progress1.png gamescene/mask.png gamescene/time_out_e1.png gamescene/complete_bg.png
 gamescene/pause.png gamescene/btn_menu.png gamescene/btn_menu2.png gamescene/page_e4.png
 gamescene/page_e41.png gamescene/btn_retry.png gamescene/btn_retry2.png
-gamescene/failed_bg.png gamescene/complete.png gamescene/failed.png gamescene/best-score.png
-gamescene/btn_next.png gamescene/btn_next2.png gamescene/rate_0.png gamescene/btn_1.png
-gamescene/btn_2.png gamescene/star_c3.png gamescene/rateshow.png gamescene/close.png
+gamescene/failed_bg.png gamescene/complete.png gamescene/failed.png gamescene/cannot_load.png
+gamescene/best-score.png gamescene/btn_next.png gamescene/btn_next2.png gamescene/rate_0.png
+gamescene/btn_1.png gamescene/btn_2.png gamescene/star_c3.png gamescene/rateshow.png gamescene/close.png
 gamescene/close2.png gamescene/rate_1.png gamescene/rate_2.png
 plist/02.png tmx/01.png tmx/02.png
 """.split()

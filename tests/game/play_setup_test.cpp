@@ -158,6 +158,7 @@ TEST_F(SetupTest, ALevelThatCannotBeLoadedShowsAWayBackAndSavesNothing) {
         eng::Node* page = screen->getChildByTag(GameScene::TAG_LOAD_FAILED_PAGE);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(spritesShowing(page, "gamescene/failed_bg.png").size(), 1u);
+        EXPECT_EQ(spritesShowing(page, "gamescene/cannot_load.png").size(), 1u);
 
         // Touches and time change nothing; the state dump still works.
         tap(eng::Vec2(60, 1200));

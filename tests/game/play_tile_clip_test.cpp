@@ -1,4 +1,4 @@
-// Tiles dropping in from above the board come out from under the time bar, not over the top frame.
+// Tiles dropping in from above the board appear at its top edge, never over the top frame.
 #include "support/platform_support.h"
 #include "support/play_fixture.h"
 
@@ -17,7 +17,7 @@ protected:
     eng::Size frameSize() const override { return GetParam().frame; }
 };
 
-TEST_P(TileClipTest, TilesAreHeldBelowTheTimeBar) {
+TEST_P(TileClipTest, TilesAppearAtTheBoardsTopEdgeAndNeverOverTheTimeBar) {
     GameScene* screen = openLevel(9, 1, 60, FULL_GROUND);
     ASSERT_NE(screen, nullptr);
     const eng::Rect* clip = screen->getChildClip(GameScene::TAG_TILE);
@@ -30,10 +30,12 @@ TEST_P(TileClipTest, TilesAreHeldBelowTheTimeBar) {
 INSTANTIATE_TEST_SUITE_P(
     Frames, TileClipTest,
     ::testing::Values(
-        // The lower edge of the time bar: 1280 - (180 + 28 - 6) design pixels.
+        // Room for a popping top row reaches up to the lower edge of the time bar:
+        // 1280 - (180 + 28 - 6) design pixels.
         FrameCase{"Design", eng::Size(800, 1280), 1078},
-        // A narrower frame shrinks the whole display by 0.75 from the top of the screen.
-        FrameCase{"Narrow", eng::Size(600, 1280), 1280 - 202 * 0.75f},
+        // A narrower frame shrinks the board by 0.75 towards the bottom, far from the time bar:
+        // the board's top edge at 1068 * 0.75 and room for a pop above it.
+        FrameCase{"Narrow", eng::Size(600, 1280), (1068 + 15) * 0.75f},
         // On a relatively wider frame the top frame reaches into the board: the board stays whole.
         FrameCase{"Wide", eng::Size(1536, 2048), 1068}),
     [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });

@@ -18,12 +18,26 @@ def label(text, w, h, size=None, fill=WHITE, gradient=None):
         set_font(probe, size)
         w = int(probe.text_extents(text).width + 2 * max(2.0, size * 0.16) + 8)
     surface, ctx = canvas(w, h)
-    fill_source = None
-    if gradient is not None:
-        def fill_source(top, bottom):
-            return linear(0, top, 0, bottom, [(0, gradient[0], 1), (1, gradient[1], 1)])
-    outlined_text(ctx, text, w / 2.0, h / 2.0, size, fill=fill, max_w=w - 2, fill_source=fill_source)
+    outlined_text(ctx, text, w / 2.0, h / 2.0, size, fill=fill, max_w=w - 2, fill_source=_gradient(gradient))
     return surface
+
+
+def stacked_label(lines, w, line_h, size, gradient=None):
+    """Transparent image with one outlined line of text per line_h pixels, each centred."""
+    surface, ctx = canvas(w, line_h * len(lines))
+    for i, text in enumerate(lines):
+        outlined_text(ctx, text, w / 2.0, line_h * (i + 0.5), size, max_w=w - 2, fill_source=_gradient(gradient))
+    return surface
+
+
+def _gradient(colours):
+    """A text fill running from colours[0] at the top of the letters to colours[1] at the bottom."""
+    if colours is None:
+        return None
+
+    def fill_source(top, bottom):
+        return linear(0, top, 0, bottom, [(0, colours[0], 1), (1, colours[1], 1)])
+    return fill_source
 
 
 def title_plate(text, w, h, colour=PLATE):
@@ -328,6 +342,9 @@ def bar_fill(w, h):
     return surface
 
 
+FAILED_BLUE = (hex_rgb("#D9ECFF"), hex_rgb("#7FA8E8"))
+
+
 def pages():
     """The goal tip, pause and result panels with their titles and buttons."""
     out = {}
@@ -339,7 +356,8 @@ def pages():
     out["gamescene/complete_bg.png"] = result_panel(hex_rgb("#FFE9C2"), PANEL_EDGE)
     out["gamescene/failed_bg.png"] = result_panel(hex_rgb("#E3E8F2"), hex_rgb("#6D7E9C"))
     out["gamescene/complete.png"] = label("COMPLETE!", 420, 76, 58, gradient=(hex_rgb("#FFF7B0"), hex_rgb("#FFB300")))
-    out["gamescene/failed.png"] = label("FAILED", 420, 76, 58, gradient=(hex_rgb("#D9ECFF"), hex_rgb("#7FA8E8")))
+    out["gamescene/failed.png"] = label("FAILED", 420, 76, 58, gradient=FAILED_BLUE)
+    out["gamescene/cannot_load.png"] = stacked_label(["LEVEL CANNOT", "BE LOADED"], 500, 76, 54, FAILED_BLUE)
     out["gamescene/pause.png"] = label("PAUSE", 300, 76, 58)
     buttons = [("btn_menu", "btn_menu2", BUTTON_BLUE, "MENU"),
                ("page_e4", "page_e41", BUTTON_GREEN, "RESUME"),
