@@ -66,12 +66,29 @@ void Liquid::update(float t) {
     const std::vector<Vec2>& original = grid->getOriginalVertices();
     std::vector<Vec2>& vertices = grid->getVertices();
     int columns = int(grid->getGridSize().width), rows = int(grid->getGridSize().height);
+    size_t stride = size_t(columns) + 1;
     float phase = t * kPi * float(m_waves) * 2;
+    // The grid is a lattice: column x's vertices share their x, row y's their y. The angle at a
+    // vertex is phase + (x + y) * 0.01 = a + b, and sin(a + b) = sin a cos b + cos a sin b.
+    m_columnSin.resize(stride);
+    m_columnCos.resize(stride);
+    for (size_t x = 0; x < stride; ++x) {
+        float a = phase + original[x].x * 0.01f;
+        m_columnSin[x] = std::sin(a);
+        m_columnCos[x] = std::cos(a);
+    }
+    m_rowSin.resize(size_t(rows) + 1);
+    m_rowCos.resize(size_t(rows) + 1);
+    for (size_t y = 0; y <= size_t(rows); ++y) {
+        float b = original[y * stride].y * 0.01f;
+        m_rowSin[y] = std::sin(b);
+        m_rowCos[y] = std::cos(b);
+    }
     // The rim stays put, so the picture ripples inside its own outline.
-    for (int y = 1; y < rows; ++y) {
-        for (int x = 1; x < columns; ++x) {
-            size_t i = size_t(y) * size_t(columns + 1) + size_t(x);
-            float offset = m_amplitude * std::sin(phase + (original[i].x + original[i].y) * 0.01f);
+    for (size_t y = 1; y < size_t(rows); ++y) {
+        for (size_t x = 1; x < size_t(columns); ++x) {
+            size_t i = y * stride + x;
+            float offset = m_amplitude * (m_columnSin[x] * m_rowCos[y] + m_columnCos[x] * m_rowSin[y]);
             vertices[i] = Vec2(original[i].x + offset, original[i].y + offset);
         }
     }
@@ -104,17 +121,21 @@ void Waves::update(float t) {
     }
     const std::vector<Vec2>& original = grid->getOriginalVertices();
     std::vector<Vec2>& vertices = grid->getVertices();
+    size_t stride = size_t(grid->getGridSize().width) + 1;
+    size_t rows = size_t(grid->getGridSize().height) + 1;
     float phase = t * kPi * float(m_waves) * 2;
+    // Horizontal waves run along x and lift y; vertical ones run along y and push x. The grid is
+    // a lattice, so each column has one lift and each row one push.
+    m_columnLift.assign(stride, 0.0f);
+    m_rowPush.assign(rows, 0.0f);
+    for (size_t x = 0; m_horizontal && x < stride; ++x) {
+        m_columnLift[x] = m_amplitude * std::sin(phase + original[x].x * 0.01f);
+    }
+    for (size_t y = 0; m_vertical && y < rows; ++y) {
+        m_rowPush[y] = m_amplitude * std::sin(phase + original[y * stride].y * 0.01f);
+    }
     for (size_t i = 0; i < original.size(); ++i) {
-        Vec2 v = original[i];
-        // Horizontal waves run along x and lift y; vertical ones run along y and push x.
-        if (m_horizontal) {
-            v.y += m_amplitude * std::sin(phase + original[i].x * 0.01f);
-        }
-        if (m_vertical) {
-            v.x += m_amplitude * std::sin(phase + original[i].y * 0.01f);
-        }
-        vertices[i] = v;
+        vertices[i] = Vec2(original[i].x + m_rowPush[i / stride], original[i].y + m_columnLift[i % stride]);
     }
     grid->markDirty();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/action/Action.h"
 #include "engine/base/Geometry.h"
 
@@ -26,6 +28,9 @@ public:
 protected:
     unsigned m_waves = 0;
     float m_amplitude = 0;
+    // Sine and cosine of each grid column's and row's share of the ripple's angle (the angle of a
+    // vertex is the sum of both), so a frame needs a few hundred sines, not one per vertex.
+    std::vector<float> m_columnSin, m_columnCos, m_rowSin, m_rowCos;
 };
 
 // Sine waves across the picture, horizontally and/or vertically.
@@ -41,6 +46,8 @@ protected:
     float m_amplitude = 0;
     bool m_horizontal = true;
     bool m_vertical = true;
+    // The lift of each grid column and the push of each row (a vertex's waves depend on one only).
+    std::vector<float> m_columnLift, m_rowPush;
 };
 
 } // namespace eng

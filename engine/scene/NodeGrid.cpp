@@ -14,6 +14,22 @@ namespace {
 // Cells smaller than a pixel show nothing new; this bound only stops absurd requests.
 constexpr float kMaxCellsPerSide = 2048;
 
+// The smallest cell the drawn mesh has, in the node's own units: the effects displace by a
+// smooth sine, which straight lines over this length follow to far below a pixel.
+constexpr float kMinDrawnCell = 8;
+
+// Every n-th of the grid lines 0..cells (the last one always), so that drawn cells of cellSize
+// units each come to at least kMinDrawnCell.
+std::vector<int> drawnLines(int cells, float cellSize) {
+    int every = cellSize > 0 ? std::max(1, int(kMinDrawnCell / cellSize)) : 1;
+    std::vector<int> lines;
+    for (int line = 0; line < cells; line += every) {
+        lines.push_back(line);
+    }
+    lines.push_back(cells);
+    return lines;
+}
+
 } // namespace
 
 NodeGrid* NodeGrid::create() {
@@ -35,6 +51,8 @@ void NodeGrid::setGridActive(bool active, const Size& gridSize) {
     m_vertices.clear();
     m_indices.clear();
     m_mesh.clear();
+    m_drawnColumns.clear();
+    m_drawnRows.clear();
     markDirty();
     if (!active) {
         return;
@@ -57,12 +75,15 @@ void NodeGrid::setGridActive(bool active, const Size& gridSize) {
         }
     }
     m_vertices = m_original;
+    m_drawnColumns = drawnLines(columns, area.size.width / float(columns));
+    m_drawnRows = drawnLines(rows, area.size.height / float(rows));
+    int drawnColumns = int(m_drawnColumns.size()) - 1, drawnRows = int(m_drawnRows.size()) - 1;
     m_indices.clear();
-    m_indices.reserve(size_t(columns) * size_t(rows) * 6);
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < columns; ++x) {
-            int bottomLeft = y * (columns + 1) + x;
-            int topLeft = bottomLeft + columns + 1;
+    m_indices.reserve(size_t(drawnColumns) * size_t(drawnRows) * 6);
+    for (int y = 0; y < drawnRows; ++y) {
+        for (int x = 0; x < drawnColumns; ++x) {
+            int bottomLeft = y * (drawnColumns + 1) + x;
+            int topLeft = bottomLeft + drawnColumns + 1;
             m_indices.insert(m_indices.end(),
                              {bottomLeft, bottomLeft + 1, topLeft + 1, bottomLeft, topLeft + 1, topLeft});
         }
@@ -103,13 +124,19 @@ void NodeGrid::visit(const DrawContext& parentContext) {
 
     float opacity = m_cascadeOpacity ? context.opacity : 1.0f;
     auto alpha = uint8_t(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255));
-    m_mesh.resize(m_vertices.size());
-    for (size_t i = 0; i < m_mesh.size(); ++i) {
-        m_mesh[i].position = context.world.apply(m_vertices[i]);
-        // The picture's rows run from the top, this node's y from the bottom.
-        m_mesh[i].texCoord = Vec2((m_original[i].x - area.origin.x) / size.width,
-                                  1 - (m_original[i].y - area.origin.y) / size.height);
-        m_mesh[i].color = Color4B{m_color.r, m_color.g, m_color.b, alpha};
+    m_mesh.resize(m_drawnColumns.size() * m_drawnRows.size());
+    size_t stride = size_t(m_gridSize.width) + 1;
+    size_t out = 0;
+    for (int row : m_drawnRows) {
+        for (int column : m_drawnColumns) {
+            size_t i = size_t(row) * stride + size_t(column);
+            m_mesh[out].position = context.world.apply(m_vertices[i]);
+            // The picture's rows run from the top, this node's y from the bottom.
+            m_mesh[out].texCoord = Vec2((m_original[i].x - area.origin.x) / size.width,
+                                        1 - (m_original[i].y - area.origin.y) / size.height);
+            m_mesh[out].color = Color4B{m_color.r, m_color.g, m_color.b, alpha};
+            ++out;
+        }
     }
     renderer->drawTargetTriangles(target, m_mesh.data(), int(m_mesh.size()), m_indices.data(),
                                   int(m_indices.size()));

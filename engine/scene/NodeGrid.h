@@ -10,7 +10,9 @@ namespace eng {
 // A node that can run grid effects (Liquid, Waves). While an effect runs, its children are drawn
 // into an offscreen picture of the area they cover together with the node's content rectangle,
 // which is then drawn through a mesh of gridSize cells whose vertices the effect displaces. Without
-// an effect children draw directly.
+// an effect children draw directly. Cells finer than a few pixels are drawn merged (the mesh
+// takes every n-th line of the grid): the effects are smooth waves, so the picture is the same
+// and a grid of one cell per pixel costs a few thousand triangles instead of tens of thousands.
 class NodeGrid : public Node {
 public:
     static NodeGrid* create();
@@ -35,7 +37,10 @@ private:
     Rect m_gridRect;
     std::vector<Vec2> m_original;
     std::vector<Vec2> m_vertices;
-    std::vector<int> m_indices; // two triangles per cell, made when the grid starts
+    // The grid lines the drawn mesh runs along (columns 0..gridSize.width, rows likewise).
+    std::vector<int> m_drawnColumns;
+    std::vector<int> m_drawnRows;
+    std::vector<int> m_indices; // two triangles per drawn cell, made when the grid starts
     std::vector<Vertex> m_mesh; // reused from frame to frame
 };
 
