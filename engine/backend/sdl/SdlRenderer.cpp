@@ -26,6 +26,7 @@ struct SdlRenderer::Target : RenderTarget {
 namespace {
 
 constexpr float kEpsilon = 1e-3f;
+constexpr unsigned kGlRenderer = 0x1F01; // GL_RENDERER, without pulling in the OpenGL headers
 
 SDL_BlendMode blendModeOf(const BlendFunc& blend) {
     return blend.isAdditive() ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
@@ -46,6 +47,25 @@ bool sameColor(const Color4B& a, const Color4B& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+// The name of the OpenGL implementation of the current context when it rasterises on the
+// processor (Mesa's llvmpipe, softpipe, swrast); empty for graphics hardware or no OpenGL.
+std::string softwareRasteriser() {
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    SDL_GLContext context = SDL_GL_GetCurrentContext();
+    const unsigned char* name = getString && context ? getString(kGlRenderer) : nullptr;
+    if (!name) {
+        return {};
+    }
+    std::string text(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (text.find(software) != std::string::npos) {
+            return text;
+        }
+    }
+    return {};
+}
+
 void useTextureAs(SDL_Texture* texture, SDL_BlendMode mode, const Color4B& tint) {
     SDL_SetTextureBlendMode(texture, mode);
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
@@ -57,6 +77,17 @@ void useTextureAs(SDL_Texture* texture, SDL_BlendMode mode, const Color4B& tint)
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, std::string& error) {
     SDL_Renderer* renderer = SDL_CreateRenderer(
         window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    std::string rasteriser = renderer ? softwareRasteriser() : std::string();
+    if (!rasteriser.empty()) {
+        // OpenGL emulated on the processor (no graphics hardware): it pays several nanoseconds
+        // for every pixel drawn, where SDL's own software renderer blits. Its window surface
+        // must then be the window system's own buffer, not one emulated through OpenGL again.
+        log("render: OpenGL runs in software here (%s); drawing with SDL's software renderer",
+            rasteriser.c_str());
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (!renderer) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }

@@ -5,7 +5,9 @@
 //   alpha and additive blending; solid fills; rectangle clips; offscreen targets for grid nodes
 //   (SDL_TEXTUREACCESS_TARGET, at output resolution); the design area scaled uniformly into the
 //   output and centred, with black bars. Accelerated (vsync) in a window, or software into a
-//   surface for headless screenshots (saveScreenshot writes a PNG).
+//   surface for headless screenshots (saveScreenshot writes a PNG). A window whose OpenGL
+//   rasterises on the processor (no graphics hardware) gets SDL's software renderer instead,
+//   which blits several times cheaper there.
 // Does not: blend modes other than alpha and additive (other factors draw as alpha blending),
 //   or pre-multiplied compositing of targets in software (edges of half-transparent pixels
 //   of a warped picture come out slightly darker there).
@@ -27,7 +29,8 @@ namespace eng {
 class SdlRenderer : public Renderer {
 public:
     // Draws into window through an accelerated renderer synchronised to the display (software
-    // when no accelerated one exists). Null with the SDL error in error on failure.
+    // when no accelerated one exists or when it is OpenGL emulated in software). Null with the
+    // SDL error in error on failure.
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, std::string& error);
     // Draws into a width x height RGBA picture in memory; needs no display.
     static std::unique_ptr<SdlRenderer> createSoftware(int width, int height, std::string& error);
