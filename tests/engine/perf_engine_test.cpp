@@ -1,0 +1,173 @@
+// The engine's faster paths keep their results: fine grids drawn through a coarser mesh, the
+// ripple computed per grid line, and the action bookkeeping that no longer searches.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/action/ActionManager.h"
+#include "engine/action/GridActions.h"
+#include "engine/action/InstantActions.h"
+#include "engine/action/IntervalActions.h"
+#include "engine/core/Director.h"
+#include "engine/scene/NodeGrid.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "support/headless.h"
+#include "support/platform_support.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+class FineGrid : public platform_test::RecordedSceneTest {
+protected:
+    // A 100 x 50 grid node holding one picture of its size at (200, 300), rippling on a grid of
+    // one cell per unit, as the title's play button does.
+    eng::NodeGrid* rippling(float seconds, unsigned waves, float amplitude) {
+        eng::NodeGrid* grid = eng::NodeGrid::create();
+        eng::Texture2D* texture =
+            eng::Texture2D::createWithPixels(std::vector<uint8_t>(100 * 50 * 4, 255), 100, 50, "picture");
+        eng::Sprite* picture = eng::Sprite::createWithTexture(texture);
+        picture->setPosition(50, 25);
+        grid->addChild(picture);
+        grid->setContentSize(eng::Size(100, 50));
+        grid->setPosition(200, 300);
+        m_scene->addChild(grid);
+        grid->runAction(eng::Liquid::create(seconds, eng::Size(100, 50), waves, amplitude));
+        return grid;
+    }
+};
+
+TEST_F(FineGrid, AGridOfOneCellPerUnitIsDrawnThroughEveryEighthLineOfIt) {
+    eng::NodeGrid* grid = rippling(1.0f, 2, 4.0f);
+    step(10);
+    ASSERT_EQ(grid->getVertices().size(), 101u * 51u) << "the effect still moves the whole grid";
+    ASSERT_EQ(m_renderer.batches.size(), 1u);
+    const auto& mesh = m_renderer.batches[0];
+    // Lines 0, 8, ..., 96 and the last one: 14 columns of lines and 8 rows (0..48, 50).
+    ASSERT_EQ(mesh.vertices.size(), 14u * 8u);
+    EXPECT_EQ(mesh.indices.size(), 13u * 7u * 6u);
+    const std::vector<eng::Vec2>& moved = grid->getVertices();
+    struct Corner {
+        size_t meshIndex, gridColumn, gridRow;
+    };
+    for (Corner c : {Corner{0, 0, 0}, Corner{13, 100, 0}, Corner{14 * 7, 0, 50}, Corner{14 * 8 - 1, 100, 50},
+                     Corner{14 * 3 + 5, 40, 24}}) {
+        eng::Vec2 expected = moved[c.gridRow * 101 + c.gridColumn] + eng::Vec2(200, 300);
+        EXPECT_NEAR(mesh.vertices[c.meshIndex].position.x, expected.x, 1e-3)
+            << c.gridColumn << "," << c.gridRow;
+        EXPECT_NEAR(mesh.vertices[c.meshIndex].position.y, expected.y, 1e-3)
+            << c.gridColumn << "," << c.gridRow;
+    }
+    // The picture is mapped by the flat grid: (40, 24) of 100 x 50 is u 0.4, v 1 - 0.48.
+    EXPECT_NEAR(mesh.vertices[14 * 3 + 5].texCoord.x, 0.4f, 1e-5);
+    EXPECT_NEAR(mesh.vertices[14 * 3 + 5].texCoord.y, 0.52f, 1e-5);
+}
+
+TEST_F(FineGrid, TheRippleOfEveryVertexIsTheSineOfItsPlace) {
+    eng::NodeGrid* grid = rippling(1.0f, 2, 4.0f);
+    step(20);
+    const std::vector<eng::Vec2>& original = grid->getOriginalVertices();
+    const std::vector<eng::Vec2>& moved = grid->getVertices();
+    // A third of the 1 s effect: two waves have each gone a third of a turn.
+    float phase = (20.0f / 60.0f) * kPi * 2 * 2;
+    for (size_t row = 1; row < 50; row += 7) {
+        for (size_t column = 1; column < 100; column += 9) {
+            size_t i = row * 101 + column;
+            float offset = 4.0f * std::sin(phase + (original[i].x + original[i].y) * 0.01f);
+            EXPECT_NEAR(moved[i].x, original[i].x + offset, 1e-4) << column << "," << row;
+            EXPECT_NEAR(moved[i].y, original[i].y + offset, 1e-4) << column << "," << row;
+        }
+    }
+}
+
+class ActionBookkeeping : public headless::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        m_scene = eng::Scene::create();
+        director()->runWithScene(m_scene);
+    }
+    eng::Node* node() {
+        eng::Node* n = eng::Node::create();
+        m_scene->addChild(n);
+        return n;
+    }
+    eng::Scene* m_scene = nullptr;
+};
+
+TEST_F(ActionBookkeeping, NodesKeepTheirOwnActionsWhileOthersComeAndGo) {
+    // Actions end at different frames, so entries leave the manager's list from the middle while
+    // the remaining nodes must still find theirs.
+    std::vector<eng::Node*> nodes;
+    for (int i = 0; i < 12; ++i) {
+        nodes.push_back(node());
+        nodes.back()->runAction(eng::MoveBy::create(float(i % 4 + 1) / 6, eng::Vec2(0, 60)));
+        nodes.back()->runAction(eng::DelayTime::create(10));
+    }
+    step(10); // the first group (1/6 s) has ended
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(nodes[size_t(i)]->getNumberOfRunningActions(), i % 4 == 0 ? 1u : 2u) << i;
+    }
+    nodes[5]->stopAllActions();
+    nodes[0]->stopAllActions();
+    m_scene->removeChild(nodes[7], true);
+    step(30); // everything but the delays has ended (the longest move takes 40 frames)
+    for (int i = 0; i < 12; ++i) {
+        size_t expected = i == 0 || i == 5 || i == 7 ? 0u : 1u;
+        EXPECT_EQ(nodes[size_t(i)]->getNumberOfRunningActions(), expected) << i;
+        // Node 5 was stopped halfway through its 1/3 s move, node 7 a quarter through.
+        EXPECT_FLOAT_EQ(nodes[size_t(i)]->getPositionY(), i == 5 ? 30 : i == 7 ? 15 : 60) << i;
+    }
+    // Pausing one node holds its delay alone.
+    nodes[3]->onExit();
+    EXPECT_EQ(nodes[3]->getNumberOfRunningActions(), 1u);
+    nodes[4]->stopAllActions();
+    nodes[3]->onEnter();
+    EXPECT_EQ(nodes[3]->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(nodes[4]->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionBookkeeping, RunningAnActionAgainRestartsItAndMovesItToItsNewNode) {
+    eng::Node* first = node();
+    eng::Node* second = node();
+    eng::RefPtr<eng::Action> move(eng::MoveBy::create(1.0f, eng::Vec2(60, 0)));
+    first->runAction(move.get());
+    step(30);
+    EXPECT_FLOAT_EQ(first->getPositionX(), 30);
+    first->runAction(move.get()); // from the start again, from where it stands
+    EXPECT_EQ(first->getNumberOfRunningActions(), 1u);
+    step(30);
+    EXPECT_FLOAT_EQ(first->getPositionX(), 60);
+    second->runAction(move.get());
+    EXPECT_EQ(first->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(second->getNumberOfRunningActions(), 1u);
+    step(60);
+    EXPECT_FLOAT_EQ(first->getPositionX(), 60);
+    EXPECT_FLOAT_EQ(second->getPositionX(), 60);
+    EXPECT_EQ(second->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionBookkeeping, ActionsStartedByACallbackStepFromTheNextFrameEvenOnANewNode) {
+    eng::Node* host = node();
+    eng::Node* fresh = node();
+    int calls = 0;
+    host->runAction(eng::Sequence::create({eng::DelayTime::create(0.1f), eng::CallFunc::create([&] {
+                                               ++calls;
+                                               fresh->runAction(eng::MoveBy::create(0.1f, eng::Vec2(0, 30)));
+                                               host->runAction(eng::MoveBy::create(0.1f, eng::Vec2(30, 0)));
+                                           })}));
+    step(6);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(fresh->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(host->getNumberOfRunningActions(), 1u) << "the sequence has ended, its move runs";
+    EXPECT_FLOAT_EQ(fresh->getPositionY(), 0);
+    step(6);
+    EXPECT_FLOAT_EQ(fresh->getPositionY(), 30);
+    EXPECT_FLOAT_EQ(host->getPositionX(), 30);
+    EXPECT_EQ(fresh->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(host->getNumberOfRunningActions(), 0u);
+}
+
+} // namespace
