@@ -149,6 +149,10 @@ int runWindow(const Options& options) {
         std::fprintf(stderr, "match3: %s\n", noDisplay(error).c_str());
         return 2;
     }
+    // The game lays itself out for the device frame; the window, whatever size it got, shows it.
+    eng::Size windowSize = view->getWindowSize();
+    view->setFrameSize(eng::Size(float(layout.frame.width), float(layout.frame.height)));
+    view->setWindowSize(windowSize);
     int code = 0;
     std::string failure;
     {

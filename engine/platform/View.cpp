@@ -10,6 +10,7 @@ View* View::create(const std::string& title, const Size& frameSize) {
     View* view = new View();
     view->m_title = title;
     view->m_frameSize = frameSize;
+    view->m_windowSize = frameSize;
     view->updateScale();
     return view;
 }
@@ -22,6 +23,16 @@ void View::setFrameSize(const Size& frameSize) {
         return;
     }
     m_frameSize = frameSize;
+    m_windowSize = frameSize;
+    updateScale();
+}
+
+void View::setWindowSize(const Size& windowSize) {
+    if (windowSize.width <= 0 || windowSize.height <= 0) {
+        log("view: ignoring window size %gx%g", windowSize.width, windowSize.height);
+        return;
+    }
+    m_windowSize = windowSize;
     updateScale();
 }
 
@@ -35,18 +46,18 @@ void View::setDesignResolutionSize(float width, float height, ResolutionPolicy) 
 }
 
 void View::updateScale() {
-    if (m_designSize.width <= 0 || m_designSize.height <= 0 || m_frameSize.width <= 0 ||
-        m_frameSize.height <= 0) {
+    if (m_designSize.width <= 0 || m_designSize.height <= 0 || m_windowSize.width <= 0 ||
+        m_windowSize.height <= 0) {
         m_scale = 1.0f;
         return;
     }
-    m_scale = std::min(m_frameSize.width / m_designSize.width, m_frameSize.height / m_designSize.height);
+    m_scale = std::min(m_windowSize.width / m_designSize.width, m_windowSize.height / m_designSize.height);
 }
 
 Rect View::getViewportRect() const {
     float w = m_designSize.width * m_scale;
     float h = m_designSize.height * m_scale;
-    return Rect((m_frameSize.width - w) / 2, (m_frameSize.height - h) / 2, w, h);
+    return Rect((m_windowSize.width - w) / 2, (m_windowSize.height - h) / 2, w, h);
 }
 
 Vec2 View::frameToDesign(float px, float py) const {

@@ -191,8 +191,11 @@ TEST_F(SdlWindowEvents, FocusAndMinimisingMoveTheGameToTheBackgroundAndBack) {
 }
 
 TEST_F(SdlWindowEvents, AResizedWindowKeepsTheDesignLetterboxed) {
+    eng::Size frame = m_view->getFrameSize();
     m_view->handleEvent(window(SDL_WINDOWEVENT_SIZE_CHANGED, 1000, 640));
-    EXPECT_EQ(m_view->getFrameSize(), eng::Size(1000, 640));
+    // Screens built later lay themselves out for the same device frame.
+    EXPECT_EQ(m_view->getFrameSize(), frame);
+    EXPECT_EQ(m_view->getWindowSize(), eng::Size(1000, 640));
     EXPECT_EQ(director()->getVisibleSize(), eng::Size(800, 1280));
     // Half scale, centred: the design spans x 300..700 of the window.
     EXPECT_EQ(m_view->getViewportRect(), eng::Rect(300, 0, 400, 640));

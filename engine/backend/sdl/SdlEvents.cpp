@@ -47,7 +47,7 @@ void SdlView::setBackground(bool background) {
 void SdlView::windowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        setFrameSize(Size(float(event.data1), float(event.data2)));
+        setWindowSize(Size(float(event.data1), float(event.data2)));
         Director::getInstance()->setNeedsRedraw();
         break;
     case SDL_WINDOWEVENT_EXPOSED:
@@ -109,21 +109,21 @@ void SdlView::handleEvent(const SDL_Event& event) {
         if (!m_fingerDown && !m_mouseDown) {
             m_fingerDown = true;
             m_finger = event.tfinger.fingerId;
-            queueTouch(TouchPhase::Began, event.tfinger.x * m_frameSize.width,
-                       event.tfinger.y * m_frameSize.height);
+            queueTouch(TouchPhase::Began, event.tfinger.x * m_windowSize.width,
+                       event.tfinger.y * m_windowSize.height);
         }
         break;
     case SDL_FINGERMOTION:
         if (m_fingerDown && event.tfinger.fingerId == m_finger) {
-            queueTouch(TouchPhase::Moved, event.tfinger.x * m_frameSize.width,
-                       event.tfinger.y * m_frameSize.height);
+            queueTouch(TouchPhase::Moved, event.tfinger.x * m_windowSize.width,
+                       event.tfinger.y * m_windowSize.height);
         }
         break;
     case SDL_FINGERUP:
         if (m_fingerDown && event.tfinger.fingerId == m_finger) {
             m_fingerDown = false;
-            queueTouch(TouchPhase::Ended, event.tfinger.x * m_frameSize.width,
-                       event.tfinger.y * m_frameSize.height);
+            queueTouch(TouchPhase::Ended, event.tfinger.x * m_windowSize.width,
+                       event.tfinger.y * m_windowSize.height);
         }
         break;
     case SDL_KEYDOWN:
