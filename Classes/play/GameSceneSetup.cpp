@@ -225,6 +225,11 @@ void GameScene::loadSheetsAndAnimations() {
             }
         }
         eng::Animation* animation = eng::Animation::create(list, spec.delay);
+        if (!animation) {
+            // Its sheet did not load: the effect is left out, the level still plays.
+            eng::log("GameScene: animation %s has no frames and will not play", spec.name);
+            continue;
+        }
         animation->setRestoreOriginalFrame(false);
         eng::AnimationCache::getInstance()->addAnimation(animation, spec.name);
     }
