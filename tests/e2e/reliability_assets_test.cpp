@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "support/host_process.h"
+#include "support/reliability_assets.h"
 
 namespace fs = std::filesystem;
 
@@ -76,46 +78,21 @@ const char* nameOf(Breakage how) {
     return how == Breakage::Missing ? "missing" : how == Breakage::CutShort ? "cut short" : "noise";
 }
 
-// Every file of the assets folder, relative to it.
-std::vector<std::string> assetFiles() {
-    std::vector<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(MATCH3_ASSETS)) {
-        if (entry.is_regular_file()) {
-            files.push_back(fs::relative(entry.path(), MATCH3_ASSETS).string());
+// Bytes that break a file the way given; nullopt for a missing file.
+std::optional<std::string> broken(const std::string& file, Breakage how) {
+    std::string bytes = reliability::readAll(fs::path(MATCH3_ASSETS) / file);
+    if (how == Breakage::Missing) {
+        return std::nullopt;
+    }
+    if (how == Breakage::CutShort) {
+        bytes.resize(bytes.size() / 3);
+    } else {
+        std::mt19937 random(uint32_t(bytes.size()));
+        for (char& c : bytes) {
+            c = char(random() & 0xff);
         }
     }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// An assets folder made of links to the real files, except one broken file.
-void buildFarm(const std::string& root, const std::string& broken, Breakage how) {
-    for (const std::string& file : assetFiles()) {
-        fs::path target = fs::path(root) / file;
-        fs::create_directories(target.parent_path());
-        if (file != broken) {
-            fs::create_symlink(fs::path(MATCH3_ASSETS) / file, target);
-            continue;
-        }
-        std::string bytes = readAll(fs::path(MATCH3_ASSETS) / file);
-        if (how == Breakage::Missing) {
-            continue;
-        }
-        if (how == Breakage::CutShort) {
-            bytes.resize(bytes.size() / 3);
-        } else {
-            std::mt19937 random(uint32_t(bytes.size()));
-            for (char& c : bytes) {
-                c = char(random() & 0xff);
-            }
-        }
-        std::ofstream(target, std::ios::binary) << bytes;
-    }
+    return bytes;
 }
 
 struct TourRun {
@@ -148,8 +125,8 @@ void finishTour(TourRun& run) {
     int status = 0;
     waitpid(run.pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.err = readAll(run.folder + "/err.txt");
-    run.levelDump.Parse(readAll(run.folder + "/level.json").c_str());
+    run.err = reliability::readAll(run.folder + "/err.txt");
+    run.levelDump.Parse(reliability::readAll(run.folder + "/level.json").c_str());
 }
 
 bool levelMissing(const TourRun& run) {
@@ -229,7 +206,8 @@ TEST(BrokenAssets, EveryFileTheScreensOpenCanBeBrokenWithoutACrash) {
         runs[i].broken = cases[i].first;
         runs[i].how = cases[i].second;
         runs[i].folder = work.file("run" + std::to_string(i));
-        buildFarm(runs[i].folder + "/assets", runs[i].broken, runs[i].how);
+        reliability::buildAssetFarm(runs[i].folder + "/assets",
+                                    {{runs[i].broken, broken(runs[i].broken, runs[i].how)}});
         startTour(runs[i], runs[i].folder + "/assets");
         if (i + 1 >= kParallelRuns) {
             finishTour(runs[i + 1 - kParallelRuns]);
