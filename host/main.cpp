@@ -6,6 +6,7 @@
 #include "Options.h"
 #include "StoreCommand.h"
 #include "WindowRun.h"
+#include "bot/BotCommand.h"
 #include "driver/HeadlessRun.h"
 
 namespace {
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
     case host::Subcommand::Store:
         return host::runStoreCommand(options, stdout, stderr);
     case host::Subcommand::Bot:
-        return usageError("bot: not part of this build yet");
+        return host::runBotCommand(options, stdout, stderr);
     case host::Subcommand::None:
         break;
     }

@@ -1,5 +1,7 @@
 """Writes the 90 level maps (tmx/W-L.tmx) and the time table (tmx/timeset.json) from layouts.py.
-The output is fully determined by the layouts: running it again reproduces the files byte for byte.
+The times come from tuned_times.json beside this file where it names the level (written by
+`match3 bot --tune`, which plays every level), else from a first estimate of the work a level asks for.
+The output is fully determined by these files: running it again reproduces them byte for byte.
 Usage: python3 make_levels.py ASSETS_DIR"""
 import json
 import os
@@ -79,8 +81,22 @@ def time_limit(world, base, props, wall):
     return int(min(high, max(low, round(t / 5.0) * 5)))
 
 
+TUNED_TIMES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tuned_times.json")
+
+
+def tuned_times():
+    """world -> level -> seconds, as the bot tuned them (empty without the file)."""
+    if not os.path.exists(TUNED_TIMES):
+        return {}
+    with open(TUNED_TIMES) as f:
+        table = json.load(f)
+    return {int(w[len("world"):]): {int(l[len("worldItem"):]): item["time"] for l, item in levels.items()}
+            for w, levels in table.items()}
+
+
 def main(assets):
     out_dir = os.path.join(assets, "tmx")
+    tuned = tuned_times()
     os.makedirs(out_dir, exist_ok=True)
     table = {}
     seen = {}
@@ -96,7 +112,8 @@ def main(assets):
             seen[key] = "%d-%d" % (world, level)
             with open(os.path.join(out_dir, "%d-%d.tmx" % (world, level)), "w", newline="\n") as f:
                 f.write(text)
-            table["world%d" % world]["worldItem%d" % level] = {"time": time_limit(world, base, props, wall)}
+            seconds = tuned.get(world, {}).get(level) or time_limit(world, base, props, wall)
+            table["world%d" % world]["worldItem%d" % level] = {"time": seconds}
     with open(os.path.join(out_dir, "timeset.json"), "w", newline="\n") as f:
         json.dump(table, f, indent=2)
         f.write("\n")
