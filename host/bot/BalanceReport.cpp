@@ -1,5 +1,7 @@
 #include "bot/BalanceReport.h"
 
+#include <algorithm>
+
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -96,7 +98,7 @@ std::string chartSvg(const std::vector<LevelSummary>& levels) {
         double y = top + height * (1 - pct / 100.0);
         svg += eng::format("<line class=\"grid\" x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\"/>"
                            "<text x=\"%.0f\" y=\"%.1f\" text-anchor=\"end\">%d%%</text>"
-                           "<text x=\"%.0f\" y=\"%.1f\">%.2g</text>\n",
+                           "<text x=\"%.0f\" y=\"%.1f\">%.2f</text>\n",
                            left, y, width - right, y, left - 4, y + 4, pct, width - right + 4, y + 4,
                            3.0 * pct / 100);
     }
@@ -115,7 +117,13 @@ std::string chartSvg(const std::vector<LevelSummary>& levels) {
                            s.meanStars);
         stars += eng::format("%s%.1f,%.1f", stars.empty() ? "" : " ", x + barWidth / 2,
                              top + height * (1 - s.meanStars / 3));
-        if (s.level == 1 || s.level % 10 == 0 || i == 0) {
+        const bool newWorld = i > 0 && s.world != levels[i - 1].world;
+        if (newWorld) {
+            svg += eng::format("<line class=\"axis\" x1=\"%.1f\" y1=\"%.0f\" x2=\"%.1f\" y2=\"%.0f\"/>\n", x,
+                               top, x, top + height + 4);
+        }
+        // The first level of each world and every tenth, but never two names side by side.
+        if (i == 0 || newWorld || (s.level % 10 == 0 && s.level < 30)) {
             svg += eng::format("<text x=\"%.1f\" y=\"%.0f\" text-anchor=\"middle\">%s</text>\n",
                                x + barWidth / 2, top + height + 14, levelName(s).c_str());
         }
@@ -145,6 +153,36 @@ std::string tableHtml(const std::vector<LevelSummary>& levels) {
                             100 * s.winRate(), s.starsOnWins[0], s.starsOnWins[1], s.starsOnWins[2],
                             s.starsOnWins[3], s.meanStars, left.c_str(), s.meanScore, s.meanMoves,
                             s.meanReplacements, s.hangs, s.failures);
+    }
+    html += "</tbody>\n</table>\n";
+    return html;
+}
+
+// Each world's first and last five levels side by side: a world should end harder than it began.
+std::string worldTrendHtml(const std::vector<LevelSummary>& levels) {
+    constexpr size_t SPAN = 5;
+    std::string html = "<table>\n<thead><tr><th>World</th><th>First levels: won</th><th>mean stars</th>"
+                       "<th>Last levels: won</th><th>mean stars</th></tr></thead>\n<tbody>\n";
+    for (size_t start = 0; start < levels.size();) {
+        size_t end = start;
+        while (end < levels.size() && levels[end].world == levels[start].world) {
+            ++end;
+        }
+        auto mean = [&](size_t from, size_t to, auto figure) {
+            double sum = 0;
+            for (size_t i = from; i < to; ++i) {
+                sum += figure(levels[i]);
+            }
+            return sum / double(to - from);
+        };
+        auto winRate = [](const LevelSummary& s) { return s.winRate(); };
+        auto stars = [](const LevelSummary& s) { return s.meanStars; };
+        const size_t span = std::min(SPAN, end - start);
+        html += eng::format("<tr><td>%d</td><td>%.0f%%</td><td>%.2f</td><td>%.0f%%</td><td>%.2f</td></tr>\n",
+                            levels[start].world, 100 * mean(start, start + span, winRate),
+                            mean(start, start + span, stars), 100 * mean(end - span, end, winRate),
+                            mean(end - span, end, stars));
+        start = end;
     }
     html += "</tbody>\n</table>\n";
     return html;
@@ -203,7 +241,8 @@ std::string reportHtml(const std::vector<LevelSummary>& levels, const ReportSett
             "6 one. Regenerate this page with <code>" +
             escapeHtml(settings.command) + "</code>.</p>\n";
     html += chartSvg(levels);
-    html += tableHtml(levels);
+    html += "<h2>Each world from its first five levels to its last five</h2>\n" + worldTrendHtml(levels);
+    html += "<h2>Every level</h2>\n" + tableHtml(levels);
     html += "</body>\n</html>\n";
     return html;
 }

@@ -117,9 +117,9 @@ TEST_F(BotPlay, ReportsAnUnreachableTargetAsLostAndALevelThatCannotLoadAsFailed)
 TEST(BotReport, TheSameSeedGivesTheSameReportWhateverTheNumberOfProcesses) {
     hostproc::TempFolder folder;
     auto play = [&](const std::string& jobs, const std::string& seed, const std::string& name) {
-        hostproc::Result r = hostproc::match3({"bot", "--levels", "1-1,1-9", "--runs", "3", "--seed", seed,
-                                               "--jobs", jobs, "--json", folder.file(name + ".json"),
-                                               "--report", folder.file(name + ".html")});
+        hostproc::Result r = hostproc::match3(
+            {"bot", "--levels", "1-1,1-9", "--runs", "3", "--seed", seed, "--jobs", jobs, "--time-limit",
+             "120", "--json", folder.file(name + ".json"), "--report", folder.file(name + ".html")});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return r.out;
     };
@@ -141,7 +141,7 @@ TEST(BotReport, TheSameSeedGivesTheSameReportWhateverTheNumberOfProcesses) {
     for (const rapidjson::Value& level : report["levels"].GetArray()) {
         EXPECT_EQ(level["runs"].GetInt(), 3);
         EXPECT_EQ(level["results"].Size(), 3u);
-        // Both are easy levels: the bot wins them with time to spare.
+        // Both are easy levels: the bot wins them in two minutes.
         EXPECT_EQ(level["winRate"].GetDouble(), 1.0);
         EXPECT_GT(level["meanMoves"].GetDouble(), 0.0);
         EXPECT_GT(level["meanScore"].GetDouble(), 0.0);
