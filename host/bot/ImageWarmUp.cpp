@@ -16,9 +16,15 @@ int warmUpImages(const std::string& assetsDir) {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(assetsDir, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        // A file that cannot be looked at is left to the play that needs it.
+        std::error_code fileError;
         const std::string extension = it->path().extension().string();
-        if (it->is_regular_file() && (extension == ".png" || extension == ".jpg")) {
-            decoded += cache->addImage(fs::relative(it->path(), assetsDir).string()) ? 1 : 0;
+        if (!it->is_regular_file(fileError) || (extension != ".png" && extension != ".jpg")) {
+            continue;
+        }
+        const fs::path relative = fs::relative(it->path(), assetsDir, fileError);
+        if (!fileError) {
+            decoded += cache->addImage(relative.string()) ? 1 : 0;
         }
     }
     return decoded;

@@ -92,6 +92,12 @@ std::vector<RunResult> playAll(const std::vector<RunSpec>& specs, int jobs, cons
     std::map<pid_t, Child> running;
     size_t next = 0;
     size_t done = 0;
+    auto ended = [&](size_t index) {
+        ++done;
+        if (progress) {
+            progress(results[index], done);
+        }
+    };
     std::fflush(nullptr);
     while (done < specs.size()) {
         while (next < specs.size() && running.size() < size_t(std::max(1, jobs))) {
@@ -100,8 +106,10 @@ std::vector<RunResult> playAll(const std::vector<RunSpec>& specs, int jobs, cons
             spec.saveDir = makeSaveFolder();
             int ends[2];
             if (spec.saveDir.empty() || pipe(ends) != 0) {
+                std::error_code ec;
+                std::filesystem::remove_all(spec.saveDir, ec);
                 results[index] = lostRun(spec, Outcome::Failed, "no temporary folder or pipe for the run");
-                progress(results[index], ++done);
+                ended(index);
                 continue;
             }
             pid_t pid = fork();
@@ -112,9 +120,10 @@ std::vector<RunResult> playAll(const std::vector<RunSpec>& specs, int jobs, cons
             close(ends[1]);
             if (pid < 0) {
                 close(ends[0]);
-                std::filesystem::remove_all(spec.saveDir);
+                std::error_code ec;
+                std::filesystem::remove_all(spec.saveDir, ec);
                 results[index] = lostRun(spec, Outcome::Failed, "cannot start a process for the run");
-                progress(results[index], ++done);
+                ended(index);
                 continue;
             }
             running[pid] = Child{index, ends[0], spec.saveDir};
@@ -125,10 +134,19 @@ std::vector<RunResult> playAll(const std::vector<RunSpec>& specs, int jobs, cons
         int status = 0;
         pid_t pid = waitpid(-1, &status, 0);
         auto child = running.find(pid);
-        if (pid < 0 || child == running.end()) {
-            if (pid < 0 && errno != EINTR) {
-                break;
+        if (pid < 0 && errno != EINTR) {
+            // No child left to wait for, though some were counted: report them, never spin.
+            for (const auto& [lostPid, lost] : running) {
+                results[lost.index] = lostRun(specs[lost.index], Outcome::Failed, "the process went missing");
+                close(lost.readEnd);
+                std::error_code ec;
+                std::filesystem::remove_all(lost.saveDir, ec);
+                ended(lost.index);
             }
+            running.clear();
+            continue;
+        }
+        if (child == running.end()) {
             continue;
         }
         // The child has ended, so its line is all in the pipe (one line is far below its size).
@@ -139,7 +157,7 @@ std::vector<RunResult> playAll(const std::vector<RunSpec>& specs, int jobs, cons
         const size_t index = child->second.index;
         running.erase(child);
         results[index] = collect(specs[index], status, output);
-        progress(results[index], ++done);
+        ended(index);
     }
     return results;
 }
