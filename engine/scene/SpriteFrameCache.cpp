@@ -105,6 +105,19 @@ std::string withPngExtension(const std::string& plistPath) {
     return stem + ".png";
 }
 
+// The texture named by the plist lies beside it; without a name it is the plist's own name
+// with ".png".
+std::string atlasTexturePath(const PlistValue* metadata, const std::string& sourceName,
+                             const std::string& textureDir) {
+    std::string textureName =
+        metadata && metadata->isDict() ? stringOf(metadata->find("textureFileName")) : "";
+    if (textureName.empty()) {
+        return withPngExtension(sourceName);
+    }
+    return textureDir.empty() || textureDir.back() == '/' ? textureDir + textureName
+                                                          : textureDir + "/" + textureName;
+}
+
 } // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
@@ -138,6 +151,25 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     }
     m_loadedFiles[plistPath] = true;
     return true;
+}
+
+void SpriteFrameCache::preloadTextures(const std::vector<std::string>& plistPaths) {
+    std::vector<std::string> textures;
+    for (const std::string& plistPath : plistPaths) {
+        std::string text;
+        PlistValue root;
+        std::string error;
+        // Whatever is wrong with a plist is reported when it is loaded for real.
+        if (isSpriteFramesWithFileLoaded(plistPath) ||
+            FileUtils::getInstance()->fullPathForFilename(plistPath).empty() ||
+            !FileUtils::getInstance()->getContents(plistPath, text) || !parsePlist(text, root, error) ||
+            !root.isDict()) {
+            continue;
+        }
+        textures.push_back(
+            atlasTexturePath(root.find("metadata"), plistPath, FileUtils::directoryOf(plistPath)));
+    }
+    Director::getInstance()->getTextureCache()->preloadImages(textures);
 }
 
 bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText, const std::string& sourceName,
@@ -175,13 +207,7 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText, con
         return false;
     }
 
-    // The texture named by the plist lies beside it; without a name it is the plist's own name
-    // with ".png".
-    std::string textureName = metadata ? stringOf(metadata->find("textureFileName")) : "";
-    std::string texturePath = textureName.empty() ? withPngExtension(sourceName)
-                              : textureDir.empty() || textureDir.back() == '/'
-                                  ? textureDir + textureName
-                                  : textureDir + "/" + textureName;
+    std::string texturePath = atlasTexturePath(metadata, sourceName, textureDir);
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(texturePath);
     if (!texture) {
         log("plist: %s: cannot load its texture %s", sourceName.c_str(), texturePath.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/SpriteFrame.h"
@@ -17,6 +18,9 @@ public:
     // the plist) or else the plist's name with ".png". Loading the same file again does nothing.
     // False, with a log line naming the file, when the file or its texture cannot be read.
     bool addSpriteFramesWithFile(const std::string& plistPath);
+    // Starts decoding the textures of these atlases on a worker thread (TextureCache::
+    // preloadImages), so that loading them later is quick.
+    void preloadTextures(const std::vector<std::string>& plistPaths);
     // Parses an atlas held in memory (used by the loader and by fuzzing); the texture is found
     // through textureDir when the plist names one.
     bool addSpriteFramesWithData(const std::string& plistText, const std::string& sourceName,

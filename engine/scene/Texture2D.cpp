@@ -1,63 +1,26 @@
 #include "engine/scene/Texture2D.h"
 
-#include <SDL_image.h>
-
-#include <cstring>
-
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/ImageDecoder.h"
+#include "engine/scene/TexturePreloader.h"
 
 namespace eng {
-namespace {
-
-// Converts a decoded surface to RGBA bytes, rows top to bottom; frees the surface.
-Texture2D* textureFromSurface(SDL_Surface* decoded, const std::string& name) {
-    if (!decoded) {
-        log("texture: %s: cannot decode: %s", name.c_str(), IMG_GetError());
-        return nullptr;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(decoded);
-    if (!rgba) {
-        log("texture: %s: cannot convert to RGBA: %s", name.c_str(), SDL_GetError());
-        return nullptr;
-    }
-    int width = rgba->w;
-    int height = rgba->h;
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(pixels.data() + size_t(y) * size_t(width) * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
-                    size_t(width) * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return Texture2D::createWithPixels(std::move(pixels), width, height, name);
-}
-
-} // namespace
 
 Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
-    SDL_RWops* file = SDL_RWFromFile(fullPath.c_str(), "rb");
-    if (!file) {
-        log("texture: %s: cannot open: %s", fullPath.c_str(), SDL_GetError());
+    DecodedImage image;
+    if (!decodeImageFile(fullPath, image)) {
         return nullptr;
     }
-    return textureFromSurface(IMG_Load_RW(file, 1), fullPath);
+    return createWithPixels(std::move(image.pixels), image.width, image.height, fullPath);
 }
 
 Texture2D* Texture2D::createWithImageData(const std::vector<uint8_t>& encoded, const std::string& name) {
-    if (encoded.empty()) {
-        log("texture: %s: no image data", name.c_str());
+    DecodedImage image;
+    if (!decodeImageData(encoded.data(), encoded.size(), name, image)) {
         return nullptr;
     }
-    SDL_RWops* memory = SDL_RWFromConstMem(encoded.data(), int(encoded.size()));
-    if (!memory) {
-        log("texture: %s: %s", name.c_str(), SDL_GetError());
-        return nullptr;
-    }
-    return textureFromSurface(IMG_Load_RW(memory, 1), name);
+    return createWithPixels(std::move(image.pixels), image.width, image.height, name);
 }
 
 Texture2D* Texture2D::createWithPixels(std::vector<uint8_t> rgba, int width, int height,
@@ -90,6 +53,27 @@ void Texture2D::setRendererHandle(void* handle, void (*releaseFn)(void*)) {
     m_releaseHandle = releaseFn;
 }
 
+TextureCache::TextureCache() = default;
+
+TextureCache::~TextureCache() = default;
+
+void TextureCache::preloadImages(const std::vector<std::string>& paths) {
+    std::vector<std::string> fullPaths;
+    for (const std::string& path : paths) {
+        std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+        if (!fullPath.empty() && m_textures.count(fullPath) == 0) {
+            fullPaths.push_back(fullPath);
+        }
+    }
+    if (fullPaths.empty()) {
+        return;
+    }
+    if (!m_preloader) {
+        m_preloader = std::make_unique<TexturePreloader>();
+    }
+    m_preloader->preload(fullPaths);
+}
+
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (Texture2D* cached = getTextureForKey(path)) {
         return cached;
@@ -103,7 +87,17 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (found != m_textures.end()) {
         return found->second.get();
     }
-    Texture2D* texture = Texture2D::createWithFile(fullPath);
+    Texture2D* texture = nullptr;
+    bool decoded = false;
+    DecodedImage image;
+    if (m_preloader && m_preloader->take(fullPath, decoded, image)) {
+        // Decoded ahead (a failure was logged by the worker).
+        texture = decoded ? Texture2D::createWithPixels(std::move(image.pixels), image.width, image.height,
+                                                        fullPath)
+                          : nullptr;
+    } else {
+        texture = Texture2D::createWithFile(fullPath);
+    }
     if (texture) {
         m_textures[fullPath] = texture;
     }
@@ -140,6 +134,21 @@ void TextureCache::removeTextureForKey(const std::string& key) {
             m_textures.erase(fullPath);
         }
     }
+}
+
+size_t TextureCache::removeUnusedTextures() {
+    // Detached first: a texture's destructor frees its upload, which must not find the map
+    // half-changed.
+    std::vector<RefPtr<Texture2D>> unused;
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            unused.push_back(std::move(it->second));
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return unused.size();
 }
 
 void TextureCache::removeAllTextures() {

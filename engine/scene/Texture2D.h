@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -43,20 +44,34 @@ private:
     void (*m_releaseHandle)(void*) = nullptr;
 };
 
+class TexturePreloader;
+
 // Textures decoded once and kept by full path (or by a key of the caller's choosing).
 class TextureCache {
 public:
+    TextureCache();
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // Starts decoding these images (paths as for addImage) on a worker thread, so that a later
+    // addImage of one of them finds it decoded or waits only for the rest of its decoding.
+    void preloadImages(const std::vector<std::string>& paths);
     // Loads (once) the image at a path relative to the assets or an absolute path.
     Texture2D* addImage(const std::string& path);
     // Keeps texture under key (replacing what was there).
     void addTexture(Texture2D* texture, const std::string& key);
     Texture2D* getTextureForKey(const std::string& key) const;
     void removeTextureForKey(const std::string& key);
+    // Lets go of every texture that nothing but the cache holds (no sprite, frame or particle
+    // system shows it). Returns how many went.
+    size_t removeUnusedTextures();
     void removeAllTextures();
     size_t size() const;
 
 private:
     std::unordered_map<std::string, RefPtr<Texture2D>> m_textures;
+    std::unique_ptr<TexturePreloader> m_preloader;
 };
 
 } // namespace eng

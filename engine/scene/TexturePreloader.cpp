@@ -1,0 +1,74 @@
+#include "engine/scene/TexturePreloader.h"
+
+#include <algorithm>
+
+namespace eng {
+
+TexturePreloader::~TexturePreloader() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+        m_queue.clear();
+    }
+    m_changed.notify_all();
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+}
+
+void TexturePreloader::preload(const std::vector<std::string>& fullPaths) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const std::string& path : fullPaths) {
+            bool known = path == m_current || m_done.count(path) > 0 ||
+                         std::find(m_queue.begin(), m_queue.end(), path) != m_queue.end();
+            if (!known && !path.empty()) {
+                m_queue.push_back(path);
+            }
+        }
+        if (!m_worker.joinable() && !m_queue.empty()) {
+            m_worker = std::thread([this] { run(); });
+        }
+    }
+    m_changed.notify_all();
+}
+
+bool TexturePreloader::take(const std::string& fullPath, bool& decoded, DecodedImage& out) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    auto queued = std::find(m_queue.begin(), m_queue.end(), fullPath);
+    if (queued != m_queue.end()) {
+        m_queue.erase(queued);
+        return false;
+    }
+    m_changed.wait(lock, [&] { return m_current != fullPath; });
+    auto done = m_done.find(fullPath);
+    if (done == m_done.end()) {
+        return false;
+    }
+    decoded = done->second.decoded;
+    out = std::move(done->second.image);
+    m_done.erase(done);
+    return true;
+}
+
+void TexturePreloader::run() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (true) {
+        m_changed.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+        if (m_stopping) {
+            return;
+        }
+        std::string path = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_current = path;
+        lock.unlock();
+        Outcome outcome;
+        outcome.decoded = decodeImageFile(path, outcome.image);
+        lock.lock();
+        m_done[path] = std::move(outcome);
+        m_current.clear();
+        m_changed.notify_all();
+    }
+}
+
+} // namespace eng

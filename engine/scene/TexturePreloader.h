@@ -1,0 +1,49 @@
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/ImageDecoder.h"
+
+namespace eng {
+
+// Decodes pictures on a worker thread ahead of their use, so that a screen that needs big
+// sheets (the play screen's 8 MB sweep sheet takes 40 ms) finds them decoded. Only bytes cross
+// threads: textures are still made on the main thread, when the picture is asked for.
+class TexturePreloader {
+public:
+    TexturePreloader() = default;
+    // Waits for the picture being decoded, drops the rest.
+    ~TexturePreloader();
+    TexturePreloader(const TexturePreloader&) = delete;
+    TexturePreloader& operator=(const TexturePreloader&) = delete;
+
+    // Queues full paths for decoding (the worker starts on first use); a path already queued
+    // or decoded is not queued again.
+    void preload(const std::vector<std::string>& fullPaths);
+    // The outcome for fullPath if the worker has it or is decoding it (then this waits): true,
+    // with decoded set to whether it could be decoded and out holding it. False when the path
+    // was never queued, or is still waiting in the queue (it is then taken off, and the caller
+    // decodes it at once rather than wait for the pictures ahead of it).
+    bool take(const std::string& fullPath, bool& decoded, DecodedImage& out);
+
+private:
+    struct Outcome {
+        bool decoded = false;
+        DecodedImage image;
+    };
+    void run();
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::string> m_queue;
+    std::string m_current; // being decoded by the worker
+    std::unordered_map<std::string, Outcome> m_done;
+    bool m_stopping = false;
+    std::thread m_worker;
+};
+
+} // namespace eng
