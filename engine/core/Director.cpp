@@ -139,6 +139,7 @@ void Director::applyPendingScene() {
     // during a transition first completes the transition.
     if (transition && (transition->m_finished || m_nextScene)) {
         finishTransition();
+        releaseUnusedTextures();
     }
     if (!m_nextScene) {
         return;
@@ -159,7 +160,15 @@ void Director::applyPendingScene() {
         next->onEnterTransitionDidFinish();
     }
     old.reset();
+    releaseUnusedTextures();
     m_needsRedraw = true;
+}
+
+void Director::releaseUnusedTextures() {
+    // A screen that has gone lets go of its pictures; the cache would otherwise keep every
+    // picture of every screen visited (the play screen would hold the menus' backgrounds).
+    // Sheets stay: their frames hold them.
+    m_textureCache->removeUnusedTextures();
 }
 
 void Director::setOpenGLView(View* view) {

@@ -84,6 +84,7 @@ private:
     void applyPendingScene();
     void finishTransition();
     void exitScene(Scene* scene);
+    void releaseUnusedTextures();
 
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<ActionManager> m_actionManager;
