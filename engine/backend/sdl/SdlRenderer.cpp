@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Texture2D.h"
@@ -47,6 +48,26 @@ bool sameColor(const Color4B& a, const Color4B& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+// A graphics device the kernel knows of (Linux: a DRI node, or NVIDIA's own). Elsewhere there is
+// always one to ask.
+bool graphicsHardwareFound() {
+#ifdef __linux__
+    std::error_code ignored;
+    if (std::filesystem::exists("/dev/nvidiactl", ignored)) {
+        return true;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ignored)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
 // The name of the OpenGL implementation of the current context when it rasterises on the
 // processor (Mesa's llvmpipe, softpipe, swrast); empty for graphics hardware or no OpenGL.
 std::string softwareRasteriser() {
@@ -75,20 +96,29 @@ void useTextureAs(SDL_Texture* texture, SDL_BlendMode mode, const Color4B& tint)
 } // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, std::string& error) {
-    SDL_Renderer* renderer = SDL_CreateRenderer(
-        window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    std::string rasteriser = renderer ? softwareRasteriser() : std::string();
-    if (!rasteriser.empty()) {
-        // OpenGL emulated on the processor (no graphics hardware): it pays several nanoseconds
-        // for every pixel drawn, where SDL's own software renderer blits. Its window surface
-        // must then be the window system's own buffer, not one emulated through OpenGL again.
-        log("render: OpenGL runs in software here (%s); drawing with SDL's software renderer",
-            rasteriser.c_str());
-        SDL_DestroyRenderer(renderer);
-        renderer = nullptr;
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // OpenGL emulated on the processor pays several nanoseconds for every pixel drawn, where
+    // SDL's own software renderer blits; merely starting it takes some 60 ms and 80 MB. So without
+    // graphics hardware it is not even tried, and when it still turns out to be emulated it is
+    // dropped. A renderer named in SDL_RENDER_DRIVER is used as asked.
+    bool named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    SDL_Renderer* renderer = nullptr;
+    if (named || graphicsHardwareFound()) {
+        renderer = SDL_CreateRenderer(
+            window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+        std::string rasteriser = renderer && !named ? softwareRasteriser() : std::string();
+        if (!rasteriser.empty()) {
+            log("render: OpenGL runs in software here (%s); drawing with SDL's software renderer",
+                rasteriser.c_str());
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+    } else {
+        log("render: no graphics hardware found; drawing with SDL's software renderer");
     }
     if (!renderer) {
+        // The window's picture must then be the window system's own buffer, not one that SDL
+        // would emulate through OpenGL again.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!renderer) {
