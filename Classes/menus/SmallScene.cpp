@@ -50,6 +50,8 @@ bool SmallScene::init() {
         return false;
     }
     eng::log("hello,%d", 1);
+    // The player picks a level from here: the play screen's big sheets decode meanwhile.
+    GameScene::preloadArt();
     scale = screenFitScale();
     world = savedkeys::chosenWorld();
     page = 0;

@@ -70,6 +70,9 @@ public:
     void initBackgroundMap();
     // The sprite sheets and frame animations that the board and the display use.
     void loadSheetsAndAnimations();
+    // Starts decoding those sheets on a worker thread (level selection calls it), so that
+    // opening a level finds its biggest pictures ready instead of decoding them for 50 ms.
+    static void preloadArt();
     // Registers the touch and key listeners (input is ignored while the scene fades in).
     void onEnterTransitionDidFinish() override;
     void onExit() override;

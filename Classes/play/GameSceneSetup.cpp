@@ -1,5 +1,6 @@
 // Set-up of the play screen: the level's keys, the board and its map, the sprite sheets and
 // animations, the input listeners and the per-frame step of the board.
+#include <iterator>
 #include <new>
 
 #include "app/SavedKeys.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TMXTiledMap.h"
+#include "engine/scene/Texture2D.h"
 #include "menus/DigitRow.h"
 #include "play/GameScene.h"
 #include "play/PlayNodes.h"
@@ -210,6 +212,13 @@ bool GameScene::initData() {
     }
     addMapEdge();
     return true;
+}
+
+void GameScene::preloadArt() {
+    eng::SpriteFrameCache::getInstance()->preloadTextures({std::begin(SHEETS), std::end(SHEETS)});
+    // The pictures of the backdrop and of the goal tip that opens every level.
+    eng::Director::getInstance()->getTextureCache()->preloadImages(
+        {"bg2.jpg", "gamescene/frame_e1.png", "gamescene/mask.png", "gamescene/time_out_e1.png"});
 }
 
 void GameScene::loadSheetsAndAnimations() {
