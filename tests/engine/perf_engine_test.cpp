@@ -1,8 +1,11 @@
 // The engine's faster paths keep their results: fine grids drawn through a coarser mesh, the
-// ripple computed per grid line, and the action bookkeeping that no longer searches.
+// ripple computed per grid line, the action bookkeeping that no longer searches, pictures decoded
+// straight or ahead on a worker thread, and screens that let go of their pictures.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/action/ActionManager.h"
@@ -10,9 +13,12 @@
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/core/Director.h"
+#include "engine/scene/ImageDecoder.h"
 #include "engine/scene/NodeGrid.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
+#include "support/bridge_support.h"
 #include "support/headless.h"
 #include "support/platform_support.h"
 
@@ -168,6 +174,90 @@ TEST_F(ActionBookkeeping, ActionsStartedByACallbackStepFromTheNextFrameEvenOnANe
     EXPECT_FLOAT_EQ(host->getPositionX(), 30);
     EXPECT_EQ(fresh->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(host->getNumberOfRunningActions(), 0u);
+}
+
+// What SDL_image makes of the file, as RGBA bytes.
+std::vector<uint8_t> decodedBySdl(const std::string& path, int& width, int& height) {
+    SDL_Surface* decoded = IMG_Load(path.c_str());
+    SDL_Surface* rgba = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    std::vector<uint8_t> pixels;
+    if (rgba) {
+        width = rgba->w;
+        height = rgba->h;
+        for (int y = 0; y < rgba->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+            pixels.insert(pixels.end(), row, row + rgba->w * 4);
+        }
+    }
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(decoded);
+    return pixels;
+}
+
+TEST(ImageDecoding, PicturesComeOutAsSdlImageDecodesThem) {
+    // A sheet with transparency, a small opaque tile set, a JPEG backdrop.
+    for (const char* name : {"plist/monsterlist.png", "tmx/01.png", "bg1.jpg"}) {
+        std::string path = std::string(MATCH3_ASSETS) + "/" + name;
+        eng::DecodedImage ours;
+        ASSERT_TRUE(eng::decodeImageFile(path, ours)) << name;
+        int width = 0, height = 0;
+        std::vector<uint8_t> theirs = decodedBySdl(path, width, height);
+        EXPECT_EQ(ours.width, width) << name;
+        EXPECT_EQ(ours.height, height) << name;
+        EXPECT_TRUE(ours.pixels == theirs) << name;
+    }
+}
+
+TEST(ImageDecoding, AFileThatIsNoPictureIsReportedByName) {
+    bridgetest::LogCapture log;
+    eng::DecodedImage image;
+    std::string path = std::string(MATCH3_ASSETS) + "/tmx/1-1.tmx";
+    EXPECT_FALSE(eng::decodeImageFile(path, image));
+    EXPECT_TRUE(log.hasPrefix("texture: " + path + ": cannot decode")) << log.lines().size();
+    EXPECT_FALSE(eng::decodeImageFile(path + ".missing", image));
+    EXPECT_TRUE(log.hasPrefix("texture: " + path + ".missing: cannot open")) << log.lines().size();
+}
+
+class PictureLoading : public headless::HeadlessTest {
+protected:
+    eng::TextureCache* cache() { return director()->getTextureCache(); }
+};
+
+TEST_F(PictureLoading, APictureDecodedAheadIsTheSameAsOneDecodedOnTheSpot) {
+    cache()->preloadImages({"plist/monsterlist.png", "tmx/02.png", "no/such.png"});
+    eng::RefPtr<eng::Texture2D> ahead(cache()->addImage("plist/monsterlist.png"));
+    eng::RefPtr<eng::Texture2D> second(cache()->addImage("tmx/02.png"));
+    ASSERT_TRUE(ahead && second);
+    eng::RefPtr<eng::Texture2D> direct(eng::Texture2D::createWithFile(ahead->getPath()));
+    EXPECT_EQ(ahead->getPixelsWide(), direct->getPixelsWide());
+    EXPECT_TRUE(ahead->getPixels() == direct->getPixels());
+    EXPECT_EQ(cache()->addImage("plist/monsterlist.png"), ahead.get()) << "kept like any other";
+    // A picture asked for again after it was let go is decoded afresh.
+    ahead.reset();
+    direct.reset();
+    step(); // the autorelease pool lets go of the new textures
+    EXPECT_EQ(cache()->removeUnusedTextures(), 1u) << "the tile set is still held";
+    EXPECT_NE(cache()->addImage("plist/monsterlist.png"), nullptr);
+}
+
+TEST_F(PictureLoading, TheDirectorCanGoWhilePicturesAreStillBeingDecoded) {
+    cache()->preloadImages({"plist/sandian.png", "plist/bomp.png", "bg1.jpg"});
+    headless::stop();
+    SUCCEED();
+}
+
+TEST_F(PictureLoading, AScreenThatHasGoneLetsGoOfItsPictures) {
+    eng::Scene* first = eng::Scene::create();
+    first->addChild(eng::Sprite::create("bg1.jpg"));
+    first->addChild(eng::Sprite::create("tmx/01.png"));
+    director()->runWithScene(first);
+    step();
+    eng::Scene* second = eng::Scene::create();
+    second->addChild(eng::Sprite::create("tmx/01.png"));
+    director()->replaceScene(second);
+    step();
+    EXPECT_EQ(cache()->getTextureForKey("bg1.jpg"), nullptr) << "only the first screen showed it";
+    EXPECT_NE(cache()->getTextureForKey("tmx/01.png"), nullptr) << "the second screen shows it too";
 }
 
 } // namespace
