@@ -118,6 +118,7 @@ TEST_F(ActionBookkeeping, NodesKeepTheirOwnActionsWhileOthersComeAndGo) {
     }
     nodes[5]->stopAllActions();
     nodes[0]->stopAllActions();
+    eng::RefPtr<eng::Node> removed(nodes[7]); // looked at after its parent let go of it
     m_scene->removeChild(nodes[7], true);
     step(30); // everything but the delays has ended (the longest move takes 40 frames)
     for (int i = 0; i < 12; ++i) {
