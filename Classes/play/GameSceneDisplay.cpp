@@ -44,9 +44,7 @@ void GameScene::initBackgroundMap() {
     const float H = view.height;
     const float s = scale;
 
-    eng::Sprite* background = play::imageSprite("bg2.jpg");
-    background->setPosition(W * 0.5f, H * 0.5f);
-    addChild(background, Z_BACKGROUND);
+    addChild(play::centredSprite("bg2.jpg"), Z_BACKGROUND);
 
     eng::Sprite* frame = play::imageSprite("gamescene/frame_e1.png");
     const eng::Size frameSize = frame->getContentSize();

@@ -15,22 +15,16 @@ constexpr float SLIDE_SECONDS = 0.5f;
 } // namespace
 
 void GameScene::showTaskTip() {
-    const eng::Size view = play::visibleSize();
-    const float W = view.width;
-    const float H = view.height;
+    const float H = play::visibleSize().height;
     const float s = scale;
 
     goalTipShowing = true;
     eng::Layer* tip = eng::Layer::create();
     addChild(tip, Z_TIP, TAG_GOAL_TIP);
 
-    eng::Sprite* mask = play::imageSprite("gamescene/mask.png");
-    mask->setPosition(W / 2, H / 2);
-    addChild(mask, Z_TIP_MASK, TAG_GOAL_MASK);
+    addChild(play::screenMask(), Z_TIP_MASK, TAG_GOAL_MASK);
 
-    eng::Sprite* panel = play::imageSprite("gamescene/time_out_e1.png");
-    panel->setScale(s);
-    panel->setPosition(W / 2, H / 2);
+    eng::Sprite* panel = play::centredSprite("gamescene/time_out_e1.png", s);
 
     // The panel slides down from half a screen above while the mask is already in place.
     tip->setPosition(0, H / 2);

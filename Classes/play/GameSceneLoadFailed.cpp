@@ -18,25 +18,16 @@ constexpr int Z_BUTTONS = 68;
 } // namespace
 
 void GameScene::showLoadFailedPage() {
-    const eng::Size view = play::visibleSize();
-    const float W = view.width;
-    const float H = view.height;
     const float s = scale;
 
-    eng::Sprite* background = play::imageSprite("bg2.jpg");
-    background->setPosition(W * 0.5f, H * 0.5f);
-    addChild(background, Z_BACKGROUND);
+    addChild(play::centredSprite("bg2.jpg"), Z_BACKGROUND);
 
     eng::Layer* page = eng::Layer::create();
     addChild(page, Z_PAGE, TAG_LOAD_FAILED_PAGE);
 
-    eng::Sprite* mask = play::imageSprite("gamescene/mask.png");
-    mask->setPosition(W / 2, H / 2);
-    page->addChild(mask, Z_MASK);
+    page->addChild(play::screenMask(), Z_MASK);
 
-    eng::Sprite* panel = play::imageSprite("gamescene/failed_bg.png");
-    panel->setScale(s);
-    panel->setPosition(W / 2, H / 2);
+    eng::Sprite* panel = play::centredSprite("gamescene/failed_bg.png", s);
     page->addChild(panel, Z_PANEL);
 
     // The message stands a little above the middle of the panel's free face, over the button.

@@ -31,21 +31,14 @@ void GameScene::stopCallback(eng::Ref*) {
     addAdEvent(SHOW_ADMOB_I, "");
     eng::AudioEngine::getInstance()->stopAllEffects();
 
-    const eng::Size view = play::visibleSize();
-    const float W = view.width;
-    const float H = view.height;
     const float s = scale;
 
     eng::Layer* page = eng::Layer::create();
     addChild(page, Z_PAUSE_PAGE, TAG_PAUSE_PAGE);
 
-    eng::Sprite* mask = play::imageSprite("gamescene/mask.png");
-    mask->setPosition(W / 2, H / 2);
-    page->addChild(mask);
+    page->addChild(play::screenMask());
 
-    eng::Sprite* panel = play::imageSprite("gamescene/complete_bg.png");
-    panel->setScale(s);
-    panel->setPosition(W / 2, H / 2);
+    eng::Sprite* panel = play::centredSprite("gamescene/complete_bg.png", s);
     page->addChild(panel);
     const eng::Vec2 P = panel->getPosition();
     const float panelHeight = panel->getContentSize().height;

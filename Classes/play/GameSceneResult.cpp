@@ -87,22 +87,15 @@ void GameScene::overPage() {
         addAdEvent(SHOW_ADMOB_I, "");
     }
 
-    const eng::Size view = play::visibleSize();
-    const float W = view.width;
-    const float H = view.height;
     const float s = scale;
 
     eng::Layer* page = eng::Layer::create();
     addChild(page, Z_RESULT_PAGE, TAG_RESULT_PAGE);
 
-    eng::Sprite* mask = play::imageSprite("gamescene/mask.png");
-    mask->setPosition(W / 2, H / 2);
-    page->addChild(mask, Z_MASK);
+    page->addChild(play::screenMask(), Z_MASK);
 
     eng::Sprite* panel =
-        play::imageSprite(levelWon ? "gamescene/complete_bg.png" : "gamescene/failed_bg.png");
-    panel->setScale(s);
-    panel->setPosition(W / 2, H / 2);
+        play::centredSprite(levelWon ? "gamescene/complete_bg.png" : "gamescene/failed_bg.png", s);
     page->addChild(panel, Z_PANEL, TAG_RESULT_PANEL);
     const eng::Vec2 P = panel->getPosition();
     const eng::Size panelSize = panel->getContentSize();

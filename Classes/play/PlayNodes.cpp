@@ -32,4 +32,16 @@ eng::Size visibleSize() {
     return eng::Director::getInstance()->getVisibleSize();
 }
 
+eng::Sprite* centredSprite(const std::string& path, float scale) {
+    const eng::Size view = visibleSize();
+    eng::Sprite* sprite = imageSprite(path);
+    sprite->setScale(scale);
+    sprite->setPosition(view.width / 2, view.height / 2);
+    return sprite;
+}
+
+eng::Sprite* screenMask() {
+    return centredSprite("gamescene/mask.png");
+}
+
 } // namespace play

@@ -21,4 +21,9 @@ eng::MenuItem* imageButton(const std::string& normalImage, const std::string& pr
 // The engine's visible size (W x H of the screens' layout rules).
 eng::Size visibleSize();
 
+// A sprite of an image file, scaled and centred on the screen: the backdrop and the pages' panels.
+eng::Sprite* centredSprite(const std::string& path, float scale = 1);
+// The dimming mask that covers the whole screen behind a page.
+eng::Sprite* screenMask();
+
 } // namespace play
