@@ -7,26 +7,8 @@ namespace {
 
 using namespace play_test;
 
-const LayerRows ONE_TARGET = {"........", "........", "........", "........", "........",
-                              "........", "........", "........", "........", ".......9"};
-
 class ClockTest : public PlayScreenTest {
 protected:
-    // A level of n seconds running on a line-free board at rest.
-    GameScene* openRunning(int seconds, const LayerRows& props = ONE_TARGET) {
-        GameScene* screen = openLevel(9, 1, seconds, FULL_GROUND, props);
-        EXPECT_NE(screen, nullptr);
-        if (!screen) {
-            return nullptr;
-        }
-        LayerRows colours = lineFreeColours();
-        setColour(colours, 0, 0, '5');
-        setColour(colours, 1, 0, '5');
-        setColour(colours, 2, 1, '5');
-        setBoard(screen, colours);
-        dismissTip();
-        return screen;
-    }
     static float barPercent(GameScene* screen) {
         auto* bar = dynamic_cast<eng::ProgressTimer*>(screen->getChildByTag(GameScene::TAG_TIME_BAR));
         return bar ? bar->getPercentage() : -1;
@@ -42,7 +24,7 @@ TEST_F(ClockTest, NSecondsGiveNTicksWithTheWarningAtFiveSecondsLeft) {
         SCOPED_TRACE(c.effectsOn ? "effects on" : "effects off");
         savedkeys::setEffectsOn(c.effectsOn);
         audio->calls.clear();
-        GameScene* screen = openRunning(8);
+        GameScene* screen = openWithOneLine(8);
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->effectsOn, c.effectsOn);
         EXPECT_FLOAT_EQ(barPercent(screen), 100);
@@ -68,7 +50,7 @@ TEST_F(ClockTest, NSecondsGiveNTicksWithTheWarningAtFiveSecondsLeft) {
 }
 
 TEST_F(ClockTest, PausingDoesNotShortenTheLevel) {
-    GameScene* screen = openRunning(30);
+    GameScene* screen = openWithOneLine(30);
     ASSERT_NE(screen, nullptr);
     seconds(2.0);
     EXPECT_EQ(screen->timeLeft, 28);
@@ -81,7 +63,7 @@ TEST_F(ClockTest, PausingDoesNotShortenTheLevel) {
 }
 
 TEST_F(ClockTest, TheLastTargetClearedAsTheClockRunsOutWins) {
-    GameScene* screen = openRunning(3);
+    GameScene* screen = openWithOneLine(3);
     ASSERT_NE(screen, nullptr);
     settle(screen);
     ASSERT_FALSE(screen->levelOver);
@@ -96,7 +78,7 @@ TEST_F(ClockTest, TheLastTargetClearedAsTheClockRunsOutWins) {
 }
 
 TEST_F(ClockTest, ALevelWithoutTargetsIsWonAtItsFirstRest) {
-    GameScene* screen = openRunning(60, NO_PROPS);
+    GameScene* screen = openWithOneLine(60, NO_PROPS);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->targetTotal, 0);
     // The board was full, so the first pass came to rest at once.
@@ -117,7 +99,7 @@ TEST_F(ClockTest, ALevelWithoutTargetsIsWonAtItsFirstRest) {
 }
 
 TEST_F(ClockTest, TheDecisionIsTakenOnceAndTheCounterNeverGoesDown) {
-    GameScene* screen = openRunning(2);
+    GameScene* screen = openWithOneLine(2);
     ASSERT_NE(screen, nullptr);
     seconds(2.0);
     ASSERT_TRUE(screen->levelOver);
@@ -136,7 +118,7 @@ TEST_F(ClockTest, TheDecisionIsTakenOnceAndTheCounterNeverGoesDown) {
 }
 
 TEST_F(ClockTest, TheScoreAndCounterAreDigitRowsOnTheirAnchors) {
-    GameScene* screen = openRunning(60);
+    GameScene* screen = openWithOneLine(60);
     ASSERT_NE(screen, nullptr);
     screen->setScore(150);
     eng::Node* holder = screen->getChildByTag(GameScene::TAG_SCORE_HOLDER);

@@ -7,27 +7,7 @@ namespace {
 
 using namespace play_test;
 
-const LayerRows ONE_TARGET = {"........", "........", "........", "........", "........",
-                              "........", "........", "........", "........", ".......9"};
-
-class HintTest : public PlayScreenTest {
-protected:
-    GameScene* openAtRest() {
-        GameScene* screen = openLevel(9, 1, 300, FULL_GROUND, ONE_TARGET);
-        EXPECT_NE(screen, nullptr);
-        if (!screen) {
-            return nullptr;
-        }
-        LayerRows colours = lineFreeColours();
-        setColour(colours, 0, 0, '5');
-        setColour(colours, 1, 0, '5');
-        setColour(colours, 2, 1, '5');
-        setBoard(screen, colours);
-        dismissTip();
-        settle(screen);
-        return screen;
-    }
-};
+using HintTest = PlayScreenTest;
 
 TEST_F(HintTest, AStableBoardShowsTheHintFourSecondsLater) {
     GameScene* screen = openAtRest();

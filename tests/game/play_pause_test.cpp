@@ -8,9 +8,6 @@ namespace {
 
 using namespace play_test;
 
-const LayerRows ONE_TARGET = {"........", "........", "........", "........", "........",
-                              "........", "........", "........", "........", ".......9"};
-
 class PauseTest : public PlayScreenTest {
 protected:
     GameScene* openRunning() {

@@ -7,9 +7,6 @@ namespace {
 
 using namespace play_test;
 
-const LayerRows ONE_TARGET = {"........", "........", "........", "........", "........",
-                              "........", "........", "........", "........", ".......9"};
-
 class ResultTest : public PlayScreenTest {
 protected:
     // The play screen of (world, level) with the level decided as given.

@@ -7,34 +7,8 @@ namespace {
 
 using namespace play_test;
 
-// A level with one target (so it does not end at its first rest) and a long clock.
-const LayerRows ONE_TARGET = {"........", "........", "........", "........", "........",
-                              "........", "........", "........", "........", ".......9"};
-
 class SwapTest : public PlayScreenTest {
 protected:
-    // Row 0 holds 5 5 at columns 0 and 1 and cell (2,1) holds 5: dragging (2,1) down makes a line.
-    static LayerRows boardWithOneLine() {
-        LayerRows rows = lineFreeColours();
-        setColour(rows, 0, 0, '5');
-        setColour(rows, 1, 0, '5');
-        setColour(rows, 2, 1, '5');
-        return rows;
-    }
-
-    // The level running with a known board at rest: tip dismissed, clock started.
-    GameScene* openAtRest() {
-        GameScene* screen = openLevel(9, 1, 300, FULL_GROUND, ONE_TARGET);
-        EXPECT_NE(screen, nullptr);
-        if (!screen) {
-            return nullptr;
-        }
-        setBoard(screen, boardWithOneLine());
-        dismissTip();
-        settle(screen);
-        return screen;
-    }
-
     static eng::Vec2 nodeAt(GameScene* screen, int x, int y) {
         GameTile* cell = screen->gameBox->objectAtXandY(x, y);
         return cell->node ? cell->node->getPosition() : eng::Vec2(-1, -1);

@@ -42,6 +42,9 @@ using LayerRows = std::vector<std::string>;
 
 inline const LayerRows FULL_GROUND(10, "11111111");
 inline const LayerRows NO_PROPS(10, "........");
+// One target in the bottom right corner: a level that does not end at its first rest.
+inline const LayerRows ONE_TARGET = {"........", "........", "........", "........", "........",
+                                     "........", "........", "........", "........", ".......9"};
 
 class PlayScreenTest : public ::testing::Test {
 protected:
@@ -192,6 +195,35 @@ protected:
     void setBoard(GameScene* screen, const LayerRows& rows) {
         std::string error;
         ASSERT_TRUE(setGameBoard(*screen, rows, error)) << error;
+    }
+
+    // Row 0 holds 5 5 at columns 0 and 1 and cell (2,1) holds 5: dragging (2,1) down makes a line.
+    static LayerRows boardWithOneLine() {
+        LayerRows rows = lineFreeColours();
+        setColour(rows, 0, 0, '5');
+        setColour(rows, 1, 0, '5');
+        setColour(rows, 2, 1, '5');
+        return rows;
+    }
+
+    // Level 9-1 of n seconds running on boardWithOneLine(): tip dismissed, clock started.
+    GameScene* openWithOneLine(int seconds, const LayerRows& props = ONE_TARGET) {
+        GameScene* screen = openLevel(9, 1, seconds, FULL_GROUND, props);
+        EXPECT_NE(screen, nullptr);
+        if (!screen) {
+            return nullptr;
+        }
+        setBoard(screen, boardWithOneLine());
+        dismissTip();
+        return screen;
+    }
+    // The same with a long clock, once the board has come to rest.
+    GameScene* openAtRest() {
+        GameScene* screen = openWithOneLine(300);
+        if (screen) {
+            settle(screen);
+        }
+        return screen;
     }
 
     // --- Running ---
