@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Plist.h"
 #include "engine/core/Director.h"
+#include "engine/platform/AssetPath.h"
 #include "engine/platform/FileUtils.h"
 
 namespace eng {
@@ -106,16 +107,16 @@ std::string withPngExtension(const std::string& plistPath) {
 }
 
 // The texture named by the plist lies beside it; without a name it is the plist's own name
-// with ".png".
-std::string atlasTexturePath(const PlistValue* metadata, const std::string& sourceName,
-                             const std::string& textureDir) {
+// with ".png". False when the name leads out of the assets, as no name inside an asset may.
+bool atlasTexturePath(const PlistValue* metadata, const std::string& sourceName, const std::string& textureDir,
+                      std::string& path) {
     std::string textureName =
         metadata && metadata->isDict() ? stringOf(metadata->find("textureFileName")) : "";
     if (textureName.empty()) {
-        return withPngExtension(sourceName);
+        path = withPngExtension(sourceName);
+        return true;
     }
-    return textureDir.empty() || textureDir.back() == '/' ? textureDir + textureName
-                                                          : textureDir + "/" + textureName;
+    return resolveAssetPath(textureDir, textureName, path);
 }
 
 } // namespace
@@ -166,8 +167,10 @@ void SpriteFrameCache::preloadTextures(const std::vector<std::string>& plistPath
             !root.isDict()) {
             continue;
         }
-        textures.push_back(
-            atlasTexturePath(root.find("metadata"), plistPath, FileUtils::directoryOf(plistPath)));
+        std::string texture;
+        if (atlasTexturePath(root.find("metadata"), plistPath, FileUtils::directoryOf(plistPath), texture)) {
+            textures.push_back(texture);
+        }
     }
     Director::getInstance()->getTextureCache()->preloadImages(textures);
 }
@@ -207,7 +210,12 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText, con
         return false;
     }
 
-    std::string texturePath = atlasTexturePath(metadata, sourceName, textureDir);
+    std::string texturePath;
+    if (!atlasTexturePath(metadata, sourceName, textureDir, texturePath)) {
+        log("plist: %s: names the texture \"%s\", which is outside the assets", sourceName.c_str(),
+            stringOf(metadata->find("textureFileName")).c_str());
+        return false;
+    }
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(texturePath);
     if (!texture) {
         log("plist: %s: cannot load its texture %s", sourceName.c_str(), texturePath.c_str());
