@@ -202,6 +202,11 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText, con
                 log("plist: %s: the format is not a number", sourceName.c_str());
                 return false;
             }
+            // Beyond int's range the conversion itself would be undefined.
+            if (!(value > -1000 && value < 1000)) {
+                log("plist: %s: atlas format %g is not supported (1, 2 or 3)", sourceName.c_str(), value);
+                return false;
+            }
             format = int(value);
         }
     }
