@@ -106,6 +106,18 @@ std::string readOneValue(LineReader& reader, const char* name, const char* argum
     return parse(words[0]) ? "" : std::string(name) + ": " + quoted(words[0]) + " is not " + expected;
 }
 
+// The one word of a command, kept as its text: the usage line unless there is exactly one word
+// and accept takes it.
+template <typename Accept>
+std::string readOneWord(LineReader& reader, Command& c, const char* usage, Accept accept) {
+    std::vector<std::string_view> words;
+    if (!takeWords(reader, 1, words) || !accept(words[0])) {
+        return usage;
+    }
+    c.text = std::string(words[0]);
+    return "";
+}
+
 ArgReader noArguments(std::string usage) {
     return [usage](LineReader& reader, Command&) {
         return reader.remainingWords().empty() ? std::string() : "usage: " + usage;
@@ -186,12 +198,7 @@ std::string readBridge(LineReader& reader, Command& c) {
 }
 
 std::string readDump(LineReader& reader, Command& c) {
-    std::vector<std::string_view> words;
-    if (!takeWords(reader, 1, words)) {
-        return "usage: dump FILE|-";
-    }
-    c.text = std::string(words[0]);
-    return "";
+    return readOneWord(reader, c, "usage: dump FILE|-", [](std::string_view) { return true; });
 }
 
 bool endsWithPng(std::string_view path) {
@@ -206,12 +213,7 @@ bool endsWithPng(std::string_view path) {
 }
 
 std::string readScreenshot(LineReader& reader, Command& c) {
-    std::vector<std::string_view> words;
-    if (!takeWords(reader, 1, words) || !endsWithPng(words[0])) {
-        return "usage: screenshot FILE.png";
-    }
-    c.text = std::string(words[0]);
-    return "";
+    return readOneWord(reader, c, "usage: screenshot FILE.png", endsWithPng);
 }
 
 std::string readSetBoard(LineReader& reader, Command& c) {
@@ -327,13 +329,8 @@ std::string readLevel(LineReader& reader, Command& c) {
 }
 
 std::string readAppLayer(LineReader& reader, Command& c) {
-    std::vector<std::string_view> words;
-    if (!takeWords(reader, 1, words) ||
-        (words[0] != "desktop" && words[0] != "stdio" && words[0] != "none")) {
-        return "usage: app-layer desktop|stdio|none";
-    }
-    c.text = std::string(words[0]);
-    return "";
+    return readOneWord(reader, c, "usage: app-layer desktop|stdio|none",
+                       [](std::string_view w) { return w == "desktop" || w == "stdio" || w == "none"; });
 }
 
 struct CommandSpec {
