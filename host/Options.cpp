@@ -12,14 +12,14 @@ namespace {
 
 // One option of the table: its handler gets the value (empty for a switch) and returns an
 // error text or "".
-struct OptionSpec {
+struct OptionEntry {
     std::string_view name;
     bool takesValue;
     std::function<std::string(Options&, const std::string&)> apply;
 };
 
-const std::vector<OptionSpec>& optionTable() {
-    static const std::vector<OptionSpec> table = {
+const std::vector<OptionEntry>& optionTable() {
+    static const std::vector<OptionEntry> table = {
         {"--assets", true,
          [](Options& o, const std::string& v) {
              o.assetsDir = v;
@@ -93,10 +93,10 @@ const std::vector<OptionSpec>& optionTable() {
     return table;
 }
 
-const OptionSpec* findOption(std::string_view name) {
-    for (const OptionSpec& spec : optionTable()) {
-        if (spec.name == name) {
-            return &spec;
+const OptionEntry* findOption(std::string_view name) {
+    for (const OptionEntry& option : optionTable()) {
+        if (option.name == name) {
+            return &option;
         }
     }
     return nullptr;
@@ -107,26 +107,26 @@ std::string takeOption(const std::vector<std::string>& args, size_t& i, Options&
     const std::string& word = args[i];
     size_t equals = word.find('=');
     std::string name = word.substr(0, equals);
-    const OptionSpec* spec = name == "-h" ? findOption("--help") : findOption(name);
-    if (!spec) {
+    const OptionEntry* option = name == "-h" ? findOption("--help") : findOption(name);
+    if (!option) {
         return "unknown option \"" + name + "\" (see --help)";
     }
     std::string value;
     if (equals != std::string::npos) {
-        if (!spec->takesValue) {
-            return std::string(spec->name) + " takes no value";
+        if (!option->takesValue) {
+            return std::string(option->name) + " takes no value";
         }
         value = word.substr(equals + 1);
-    } else if (spec->takesValue) {
+    } else if (option->takesValue) {
         if (i + 1 >= args.size()) {
-            return std::string(spec->name) + " needs a value";
+            return std::string(option->name) + " needs a value";
         }
         value = args[++i];
     }
-    if (spec->takesValue && value.empty()) {
-        return std::string(spec->name) + " needs a value";
+    if (option->takesValue && value.empty()) {
+        return std::string(option->name) + " needs a value";
     }
-    return spec->apply(options, value);
+    return option->apply(options, value);
 }
 
 bool looksLikeOption(const std::string& word) {

@@ -226,21 +226,21 @@ void GameScene::loadSheetsAndAnimations() {
     for (const char* sheet : SHEETS) {
         frames->addSpriteFramesWithFile(sheet);
     }
-    for (const FrameAnimation& spec : ANIMATIONS) {
+    for (const FrameAnimation& wanted : ANIMATIONS) {
         eng::RefVector<eng::SpriteFrame> list;
-        for (int n = 1; n <= spec.lastFrame; ++n) {
-            if (eng::SpriteFrame* frame = frames->getSpriteFrameByName(eng::format(spec.frameFormat, n))) {
+        for (int n = 1; n <= wanted.lastFrame; ++n) {
+            if (eng::SpriteFrame* frame = frames->getSpriteFrameByName(eng::format(wanted.frameFormat, n))) {
                 list.pushBack(frame);
             }
         }
-        eng::Animation* animation = eng::Animation::create(list, spec.delay);
+        eng::Animation* animation = eng::Animation::create(list, wanted.delay);
         if (!animation) {
             // Its sheet did not load: the effect is left out, the level still plays.
-            eng::log("GameScene: animation %s has no frames and will not play", spec.name);
+            eng::log("GameScene: animation %s has no frames and will not play", wanted.name);
             continue;
         }
         animation->setRestoreOriginalFrame(false);
-        eng::AnimationCache::getInstance()->addAnimation(animation, spec.name);
+        eng::AnimationCache::getInstance()->addAnimation(animation, wanted.name);
     }
 }
 

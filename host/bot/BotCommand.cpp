@@ -64,21 +64,21 @@ std::optional<int> playedLimit(const BotOptions& o) {
     return o.tunePath.empty() ? o.timeLimit : std::optional<int>(TUNING_TIME_LIMIT);
 }
 
-std::vector<RunSpec> plannedRuns(const BotOptions& o, const std::string& assetsDir) {
-    std::vector<RunSpec> specs;
+std::vector<RunRequest> plannedRuns(const BotOptions& o, const std::string& assetsDir) {
+    std::vector<RunRequest> requests;
     for (const LevelChoice& level : o.levels) {
         for (int run = 0; run < o.runs; ++run) {
-            RunSpec spec;
-            spec.level = level;
-            spec.run = run;
-            spec.seed = runSeed(o.seed, level, run);
-            spec.assetsDir = assetsDir;
-            spec.thinkSeconds = o.thinkSeconds;
-            spec.timeLimit = playedLimit(o);
-            specs.push_back(spec);
+            RunRequest request;
+            request.level = level;
+            request.run = run;
+            request.seed = runSeed(o.seed, level, run);
+            request.assetsDir = assetsDir;
+            request.thinkSeconds = o.thinkSeconds;
+            request.timeLimit = playedLimit(o);
+            requests.push_back(request);
         }
     }
-    return specs;
+    return requests;
 }
 
 } // namespace
@@ -104,19 +104,19 @@ int runBotCommand(const Options& options, std::FILE* out, std::FILE* err) {
     // The runs' processes share the working folder, but a relative path is still safer whole.
     assetsDir = std::filesystem::absolute(assetsDir, ec).string();
 
-    const std::vector<RunSpec> specs = plannedRuns(o, assetsDir);
+    const std::vector<RunRequest> requests = plannedRuns(o, assetsDir);
     const int jobs = o.jobs > 0 ? o.jobs : processorCount();
-    const size_t step = std::max<size_t>(1, specs.size() / 20);
+    const size_t step = std::max<size_t>(1, requests.size() / 20);
     const auto started = std::chrono::steady_clock::now();
     warmUpImages(assetsDir);
-    std::vector<RunResult> results = playAll(specs, jobs, [&](const RunResult&, size_t done) {
-        if (done % step == 0 || done == specs.size()) {
-            std::fprintf(err, "bot: %zu of %zu plays done\n", done, specs.size());
+    std::vector<RunResult> results = playAll(requests, jobs, [&](const RunResult&, size_t done) {
+        if (done % step == 0 || done == requests.size()) {
+            std::fprintf(err, "bot: %zu of %zu plays done\n", done, requests.size());
         }
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::fprintf(err, "bot: %zu plays in %.1f s with %d process%s at a time\n", specs.size(), seconds, jobs,
-                 jobs == 1 ? "" : "es");
+    std::fprintf(err, "bot: %zu plays in %.1f s with %d process%s at a time\n", requests.size(), seconds,
+                 jobs, jobs == 1 ? "" : "es");
 
     const std::vector<LevelSummary> levels = summarise(results);
     std::fputs(summaryText(levels).c_str(), out);

@@ -54,23 +54,23 @@ private:
     eng::LogSink m_previousSink;
 };
 
-LevelRun::LevelRun(RunSpec spec) : m_spec(std::move(spec)) {
-    m_result.world = m_spec.level.world;
-    m_result.level = m_spec.level.level;
-    m_result.run = m_spec.run;
-    m_result.seed = m_spec.seed;
+LevelRun::LevelRun(RunRequest request) : m_request(std::move(request)) {
+    m_result.world = m_request.level.world;
+    m_result.level = m_request.level.level;
+    m_result.run = m_request.run;
+    m_result.seed = m_request.seed;
 }
 
 LevelRun::~LevelRun() = default;
 
 bool LevelRun::start() {
     Options options;
-    options.assetsDir = m_spec.assetsDir;
-    options.saveDir = m_spec.saveDir;
-    options.seed = m_spec.seed;
+    options.assetsDir = m_request.assetsDir;
+    options.saveDir = m_request.saveDir;
+    options.seed = m_request.seed;
     options.appLayer = AppLayerKind::None;
     options.headless = true;
-    options.level = m_spec.level;
+    options.level = m_request.level;
     std::string error;
     if (!prepareSaveFolder(options, error) || !prepareAssetsFolder(options, error)) {
         finish(Outcome::Failed, error);
@@ -179,9 +179,9 @@ void LevelRun::open(GameScene* screen) {
     if (!screen->goalTipShowing || !screen->touchListener || (tip && tip->getNumberOfRunningActions() > 0)) {
         return;
     }
-    if (m_spec.timeLimit) {
-        screen->timeLimit = *m_spec.timeLimit;
-        screen->timeLeft = *m_spec.timeLimit;
+    if (m_request.timeLimit) {
+        screen->timeLimit = *m_request.timeLimit;
+        screen->timeLeft = *m_request.timeLimit;
     }
     input.touch(eng::TouchPhase::Began, middle);
     m_finger = Finger::Down;
@@ -204,7 +204,7 @@ void LevelRun::play(GameScene& screen) {
         m_restFrames = 0;
         return;
     }
-    const int thinkFrames = std::max(1, int(std::lround(m_spec.thinkSeconds * FRAMES_PER_SECOND)));
+    const int thinkFrames = std::max(1, int(std::lround(m_request.thinkSeconds * FRAMES_PER_SECOND)));
     if (++m_restFrames < thinkFrames) {
         return;
     }

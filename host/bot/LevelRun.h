@@ -12,7 +12,7 @@ class GameScene;
 namespace host::bot {
 
 // One play of one level, as the bot is asked for it.
-struct RunSpec {
+struct RunRequest {
     LevelChoice level;
     int run = 0;
     long seed = 0;
@@ -31,7 +31,7 @@ struct RunSpec {
 // in a process at a time (the engine is a set of singletons); it is torn down with the object.
 class LevelRun {
 public:
-    explicit LevelRun(RunSpec spec);
+    explicit LevelRun(RunRequest request);
     ~LevelRun();
     LevelRun(const LevelRun&) = delete;
     LevelRun& operator=(const LevelRun&) = delete;
@@ -63,7 +63,7 @@ private:
     void frame();
 
     struct Engine;
-    RunSpec m_spec;
+    RunRequest m_request;
     RunResult m_result;
     std::unique_ptr<Engine> m_engine;
     Phase m_phase = Phase::Opening;

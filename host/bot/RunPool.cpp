@@ -22,9 +22,9 @@ struct Child {
 
 // Runs in the child: plays, writes its line, and leaves without tearing anything down (the
 // parent removes the folder; the process's memory goes with it).
-[[noreturn]] void runChild(RunSpec spec, int writeEnd) {
+[[noreturn]] void runChild(RunRequest request, int writeEnd) {
     alarm(RUN_WATCHDOG_SECONDS);
-    std::string line = runLine(LevelRun(std::move(spec)).play()) + "\n";
+    std::string line = runLine(LevelRun(std::move(request)).play()) + "\n";
     size_t written = 0;
     while (written < line.size()) {
         ssize_t n = write(writeEnd, line.data() + written, line.size() - written);
@@ -58,37 +58,38 @@ std::string readAll(int fd) {
 }
 
 // What the parent knows of a run whose child gave no usable line.
-RunResult lostRun(const RunSpec& spec, Outcome outcome, const std::string& note) {
+RunResult lostRun(const RunRequest& request, Outcome outcome, const std::string& note) {
     RunResult r;
-    r.world = spec.level.world;
-    r.level = spec.level.level;
-    r.run = spec.run;
-    r.seed = spec.seed;
+    r.world = request.level.world;
+    r.level = request.level.level;
+    r.run = request.run;
+    r.seed = request.seed;
     r.outcome = outcome;
     r.note = note;
     return r;
 }
 
-RunResult collect(const RunSpec& spec, int status, const std::string& output) {
+RunResult collect(const RunRequest& request, int status, const std::string& output) {
     if (WIFSIGNALED(status)) {
         int signal = WTERMSIG(status);
         if (signal == SIGALRM) {
-            return lostRun(spec, Outcome::Hang,
+            return lostRun(request, Outcome::Hang,
                            "stopped after " + std::to_string(RUN_WATCHDOG_SECONDS) + " s");
         }
-        return lostRun(spec, Outcome::Failed, std::string("crashed: ") + strsignal(signal));
+        return lostRun(request, Outcome::Failed, std::string("crashed: ") + strsignal(signal));
     }
     if (std::optional<RunResult> result = parseRunLine(output.substr(0, output.find('\n')))) {
         return *result;
     }
-    return lostRun(spec, Outcome::Failed,
+    return lostRun(request, Outcome::Failed,
                    "no result (exit code " + std::to_string(WEXITSTATUS(status)) + ")");
 }
 
 } // namespace
 
-std::vector<RunResult> playAll(const std::vector<RunSpec>& specs, int jobs, const RunProgress& progress) {
-    std::vector<RunResult> results(specs.size());
+std::vector<RunResult> playAll(const std::vector<RunRequest>& requests, int jobs,
+                               const RunProgress& progress) {
+    std::vector<RunResult> results(requests.size());
     std::map<pid_t, Child> running;
     size_t next = 0;
     size_t done = 0;
@@ -99,34 +100,34 @@ std::vector<RunResult> playAll(const std::vector<RunSpec>& specs, int jobs, cons
         }
     };
     std::fflush(nullptr);
-    while (done < specs.size()) {
-        while (next < specs.size() && running.size() < size_t(std::max(1, jobs))) {
+    while (done < requests.size()) {
+        while (next < requests.size() && running.size() < size_t(std::max(1, jobs))) {
             const size_t index = next++;
-            RunSpec spec = specs[index];
-            spec.saveDir = makeSaveFolder();
+            RunRequest request = requests[index];
+            request.saveDir = makeSaveFolder();
             int ends[2];
-            if (spec.saveDir.empty() || pipe(ends) != 0) {
+            if (request.saveDir.empty() || pipe(ends) != 0) {
                 std::error_code ec;
-                std::filesystem::remove_all(spec.saveDir, ec);
-                results[index] = lostRun(spec, Outcome::Failed, "no temporary folder or pipe for the run");
+                std::filesystem::remove_all(request.saveDir, ec);
+                results[index] = lostRun(request, Outcome::Failed, "no temporary folder or pipe for the run");
                 ended(index);
                 continue;
             }
             pid_t pid = fork();
             if (pid == 0) {
                 close(ends[0]);
-                runChild(spec, ends[1]);
+                runChild(request, ends[1]);
             }
             close(ends[1]);
             if (pid < 0) {
                 close(ends[0]);
                 std::error_code ec;
-                std::filesystem::remove_all(spec.saveDir, ec);
-                results[index] = lostRun(spec, Outcome::Failed, "cannot start a process for the run");
+                std::filesystem::remove_all(request.saveDir, ec);
+                results[index] = lostRun(request, Outcome::Failed, "cannot start a process for the run");
                 ended(index);
                 continue;
             }
-            running[pid] = Child{index, ends[0], spec.saveDir};
+            running[pid] = Child{index, ends[0], request.saveDir};
         }
         if (running.empty()) {
             continue;
@@ -137,7 +138,8 @@ std::vector<RunResult> playAll(const std::vector<RunSpec>& specs, int jobs, cons
         if (pid < 0 && errno != EINTR) {
             // No child left to wait for, though some were counted: report them, never spin.
             for (const auto& [lostPid, lost] : running) {
-                results[lost.index] = lostRun(specs[lost.index], Outcome::Failed, "the process went missing");
+                results[lost.index] =
+                    lostRun(requests[lost.index], Outcome::Failed, "the process went missing");
                 close(lost.readEnd);
                 std::error_code ec;
                 std::filesystem::remove_all(lost.saveDir, ec);
@@ -156,7 +158,7 @@ std::vector<RunResult> playAll(const std::vector<RunSpec>& specs, int jobs, cons
         std::filesystem::remove_all(child->second.saveDir, ec);
         const size_t index = child->second.index;
         running.erase(child);
-        results[index] = collect(specs[index], status, output);
+        results[index] = collect(requests[index], status, output);
         ended(index);
     }
     return results;

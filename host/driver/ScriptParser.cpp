@@ -333,13 +333,13 @@ std::string readAppLayer(LineReader& reader, Command& c) {
                        [](std::string_view w) { return w == "desktop" || w == "stdio" || w == "none"; });
 }
 
-struct CommandSpec {
+struct CommandEntry {
     CommandKind kind;
     ArgReader read;
 };
 
-const std::map<std::string, CommandSpec, std::less<>>& commandTable() {
-    static const std::map<std::string, CommandSpec, std::less<>> table = {
+const std::map<std::string, CommandEntry, std::less<>>& commandTable() {
+    static const std::map<std::string, CommandEntry, std::less<>> table = {
         {"frames", {CommandKind::Frames, readFrames}},
         {"wait", {CommandKind::Wait, readWait}},
         {"down", {CommandKind::Down, point("down")}},
@@ -400,20 +400,20 @@ ParsedScript parseScript(std::string_view text) {
                 return result;
             }
         }
-        auto spec = commandTable().find(*name);
-        if (spec == commandTable().end()) {
+        auto entry = commandTable().find(*name);
+        if (entry == commandTable().end()) {
             result.error = ScriptError{lineNumber, "unknown command " + quoted(*name)};
             return result;
         }
         Command command;
-        command.kind = spec->second.kind;
+        command.kind = entry->second.kind;
         command.line = lineNumber;
         command.queued = queued;
         if (queued && !canBeQueued(command.kind)) {
             result.error = ScriptError{lineNumber, "queue: only down, move, up and key can be queued"};
             return result;
         }
-        if (std::string error = spec->second.read(reader, command); !error.empty()) {
+        if (std::string error = entry->second.read(reader, command); !error.empty()) {
             result.error = ScriptError{lineNumber, error};
             return result;
         }

@@ -49,12 +49,12 @@ const std::vector<std::string> ONE_WINNING_MOVE = {"25432462", "25152536", "6135
                                                    "63426423", "36622526"};
 
 TEST_F(BotPlay, FindsTheOneMoveThatClearsTheTarget) {
-    host::bot::RunSpec spec;
-    spec.level = {1, 1};
-    spec.seed = 7;
-    spec.assetsDir = m_assets;
-    spec.saveDir = m_folder.file("save");
-    LevelRun run(spec);
+    host::bot::RunRequest request;
+    request.level = {1, 1};
+    request.seed = 7;
+    request.assetsDir = m_assets;
+    request.saveDir = m_folder.file("save");
+    LevelRun run(request);
     ASSERT_TRUE(run.start()) << run.result().note;
 
     GameScene* screen = nullptr;
