@@ -1,12 +1,10 @@
 // The pause page, the buttons shared with the result page, and the Back key.
 #include "app/SavedKeys.h"
-#include "engine/core/Director.h"
-#include "engine/core/Touch.h"
-#include "engine/core/Transition.h"
 #include "engine/platform/Audio.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
+#include "menus/MenuParts.h"
 #include "menus/SmallScene.h"
 #include "play/GameScene.h"
 #include "play/PlayNodes.h"
@@ -15,11 +13,6 @@ namespace {
 
 constexpr int Z_PAUSE_PAGE = 200;
 constexpr int Z_PAUSE_BUTTONS = 30;
-constexpr float FADE_SECONDS = 0.1f;
-
-void replaceWith(eng::Scene* scene) {
-    eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(FADE_SECONDS, scene));
-}
 
 } // namespace
 
@@ -80,7 +73,7 @@ void GameScene::menuCallback(eng::Ref* sender) {
     case TAG_PAUSE_MENU:
     case TAG_RESULT_MENU:
         paused = false;
-        replaceWith(SmallScene::createScene());
+        fadeToScene(SmallScene::createScene());
         break;
     case TAG_PAUSE_CONTINUE:
         removeChildByTag(TAG_PAUSE_PAGE, true);
@@ -89,11 +82,11 @@ void GameScene::menuCallback(eng::Ref* sender) {
     case TAG_PAUSE_RETRY:
     case TAG_RESULT_RETRY:
         paused = false;
-        replaceWith(GameScene::createScene());
+        fadeToScene(GameScene::createScene());
         break;
     case TAG_RESULT_NEXT:
         savedkeys::setChosenLevel(level + 1);
-        replaceWith(GameScene::createScene());
+        fadeToScene(GameScene::createScene());
         break;
     default:
         return;
@@ -102,13 +95,13 @@ void GameScene::menuCallback(eng::Ref* sender) {
 }
 
 void GameScene::onKeyReleased(int keyCode, eng::Event*) {
-    if (keyCode != eng::KEY_BACK && keyCode != eng::KEY_SPACE) {
+    if (!isBackKey(keyCode)) {
         return;
     }
     if (levelMissing) {
         // A level that cannot be played has nothing to pause: Back leads out.
         paused = false;
-        replaceWith(SmallScene::createScene());
+        fadeToScene(SmallScene::createScene());
         return;
     }
     if (getChildByTag(TAG_PAUSE_PAGE)) {
