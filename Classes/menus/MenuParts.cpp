@@ -3,7 +3,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "engine/core/Transition.h"
-#include "engine/scene/Sprite.h"
 #include "play/PlayNodes.h"
 
 void fadeToScene(eng::Scene* scene) {
@@ -23,12 +22,7 @@ void listenToKeys(eng::Node* screen, std::function<void(int keyCode)> onReleased
 }
 
 void addScreenBackground(eng::Node* screen, const std::string& image) {
-    eng::Director* director = eng::Director::getInstance();
-    eng::Size visible = director->getVisibleSize();
-    eng::Vec2 origin = director->getVisibleOrigin();
-    eng::Sprite* background = play::imageSprite(image);
-    background->setPosition(visible.width / 2 + origin.x, visible.height / 2 + origin.y);
-    screen->addChild(background, 0);
+    screen->addChild(play::centredSprite(image), 0);
 }
 
 void addBackButton(eng::Node* screen, const eng::MenuCallback& callback,

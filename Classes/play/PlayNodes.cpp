@@ -34,9 +34,10 @@ eng::Size visibleSize() {
 
 eng::Sprite* centredSprite(const std::string& path, float scale) {
     const eng::Size view = visibleSize();
+    const eng::Vec2 origin = eng::Director::getInstance()->getVisibleOrigin();
     eng::Sprite* sprite = imageSprite(path);
     sprite->setScale(scale);
-    sprite->setPosition(view.width / 2, view.height / 2);
+    sprite->setPosition(view.width / 2 + origin.x, view.height / 2 + origin.y);
     return sprite;
 }
 

@@ -21,7 +21,8 @@ eng::MenuItem* imageButton(const std::string& normalImage, const std::string& pr
 // The engine's visible size (W x H of the screens' layout rules).
 eng::Size visibleSize();
 
-// A sprite of an image file, scaled and centred on the screen: the backdrop and the pages' panels.
+// A sprite of an image file, scaled and centred on the visible area: the screens' backdrops and
+// the pages' panels.
 eng::Sprite* centredSprite(const std::string& path, float scale = 1);
 // The dimming mask that covers the whole screen behind a page.
 eng::Sprite* screenMask();
