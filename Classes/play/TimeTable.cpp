@@ -31,7 +31,8 @@ TimeTableEntry readTimeLimit(const std::string& json, int world, int level, int&
         return TimeTableEntry::Missing;
     }
     if (!eng::json::readInt(*levelTable, "time", seconds)) {
-        problem = eng::format("\"%s\".\"%s\" has no whole-number \"time\"", worldKey.c_str(), levelKey.c_str());
+        problem =
+            eng::format("\"%s\".\"%s\" has no whole-number \"time\"", worldKey.c_str(), levelKey.c_str());
         return TimeTableEntry::NoTime;
     }
     return TimeTableEntry::Found;

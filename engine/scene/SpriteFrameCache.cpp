@@ -108,8 +108,8 @@ std::string withPngExtension(const std::string& plistPath) {
 
 // The texture named by the plist lies beside it; without a name it is the plist's own name
 // with ".png". False when the name leads out of the assets, as no name inside an asset may.
-bool atlasTexturePath(const PlistValue* metadata, const std::string& sourceName, const std::string& textureDir,
-                      std::string& path) {
+bool atlasTexturePath(const PlistValue* metadata, const std::string& sourceName,
+                      const std::string& textureDir, std::string& path) {
     std::string textureName =
         metadata && metadata->isDict() ? stringOf(metadata->find("textureFileName")) : "";
     if (textureName.empty()) {

@@ -195,8 +195,8 @@ int main(int argc, char** argv) {
     eng::Bridge::getInstance()->reset();
     std::filesystem::remove_all(folder);
 
-    std::printf("soak: %d levels (%d won, %d lost, %d undecided, %d not opened), %ld frames\n", levels, won, lost,
-                hung, unopened, totalFrames);
+    std::printf("soak: %d levels (%d won, %d lost, %d undecided, %d not opened), %ld frames\n", levels, won,
+                lost, hung, unopened, totalFrames);
     if (levels < kMeasuredAfter + 1) {
         return hung + unopened > 0 ? 1 : 0;
     }

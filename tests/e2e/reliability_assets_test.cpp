@@ -110,9 +110,9 @@ void startTour(TourRun& run, const std::string& assets) {
     std::string script = TOUR;
     script.replace(script.find("LEVEL_DUMP"), 10, run.folder + "/level.json");
     std::ofstream(run.folder + "/tour.txt") << script;
-    std::vector<std::string> args = {"--headless",   "--assets", assets, "--save-dir", run.folder + "/save",
-                                     "--seed",       "7",        "--app-layer", "none",
-                                     "--script",     run.folder + "/tour.txt"};
+    std::vector<std::string> args = {
+        "--headless", "--assets",    assets, "--save-dir", run.folder + "/save",    "--seed",
+        "7",          "--app-layer", "none", "--script",   run.folder + "/tour.txt"};
     run.pid = fork();
     if (run.pid == 0) {
         hostproc::execChild(MATCH3_BINARY, args, {"SDL_AUDIODRIVER=dummy"}, open("/dev/null", O_RDONLY),
@@ -177,7 +177,8 @@ TEST(BrokenAssets, EveryFileTheScreensOpenCanBeBrokenWithoutACrash) {
     hostproc::TempFolder work;
     const std::set<std::string> opened = filesTheTourOpens(work);
     // The tour shows every screen: their pictures, sheets, maps and the time table.
-    for (const char* expected : {"tmx/1-1.tmx", "tmx/timeset.json", "tmx/01.png", "bg1.jpg", "plist/num.plist"}) {
+    for (const char* expected :
+         {"tmx/1-1.tmx", "tmx/timeset.json", "tmx/01.png", "bg1.jpg", "plist/num.plist"}) {
         ASSERT_TRUE(opened.count(expected)) << expected << " was not opened on the tour";
     }
     // Sounds are not read headless (the null audio backend); their own test breaks them. Every
@@ -213,7 +214,8 @@ TEST(BrokenAssets, EveryFileTheScreensOpenCanBeBrokenWithoutACrash) {
             finishTour(runs[i + 1 - kParallelRuns]);
         }
     }
-    for (size_t i = cases.size() >= kParallelRuns ? cases.size() + 1 - kParallelRuns : 0; i < cases.size(); ++i) {
+    for (size_t i = cases.size() >= kParallelRuns ? cases.size() + 1 - kParallelRuns : 0; i < cases.size();
+         ++i) {
         finishTour(runs[i]);
     }
 

@@ -32,9 +32,9 @@ long fromEnvironment(const char* name, long fallback) {
 // panel, the three worlds and the page arrows, the first levels of a page, the goal tip, and
 // the middle of the pause and result pages.
 constexpr float kHotSpots[][2] = {
-    {400, 540}, {653, 230}, {236, 945}, {568, 700}, {232, 450}, {571, 220}, {228, 220}, {145, 980},
-    {324, 980}, {503, 980}, {682, 980}, {145, 800}, {324, 800}, {400, 100}, {400, 640}, {400, 500},
-    {300, 400}, {500, 400}, {60, 1220}, {740, 1220},
+    {400, 540}, {653, 230}, {236, 945}, {568, 700}, {232, 450}, {571, 220},  {228, 220},
+    {145, 980}, {324, 980}, {503, 980}, {682, 980}, {145, 800}, {324, 800},  {400, 100},
+    {400, 640}, {400, 500}, {300, 400}, {500, 400}, {60, 1220}, {740, 1220},
 };
 
 const char* const kMessages[] = {
@@ -102,22 +102,23 @@ private:
             int steps = 1 + below(8);
             ran(steps + 2);
             return "drag " + point(85 + 90.0f * float(x), 213 + 90.0f * float(y)) + " " +
-                   point(85 + 90.0f * float(x + dx), 213 + 90.0f * float(y + dy)) + " " + std::to_string(steps) +
-                   "\n";
+                   point(85 + 90.0f * float(x + dx), 213 + 90.0f * float(y + dy)) + " " +
+                   std::to_string(steps) + "\n";
         }
         if (roll < 60) {
             ran(2);
             if (below(10) < 6) {
                 const auto& spot = kHotSpots[below(int(std::size(kHotSpots)))];
-                return "tap " + point(spot[0] + float(below(41) - 20), spot[1] + float(below(41) - 20)) + "\n";
+                return "tap " + point(spot[0] + float(below(41) - 20), spot[1] + float(below(41) - 20)) +
+                       "\n";
             }
             return "tap " + point(coordinate(800), coordinate(1280)) + "\n";
         }
         if (roll < 68) { // a swipe anywhere, pages of worlds and levels among them
             int steps = 2 + below(12);
             ran(steps + 2);
-            return "drag " + point(coordinate(800), coordinate(1280)) + " " + point(coordinate(800), coordinate(1280)) +
-                   " " + std::to_string(steps) + "\n";
+            return "drag " + point(coordinate(800), coordinate(1280)) + " " +
+                   point(coordinate(800), coordinate(1280)) + " " + std::to_string(steps) + "\n";
         }
         if (roll < 74) {
             ran(1);
@@ -134,7 +135,8 @@ private:
         }
         if (roll < 83) {
             char text[512];
-            std::snprintf(text, sizeof text, kMessages[below(int(std::size(kMessages)))], 1 + below(12), below(5));
+            std::snprintf(text, sizeof text, kMessages[below(int(std::size(kMessages)))], 1 + below(12),
+                          below(5));
             return std::string("bridge ") + text + "\n";
         }
         if (roll < 85) { // a press and release within one frame, then a stray move
@@ -181,8 +183,8 @@ TEST(Monkey, RandomInputOnEveryScreenNeitherCrashesNorStopsTheGame) {
     reliability::buildAssetFarm(work.file("assets"), {{"tmx/timeset.json", shortTimeTable()}});
 
     hostproc::Result run = hostproc::match3({"--headless", "--assets", work.file("assets"), "--save-dir",
-                                             work.file("save"), "--seed", "7", "--app-layer", "none", "--script",
-                                             work.write("monkey.txt", script)});
+                                             work.file("save"), "--seed", "7", "--app-layer", "none",
+                                             "--script", work.write("monkey.txt", script)});
     const std::string tail = run.err.substr(run.err.size() > 6000 ? run.err.size() - 6000 : 0);
     ASSERT_EQ(run.exitCode, 0) << "seed " << seed << "\n" << tail;
     EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << tail;

@@ -11,7 +11,8 @@ namespace {
 std::string sheetNaming(const std::string& texture) {
     return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict/>"
            "<key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
-           "<string>" + texture + "</string></dict></dict></plist>";
+           "<string>" +
+           texture + "</string></dict></dict></plist>";
 }
 
 TEST(AssetPaths, ASpriteSheetCannotNameATextureOutsideTheAssets) {

@@ -33,12 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         texture = eng::Director::getInstance()->getTextureCache()->addImage("plist/particle.png");
     }
     if (config.maxParticles <= kLargestRunEmitter && texture) {
-        eng::RefPtr<eng::ParticleSystemQuad> emitter = eng::ParticleSystemQuad::createWithConfig(config, texture.get());
+        eng::RefPtr<eng::ParticleSystemQuad> emitter =
+            eng::ParticleSystemQuad::createWithConfig(config, texture.get());
         for (int frame = 0; frame < kFrames && emitter; ++frame) {
             emitter->update(1.0f / 60.0f);
         }
         if (emitter) {
-            fuzz::check(emitter->getParticleCount() <= size_t(config.maxParticles), "the pool is never exceeded");
+            fuzz::check(emitter->getParticleCount() <= size_t(config.maxParticles),
+                        "the pool is never exceeded");
         }
     }
     fuzz::tearDown();

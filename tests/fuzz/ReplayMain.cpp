@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         for (const std::filesystem::path& file : inputsOf(argv[i])) {
             std::ifstream in(file, std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
             if (!in.good() && !in.eof()) {
                 std::fprintf(stderr, "replay: cannot read %s\n", file.c_str());
                 return 1;

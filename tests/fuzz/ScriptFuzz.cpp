@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const host::driver::ParsedScript script = host::driver::parseScript(text);
     const int lines = int(std::count(text.begin(), text.end(), '\n')) + 1;
     if (script.error) {
-        fuzz::check(script.error->line >= 1 && script.error->line <= lines, "an error names a line of the script");
+        fuzz::check(script.error->line >= 1 && script.error->line <= lines,
+                    "an error names a line of the script");
         fuzz::check(!script.error->message.empty(), "an error says what is wrong");
         fuzz::check(!host::driver::formatScriptError(*script.error).empty(), "an error can be shown");
         return 0;
