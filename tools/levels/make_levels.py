@@ -17,6 +17,17 @@ WALL, ICE = 10, 11
 GROUND_BY_WORLD = {1: (1, 2), 2: (3, 4), 3: (5, 4)}
 
 
+def row_run(row, c):
+    """How many playable cells lie side by side in a row through column c."""
+    left = c
+    while left > 0 and row[left - 1] == ".":
+        left -= 1
+    right = c
+    while right < COLS - 1 and row[right + 1] == ".":
+        right += 1
+    return right - left + 1
+
+
 def build(world, recipe):
     """Three layers (lists of rows, top row first) for one recipe."""
     shape, pattern, depth, ice, walls = recipe
@@ -41,7 +52,12 @@ def build(world, recipe):
             if OBSTACLES[ice](r, c):
                 wall[r][c] = ICE
             if PATTERNS[pattern](r, c):
-                props[r][c] = PIECE_FOR_DEPTH[DEPTHS[depth](r, c)]
+                thickness = DEPTHS[depth](r, c)
+                # no line of three fits across a cell between holes or stones: only lines down its
+                # column clear it, so it asks for one clear
+                if row_run(rows[r], c) < 3:
+                    thickness = 1
+                props[r][c] = PIECE_FOR_DEPTH[thickness]
     return base, props, wall
 
 
