@@ -29,15 +29,38 @@ std::string noDisplay(const std::string& reason) {
     return "no display (" + reason + "); run without a window with --headless";
 }
 
+// SDL's video subsystem, held for the whole run: each start costs 15 to 50 ms (the connection to
+// the window system, its input methods), so the display check, the display's size and the window
+// share one start instead of making three.
+class VideoSubsystem {
+public:
+    VideoSubsystem() = default;
+    VideoSubsystem(const VideoSubsystem&) = delete;
+    VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+    ~VideoSubsystem() {
+        if (m_started) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+    bool start(std::string& error) {
+        m_started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!m_started) {
+            error = SDL_GetError();
+        }
+        return m_started;
+    }
+
+private:
+    bool m_started = false;
+};
+
 // Without a display SDL quietly falls back to drivers that show nothing; a window nobody sees is
 // no window, unless SDL_VIDEODRIVER asked for one of them on purpose.
-bool findDisplay(int& width, int& height, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
+bool findDisplay(VideoSubsystem& video, int& width, int& height, std::string& error) {
+    if (!video.start(error)) {
         return false;
     }
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
         error = "SDL found no screen to show a window on";
@@ -138,7 +161,8 @@ int runWindow(const Options& options) {
     }
     int displayWidth = 0, displayHeight = 0;
     std::string error;
-    if (!findDisplay(displayWidth, displayHeight, error)) {
+    VideoSubsystem video; // outlives the window
+    if (!findDisplay(video, displayWidth, displayHeight, error)) {
         std::fprintf(stderr, "match3: %s\n", noDisplay(error).c_str());
         return 2;
     }
