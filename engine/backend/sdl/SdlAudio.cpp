@@ -34,7 +34,8 @@ std::unique_ptr<AudioEngine> SdlAudio::create() {
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log("audio: no sound device (%s); running silent", Mix_GetError());
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The audio subsystem stays up until the process ends: shutting it down here waits
+        // for its device-watching thread, up to 100 ms, before the first frame is shown.
         return std::make_unique<NullAudio>(false);
     }
     Mix_AllocateChannels(kChannels);
