@@ -105,6 +105,23 @@ void pausedLevel(benchmark::State& state) {
 }
 BENCHMARK(pausedLevel);
 
+void resultPageAfterItsStars(benchmark::State& state) {
+    frameAtRest(state, [] {
+        GameScene* screen = restingLevel();
+        if (!screen) {
+            return false;
+        }
+        // A win with plenty of time left: three stars come in one after the other.
+        screen->stopClock();
+        screen->levelWon = true;
+        screen->timeLeft = 30;
+        screen->overPage();
+        GameRig::frames(300);
+        return screen->levelOver;
+    });
+}
+BENCHMARK(resultPageAfterItsStars);
+
 void titleScreen(benchmark::State& state) {
     frameAtRest(state, [] {
         GameRig::show(MainScene::createScene());

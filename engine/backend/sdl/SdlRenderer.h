@@ -60,6 +60,8 @@ public:
     int outputHeight() const;
     // Quads that took the plain-copy path since creation (for tests).
     int plainCopies() const { return m_plainCopies; }
+    // The SDL renderer drawn with (benchmarks draw the same pictures through it directly).
+    SDL_Renderer* sdlRenderer() const { return m_renderer; }
 
 private:
     struct Mapping {
