@@ -48,9 +48,12 @@ void SdlView::windowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         setWindowSize(Size(float(event.data1), float(event.data2)));
+        m_renderer->invalidate();
         Director::getInstance()->setNeedsRedraw();
         break;
     case SDL_WINDOWEVENT_EXPOSED:
+        // The window system may have lost the picture: it is drawn whole again.
+        m_renderer->invalidate();
         Director::getInstance()->setNeedsRedraw();
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:

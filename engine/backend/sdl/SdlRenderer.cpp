@@ -150,7 +150,13 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createSoftware(int width, int height, 
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, bool present)
     : m_renderer(renderer), m_surface(surface), m_present(present),
-      m_textures(std::make_unique<SdlTextureStore>(renderer)) {}
+      m_textures(std::make_unique<SdlTextureStore>(renderer)) {
+    // The software renderer draws into the window's own picture, which keeps what was drawn; an
+    // accelerated one draws into buffers that are lost at every present.
+    SDL_RendererInfo info;
+    m_retained =
+        present && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlRenderer::~SdlRenderer() {
     // Uploads and pictures belong to the SDL renderer: free them while it still exists.
@@ -196,15 +202,75 @@ void SdlRenderer::beginFrame(const Size& designSize) {
     m_mapping.offsetY = (float(height) - dh * m_mapping.scale) / 2;
     m_mapping.height = dh;
     m_clipped = false;
+    m_outputClipped = false;
     SDL_RenderSetClipRect(m_renderer, nullptr);
+    if (m_retained) {
+        if (width != m_shownWidth || height != m_shownHeight) {
+            m_shownValid = false;
+        }
+        m_shownWidth = width;
+        m_shownHeight = height;
+        m_recording = true;
+        m_frame.clear();
+        return;
+    }
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
+    m_lastDrawnPixels = long(width) * height;
+}
+
+void SdlRenderer::stopRecording() {
+    if (!m_recording) {
+        return;
+    }
+    m_recording = false;
+    m_shownValid = false;
+    SDL_Rect whole{0, 0, m_shownWidth, m_shownHeight};
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    m_frame.draw(m_renderer, whole);
+    m_lastDrawnPixels = long(whole.w) * whole.h;
+    applyClip();
+}
+
+void SdlRenderer::showRecorded() {
+    m_recording = false;
+    SDL_Rect whole{0, 0, m_shownWidth, m_shownHeight};
+    SDL_Rect damage = m_shownValid ? m_frame.damageSince(m_shown, whole.w, whole.h) : whole;
+    std::swap(m_shown, m_frame);
+    m_shownValid = true;
+    if (damage.w <= 0 || damage.h <= 0) {
+        // Nothing visible changed: the picture on screen is this frame already.
+        m_lastDrawnPixels = 0;
+        ++m_framesSkipped;
+        return;
+    }
+    SDL_RenderSetClipRect(m_renderer, &damage);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderFillRect(m_renderer, &damage);
+    m_shown.draw(m_renderer, damage);
+    m_lastDrawnPixels = long(damage.w) * damage.h;
+    bool all = damage.x == 0 && damage.y == 0 && damage.w == whole.w && damage.h == whole.h;
+    SDL_Window* window = SDL_RenderGetWindow(m_renderer);
+    if (all || !window) {
+        SDL_RenderPresent(m_renderer);
+    } else {
+        // Only the part that changed goes to the window system.
+        SDL_RenderFlush(m_renderer);
+        SDL_UpdateWindowSurfaceRects(window, &damage, 1);
+    }
 }
 
 void SdlRenderer::endFrame() {
     while (!m_targetStack.empty()) {
         popTarget();
+    }
+    if (m_recording) {
+        showRecorded();
+        return;
     }
     if (m_present) {
         SDL_RenderPresent(m_renderer);
@@ -226,7 +292,8 @@ void SdlRenderer::toSdl(const Vertex* vertices, int count) {
     }
 }
 
-bool SdlRenderer::tryPlainCopy(SDL_Texture* texture, Texture2D* source, const Quad& quad) {
+bool SdlRenderer::tryPlainCopy(SDL_Texture* texture, Texture2D* source, const Quad& quad,
+                               SDL_BlendMode blend) {
     const Vertex* c = quad.corners;
     bool upright = near(c[0].position.y, c[1].position.y) && near(c[2].position.y, c[3].position.y) &&
                    near(c[0].position.x, c[3].position.x) && near(c[1].position.x, c[2].position.x) &&
@@ -250,9 +317,25 @@ bool SdlRenderer::tryPlainCopy(SDL_Texture* texture, Texture2D* source, const Qu
     SDL_Rect from{int(std::lround(sx)), int(std::lround(sy)), int(std::lround(sw)), int(std::lround(sh))};
     SDL_FRect to{m_mapping.offsetX + c[3].position.x * m_mapping.scale,
                  m_mapping.offsetY + (m_mapping.height - c[3].position.y) * m_mapping.scale, dw, dh};
-    SDL_RenderCopyF(m_renderer, texture, &from, &to);
+    if (m_recording) {
+        m_frame.addCopy(source, texture, blend, c[0].color, from, to,
+                        m_outputClipped ? &m_outputClip : nullptr);
+    } else {
+        SDL_RenderCopyF(m_renderer, texture, &from, &to);
+    }
     ++m_plainCopies;
     return true;
+}
+
+void SdlRenderer::geometry(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendMode blend, const int* indices,
+                           int indexCount) {
+    if (m_recording) {
+        m_frame.addGeometry(texture, uploaded, blend, m_sdlVertices.data(), int(m_sdlVertices.size()),
+                            indices, indexCount, m_outputClipped ? &m_outputClip : nullptr);
+        return;
+    }
+    SDL_RenderGeometry(m_renderer, uploaded, m_sdlVertices.data(), int(m_sdlVertices.size()), indices,
+                       indices ? indexCount : 0);
 }
 
 void SdlRenderer::drawQuad(Texture2D* texture, const Quad& quad, const BlendFunc& blend) {
@@ -261,7 +344,7 @@ void SdlRenderer::drawQuad(Texture2D* texture, const Quad& quad, const BlendFunc
         return;
     }
     useTextureAs(uploaded, blendModeOf(blend), quad.corners[0].color);
-    if (tryPlainCopy(uploaded, texture, quad)) {
+    if (tryPlainCopy(uploaded, texture, quad, blendModeOf(blend))) {
         return;
     }
     useTextureAs(uploaded, blendModeOf(blend), Color4B{});
@@ -274,13 +357,13 @@ void SdlRenderer::drawQuad(Texture2D* texture, const Quad& quad, const BlendFunc
         const Vertex second[3] = {c[0], c[2], c[3]};
         for (const Vertex* triangle : {first, second}) {
             toSdl(triangle, 3);
-            SDL_RenderGeometry(m_renderer, uploaded, m_sdlVertices.data(), 3, nullptr, 0);
+            geometry(texture, uploaded, blendModeOf(blend), nullptr, 0);
         }
         return;
     }
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     toSdl(quad.corners, 4);
-    SDL_RenderGeometry(m_renderer, uploaded, m_sdlVertices.data(), 4, kIndices, 6);
+    geometry(texture, uploaded, blendModeOf(blend), kIndices, 6);
 }
 
 void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
@@ -298,8 +381,7 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
         SDL_SetRenderDrawBlendMode(m_renderer, blendModeOf(blend));
     }
     toSdl(vertices, vertexCount);
-    SDL_RenderGeometry(m_renderer, uploaded, m_sdlVertices.data(), vertexCount, indices,
-                       indices ? indexCount : 0);
+    geometry(texture, uploaded, blendModeOf(blend), indices, indexCount);
 }
 
 void SdlRenderer::drawTargetTriangles(RenderTarget* target, const Vertex* vertices, int vertexCount,
@@ -335,10 +417,12 @@ void SdlRenderer::fillQuad(const Vec2 corners[4], const Color4B& color) {
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     toSdl(vertices, 4);
-    SDL_RenderGeometry(m_renderer, nullptr, m_sdlVertices.data(), 4, kIndices, 6);
+    geometry(nullptr, nullptr, SDL_BLENDMODE_BLEND, kIndices, 6);
 }
 
 RenderTarget* SdlRenderer::pushTarget(const Size& size) {
+    // Offscreen pictures are drawn as they come; this frame is then drawn whole.
+    stopRecording();
     int width = std::max(1, int(std::ceil(size.width * m_mapping.scale - kEpsilon)));
     int height = std::max(1, int(std::ceil(size.height * m_mapping.scale - kEpsilon)));
     Target* picture = nullptr;
@@ -401,6 +485,7 @@ void SdlRenderer::popTarget() {
 
 void SdlRenderer::applyClip() {
     // Clips belong to the frame itself; offscreen pictures are drawn whole.
+    m_outputClipped = false;
     if (!m_clipped || !m_targetStack.empty()) {
         SDL_RenderSetClipRect(m_renderer, nullptr);
         return;
@@ -416,6 +501,8 @@ void SdlRenderer::applyClip() {
         // An empty clip shows nothing; SDL reads an empty rectangle as "no clip".
         rect = SDL_Rect{-2, -2, 1, 1};
     }
+    m_outputClipped = true;
+    m_outputClip = rect;
     SDL_RenderSetClipRect(m_renderer, &rect);
 }
 

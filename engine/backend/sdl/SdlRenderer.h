@@ -7,7 +7,9 @@
 //   output and centred, with black bars. Accelerated (vsync) in a window, or software into a
 //   surface for headless screenshots (saveScreenshot writes a PNG). A window whose OpenGL
 //   rasterises on the processor (no graphics hardware) gets SDL's software renderer instead,
-//   which blits several times cheaper there.
+//   which blits several times cheaper there; its picture stays between frames, so a frame is
+//   compared with the one shown and only the part that differs is drawn and shown (a frame
+//   with offscreen targets is drawn whole).
 // Does not: blend modes other than alpha and additive (other factors draw as alpha blending),
 //   or pre-multiplied compositing of targets in software (edges of half-transparent pixels
 //   of a warped picture come out slightly darker there).
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/sdl/SdlFrameList.h"
 #include "engine/backend/sdl/SdlTextureStore.h"
 #include "engine/render/Renderer.h"
 
@@ -62,6 +65,12 @@ public:
     int plainCopies() const { return m_plainCopies; }
     // The SDL renderer drawn with (benchmarks draw the same pictures through it directly).
     SDL_Renderer* sdlRenderer() const { return m_renderer; }
+    // The window's picture was lost or resized: the next frame is drawn whole.
+    void invalidate() { m_shownValid = false; }
+    // Pixels drawn by the last frame (all of them, or only its damaged part) and frames that
+    // were not drawn at all because nothing in them differed (for benchmarks and tests).
+    long lastDrawnPixels() const { return m_lastDrawnPixels; }
+    int framesSkipped() const { return m_framesSkipped; }
 
 private:
     struct Mapping {
@@ -70,8 +79,15 @@ private:
     struct Target;
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, bool present);
     void toSdl(const Vertex* vertices, int count);
-    bool tryPlainCopy(SDL_Texture* texture, Texture2D* source, const Quad& quad);
+    bool tryPlainCopy(SDL_Texture* texture, Texture2D* source, const Quad& quad, SDL_BlendMode blend);
+    // Draws triangles now, or keeps them in the frame's list while it is recorded.
+    void geometry(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendMode blend, const int* indices,
+                  int indexCount);
     void applyClip();
+    // Draws what was recorded so far in full and goes on drawing at once (offscreen targets).
+    void stopRecording();
+    // Shows the recorded frame: draws and shows only where it differs from the frame shown.
+    void showRecorded();
 
     SDL_Renderer* m_renderer;
     SDL_Surface* m_surface; // the software picture, or null in a window
@@ -86,6 +102,18 @@ private:
     Rect m_clip;
     bool m_premultipliedBlend = false;
     int m_plainCopies = 0;
+    // The output clip in force, for recorded calls (null pointer when none).
+    SDL_Rect m_outputClip{};
+    bool m_outputClipped = false;
+    // Software window: frames are recorded and drawn where they differ from the one shown.
+    bool m_retained = false;
+    bool m_recording = false;
+    SdlFrameList m_frame;
+    SdlFrameList m_shown;
+    bool m_shownValid = false;
+    int m_shownWidth = 0, m_shownHeight = 0;
+    long m_lastDrawnPixels = 0;
+    int m_framesSkipped = 0;
 };
 
 } // namespace eng

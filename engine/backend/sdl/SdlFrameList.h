@@ -1,0 +1,56 @@
+#pragma once
+// A frame's drawing kept as a list of SDL calls in output pixels, so that the next frame can be
+// compared with it and redrawn only where it differs (the software renderer's window picture
+// keeps what was drawn before). Part of the SDL renderer backend.
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Texture2D.h"
+
+namespace eng {
+
+class SdlFrameList {
+public:
+    void clear();
+    // A triangle batch (indices may be null) with the blend and clip in force. texture may be
+    // null (a solid fill, colour in the vertices).
+    void addGeometry(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendMode blend,
+                     const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+                     const SDL_Rect* clip);
+    // A plain copy of from (texture pixels) to to (output pixels), tinted.
+    void addCopy(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendMode blend, const Color4B& tint,
+                 const SDL_Rect& from, const SDL_FRect& to, const SDL_Rect* clip);
+
+    // The smallest rectangle of an output of width x height outside which this frame draws just
+    // what previous drew; empty (w = 0) when they draw the same.
+    SDL_Rect damageSince(const SdlFrameList& previous, int width, int height) const;
+    // Draws, clipped to area, every call that reaches into it.
+    void draw(SDL_Renderer* renderer, const SDL_Rect& area) const;
+    size_t size() const { return m_calls.size(); }
+
+private:
+    struct Call {
+        RefPtr<Texture2D> texture; // kept alive, so no other picture comes to share its address
+        SDL_Texture* uploaded = nullptr;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        Color4B tint;
+        bool copy = false;
+        SDL_Rect from{};
+        SDL_FRect to{};
+        uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        bool clipped = false;
+        SDL_Rect clip{};
+        SDL_Rect bounds{}; // the output pixels it may touch
+    };
+    Call& add(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendMode blend, const SDL_Rect* clip);
+    bool same(size_t mine, const SdlFrameList& other, size_t theirs) const;
+    std::vector<Call> m_calls;
+    std::vector<SDL_Vertex> m_vertices;
+    std::vector<int> m_indices;
+};
+
+} // namespace eng
