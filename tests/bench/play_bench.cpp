@@ -133,17 +133,17 @@ BENCHMARK(titleScreen)->Unit(benchmark::kMicrosecond);
 // From the request to the first frame of the play screen: the scene is built (map load, board,
 // display), replaces the running one and runs its first frame. Each run starts from a fresh
 // director whose caches are empty, as the first level of a session does. The player has looked
-// at level selection for half a second (while its sheets decode ahead); without that time, as
-// with --level at start-up, the sheets decode on the spot.
+// at level selection for a quarter of a second (while its sheets decode ahead); without that
+// time, as with --level at start-up, the sheets decode on the spot.
 void openLevelCold(benchmark::State& state) {
-    int halfSecondsAtLevelSelection = int(state.range(0));
+    int msAtLevelSelection = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         auto rig = std::make_unique<GameRig>();
         savedkeys::setChosenWorld(kWorld);
         GameRig::show(SmallScene::createScene());
         // The player's own time: real time passes at level selection (untimed).
-        std::this_thread::sleep_for(std::chrono::milliseconds(500 * halfSecondsAtLevelSelection));
+        std::this_thread::sleep_for(std::chrono::milliseconds(msAtLevelSelection));
         savedkeys::setChosenLevel(kLevel);
         state.ResumeTiming();
         GameRig::director()->replaceScene(GameScene::createScene());
@@ -157,11 +157,11 @@ void openLevelCold(benchmark::State& state) {
     }
 }
 BENCHMARK(openLevelCold)
-    ->ArgName("half_seconds_at_level_selection")
-    ->Arg(1)
+    ->ArgName("ms_at_level_selection")
+    ->Arg(250)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+    ->Iterations(10);
 
 // The same with the caches warm: a retry or the next level.
 void openLevelWarm(benchmark::State& state) {
