@@ -31,15 +31,7 @@ protected:
     // A 100 x 50 grid node holding one picture of its size at (200, 300), rippling on a grid of
     // one cell per unit, as the title's play button does.
     eng::NodeGrid* rippling(float seconds, unsigned waves, float amplitude) {
-        eng::NodeGrid* grid = eng::NodeGrid::create();
-        eng::Texture2D* texture =
-            eng::Texture2D::createWithPixels(std::vector<uint8_t>(100 * 50 * 4, 255), 100, 50, "picture");
-        eng::Sprite* picture = eng::Sprite::createWithTexture(texture);
-        picture->setPosition(50, 25);
-        grid->addChild(picture);
-        grid->setContentSize(eng::Size(100, 50));
-        grid->setPosition(200, 300);
-        m_scene->addChild(grid);
+        eng::NodeGrid* grid = platform_test::pictureGrid(m_scene);
         grid->runAction(eng::Liquid::create(seconds, eng::Size(100, 50), waves, amplitude));
         return grid;
     }

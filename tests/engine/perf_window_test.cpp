@@ -35,6 +35,15 @@ eng::Texture2D* pattern(int width, int height, uint8_t alpha, const char* name) 
     return eng::Texture2D::createWithPixels(std::move(pixels), width, height, name);
 }
 
+// A scene whose backdrop is a patterned picture of the window's size.
+eng::Scene* sceneWithBackdrop() {
+    eng::Scene* scene = eng::Scene::create();
+    eng::Sprite* backdrop = eng::Sprite::createWithTexture(pattern(kWidth, kHeight, 255, "backdrop"));
+    backdrop->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    scene->addChild(backdrop);
+    return scene;
+}
+
 class RetainedWindow : public headless::HeadlessTest {
 protected:
     void SetUp() override {
@@ -90,10 +99,7 @@ protected:
 };
 
 TEST_F(RetainedWindow, AFrameDrawnWhereItDiffersShowsWhatTheWholeFrameWould) {
-    eng::Scene* scene = eng::Scene::create();
-    eng::Sprite* backdrop = eng::Sprite::createWithTexture(pattern(kWidth, kHeight, 255, "backdrop"));
-    backdrop->setPosition(kWidth / 2.0f, kHeight / 2.0f);
-    scene->addChild(backdrop);
+    eng::Scene* scene = sceneWithBackdrop();
     // A sprite sliding across, one turning and shrinking over it, one fading, and one that stays.
     eng::Sprite* sliding = eng::Sprite::createWithTexture(pattern(30, 30, 200, "sliding"));
     sliding->setPosition(20, 40);
@@ -130,10 +136,7 @@ TEST_F(RetainedWindow, AFrameDrawnWhereItDiffersShowsWhatTheWholeFrameWould) {
 }
 
 TEST_F(RetainedWindow, AFrameThatChangesNothingDrawsNothingAndASmallChangeLittle) {
-    eng::Scene* scene = eng::Scene::create();
-    eng::Sprite* backdrop = eng::Sprite::createWithTexture(pattern(kWidth, kHeight, 255, "backdrop"));
-    backdrop->setPosition(kWidth / 2.0f, kHeight / 2.0f);
-    scene->addChild(backdrop);
+    eng::Scene* scene = sceneWithBackdrop();
     eng::Sprite* tile = eng::Sprite::createWithTexture(pattern(20, 20, 255, "tile"));
     tile->setPosition(50, 50);
     scene->addChild(tile);

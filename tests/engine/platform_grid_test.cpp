@@ -19,18 +19,7 @@ protected:
         m_grid = makeGrid();
     }
     // A 100x50 grid node holding one picture of its size, at (200, 300).
-    eng::NodeGrid* makeGrid() {
-        eng::NodeGrid* grid = eng::NodeGrid::create();
-        eng::Texture2D* texture =
-            eng::Texture2D::createWithPixels(std::vector<uint8_t>(100 * 50 * 4, 255), 100, 50, "picture");
-        eng::Sprite* picture = eng::Sprite::createWithTexture(texture);
-        picture->setPosition(50, 25);
-        grid->addChild(picture);
-        grid->setContentSize(eng::Size(100, 50));
-        grid->setPosition(200, 300);
-        m_scene->addChild(grid);
-        return grid;
-    }
+    eng::NodeGrid* makeGrid() { return platform_test::pictureGrid(m_scene); }
     static float distance(eng::Vec2 a, eng::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
     eng::NodeGrid* m_grid = nullptr;

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "engine/backend/null/NullRenderer.h"
+#include "engine/scene/NodeGrid.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
 #include "support/bridge_support.h"
 #include "support/headless.h"
 
@@ -130,6 +133,20 @@ private:
 };
 
 // A headless director running an empty scene, drawing each frame into a DrawRecorder.
+// A 100 x 50 grid node holding one white picture of its size, at (200, 300) in parent.
+inline eng::NodeGrid* pictureGrid(eng::Node* parent) {
+    eng::NodeGrid* grid = eng::NodeGrid::create();
+    eng::Texture2D* texture =
+        eng::Texture2D::createWithPixels(std::vector<uint8_t>(100 * 50 * 4, 255), 100, 50, "picture");
+    eng::Sprite* picture = eng::Sprite::createWithTexture(texture);
+    picture->setPosition(50, 25);
+    grid->addChild(picture);
+    grid->setContentSize(eng::Size(100, 50));
+    grid->setPosition(200, 300);
+    parent->addChild(grid);
+    return grid;
+}
+
 class RecordedSceneTest : public headless::HeadlessTest {
 protected:
     void SetUp() override {
