@@ -42,15 +42,19 @@ void GridAction::stop() {
     ActionInterval::stop();
 }
 
+void GridAction::initWaves(float duration, const Size& gridSize, unsigned waves, float amplitude) {
+    initWithDuration(duration);
+    m_gridSize = gridSize;
+    m_waves = waves;
+    m_amplitude = amplitude;
+}
+
 Liquid* Liquid::create(float duration, const Size& gridSize, unsigned waves, float amplitude) {
     auto* action = new (std::nothrow) Liquid();
     if (!action) {
         return nullptr;
     }
-    action->initWithDuration(duration);
-    action->m_gridSize = gridSize;
-    action->m_waves = waves;
-    action->m_amplitude = amplitude;
+    action->initWaves(duration, gridSize, waves, amplitude);
     return autoreleased(action);
 }
 
@@ -101,10 +105,7 @@ Waves* Waves::create(float duration, const Size& gridSize, unsigned waves, float
     if (!action) {
         return nullptr;
     }
-    action->initWithDuration(duration);
-    action->m_gridSize = gridSize;
-    action->m_waves = waves;
-    action->m_amplitude = amplitude;
+    action->initWaves(duration, gridSize, waves, amplitude);
     action->m_horizontal = horizontal;
     action->m_vertical = vertical;
     return autoreleased(action);

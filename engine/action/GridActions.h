@@ -15,7 +15,11 @@ public:
     const Size& getGridSize() const { return m_gridSize; }
 
 protected:
+    // Both effects are waves of an amplitude over a grid.
+    void initWaves(float duration, const Size& gridSize, unsigned waves, float amplitude);
     Size m_gridSize;
+    unsigned m_waves = 0;
+    float m_amplitude = 0;
 };
 
 // Ripples the picture like liquid: `waves` waves over the duration with the given amplitude.
@@ -26,8 +30,6 @@ public:
     void update(float t) override;
 
 protected:
-    unsigned m_waves = 0;
-    float m_amplitude = 0;
     // Sine and cosine of each grid column's and row's share of the ripple's angle (the angle of a
     // vertex is the sum of both), so a frame needs a few hundred sines, not one per vertex.
     std::vector<float> m_columnSin, m_columnCos, m_rowSin, m_rowCos;
@@ -42,8 +44,6 @@ public:
     void update(float t) override;
 
 protected:
-    unsigned m_waves = 0;
-    float m_amplitude = 0;
     bool m_horizontal = true;
     bool m_vertical = true;
     // The lift of each grid column and the push of each row (a vertex's waves depend on one only).
