@@ -8,6 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/FrameQuad.h"
 #include "engine/scene/SpriteFrameCache.h"
 
 namespace eng {
@@ -184,51 +185,13 @@ void Sprite::draw(const DrawContext& context) {
     if (!context.renderer || !m_texture || m_rect.size.width <= 0 || m_rect.size.height <= 0) {
         return;
     }
-    float texW = float(m_texture->getPixelsWide());
-    float texH = float(m_texture->getPixelsHigh());
-    // The picture sits inside the untrimmed frame, moved by the frame's offset (y up).
-    float w = m_rect.size.width;
-    float h = m_rect.size.height;
-    float x0 = (m_contentSize.width - w) / 2 + m_frameOffset.x;
-    float y0 = (m_contentSize.height - h) / 2 + m_frameOffset.y;
-    Vec2 local[4] = {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}};
-
-    // Texture coordinates of the picture's bottom-left, bottom-right, top-right, top-left.
-    Vec2 uv[4];
-    float left = m_rect.origin.x / texW;
-    float top = m_rect.origin.y / texH;
-    if (m_rectRotated) {
-        // Stored turned clockwise: the picture's top edge runs down the right side of the cell.
-        float right = (m_rect.origin.x + h) / texW;
-        float bottom = (m_rect.origin.y + w) / texH;
-        uv[0] = {left, top};
-        uv[1] = {left, bottom};
-        uv[2] = {right, bottom};
-        uv[3] = {right, top};
-    } else {
-        float right = (m_rect.origin.x + w) / texW;
-        float bottom = (m_rect.origin.y + h) / texH;
-        uv[0] = {left, bottom};
-        uv[1] = {right, bottom};
-        uv[2] = {right, top};
-        uv[3] = {left, top};
-    }
-    if (m_flippedX) {
-        std::swap(uv[0], uv[1]);
-        std::swap(uv[2], uv[3]);
-    }
-    if (m_flippedY) {
-        std::swap(uv[0], uv[3]);
-        std::swap(uv[1], uv[2]);
-    }
-    Color4B color{m_color.r, m_color.g, m_color.b,
-                  uint8_t(std::lround(std::clamp(context.opacity, 0.0f, 1.0f) * 255))};
-    Quad quad;
-    for (int i = 0; i < 4; ++i) {
-        quad.corners[i].position = context.world.apply(local[i]);
-        quad.corners[i].texCoord = uv[i];
-        quad.corners[i].color = color;
-    }
+    FramePlacement placement;
+    placement.rect = m_rect;
+    placement.rotated = m_rectRotated;
+    placement.origin = pictureOrigin(Vec2(), m_contentSize, m_rect, m_frameOffset);
+    placement.flippedX = m_flippedX;
+    placement.flippedY = m_flippedY;
+    Quad quad = frameQuad(*m_texture, placement, context.world, drawColor(m_color, context.opacity));
     context.renderer->drawQuad(m_texture.get(), quad, m_blend);
 }
 

@@ -18,6 +18,7 @@
 #include "engine/core/Transition.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/View.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "play/GameSceneState.h"
@@ -64,6 +65,9 @@ Value nodeJson(const eng::Node& node, Allocator& a) {
     v.AddMember("worldCenter", pair(centre.x, centre.y, a), a);
     if (const auto* sprite = dynamic_cast<const eng::Sprite*>(&node)) {
         v.AddMember("image", text(sprite->getDisplayName(), a), a);
+    }
+    if (const auto* label = dynamic_cast<const eng::Label*>(&node)) {
+        v.AddMember("text", text(label->getString(), a), a);
     }
     v.AddMember("actions", static_cast<uint64_t>(node.getNumberOfRunningActions()), a);
     // Drawing order: z, then order of insertion (the children list keeps insertion order for

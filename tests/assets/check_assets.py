@@ -31,7 +31,7 @@ gamescene/page_e41.png gamescene/btn_retry.png gamescene/btn_retry2.png
 gamescene/failed_bg.png gamescene/complete.png gamescene/failed.png gamescene/cannot_load.png
 gamescene/best-score.png gamescene/btn_next.png gamescene/btn_next2.png gamescene/rate_0.png
 gamescene/btn_1.png gamescene/btn_2.png gamescene/star_c3.png gamescene/rateshow.png gamescene/close.png
-gamescene/close2.png gamescene/rate_1.png gamescene/rate_2.png
+gamescene/close2.png gamescene/rate_1.png gamescene/rate_2.png gamescene/note_bg.png
 plist/02.png tmx/01.png tmx/02.png
 """.split()
 
@@ -41,7 +41,7 @@ music/san.wav music/success.mp3 music/thredstar.mp3 music/timeover.mp3
 """.split()
 
 SHEETS = ["plist/monsterlist.plist", "plist/sandian.plist", "plist/scorenum.plist", "plist/num.plist",
-          "plist/bomp.plist", "plist/edge.plist"]
+          "plist/bomp.plist", "plist/edge.plist", "plist/font.plist"]
 
 
 def numbered(pattern, first, last):

@@ -18,7 +18,7 @@ from particle import write_particle
 # The real ImageMagick writes the JPEG backgrounds.
 CONVERT = "/usr/bin/convert"
 
-SHEET_WIDTH = {"sandian": 1460, "bomp": 1024, "num": 512, "scorenum": 512, "monsterlist": 512, "edge": 256}
+SHEET_WIDTH = {"sandian": 1460, "bomp": 1024, "num": 512, "scorenum": 512, "monsterlist": 512, "edge": 256, "font": 1024}
 
 
 def write_image(root, rel, surface):

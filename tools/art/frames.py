@@ -5,6 +5,7 @@ import random
 import cairo
 
 from draw import canvas, gold_star, linear, outlined_text, radial, rgba, set_font, sparkle, star_path
+from font import font_frames
 from monsters import draw_monster
 from palette import CREAM, GOLD, INK, WHITE, hex_rgb, shade
 
@@ -253,4 +254,5 @@ def all_frames():
     num["star_c2.png"] = small_star()
     sheets["num"] = num
     sheets["edge"] = {"edge1.png": edge_straight(), "edge2.png": edge_corner()}
+    sheets["font"] = font_frames()
     return sheets

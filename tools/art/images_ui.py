@@ -345,6 +345,18 @@ def bar_fill(w, h):
 FAILED_BLUE = (hex_rgb("#D9ECFF"), hex_rgb("#7FA8E8"))
 
 
+def note_plate(w=640, h=92):
+    """The plate behind a short note over a screen: dark, translucent, with a light rim."""
+    surface, ctx = canvas(w, h)
+    rounded_rect(ctx, 3, 3, w - 6, h - 6, h / 2 - 3)
+    rgba(ctx, INK, 0.86)
+    ctx.fill_preserve()
+    rgba(ctx, WHITE, 0.55)
+    ctx.set_line_width(3)
+    ctx.stroke()
+    return surface
+
+
 def pages():
     """The goal tip, pause and result panels with their titles and buttons."""
     out = {}
@@ -371,6 +383,7 @@ def pages():
     out.update(pair("gamescene/btn_1.png", "gamescene/btn_2.png",
                     lambda p: button_image(130, 56, BUTTON_PINK, "RATE", p, label_size=26)))
     out["gamescene/rateshow.png"] = rate_panel()
+    out["gamescene/note_bg.png"] = note_plate()
     out.update(round_icon_pair("gamescene/close.png", "gamescene/close2.png", 64, BUTTON_RED, icons.cross))
     out.update(pair("gamescene/rate_1.png", "gamescene/rate_2.png",
                     lambda p: button_image(220, 70, BUTTON_PINK, "RATE NOW", p, label_size=28)))

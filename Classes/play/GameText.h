@@ -1,0 +1,18 @@
+#pragma once
+// Text in the game's own font (the bold outlined letters of every title), for what no picture
+// can say in advance: notes, dialog lines, leaderboard entries, points and callouts.
+#include <string>
+
+#include "engine/scene/Label.h"
+
+namespace play {
+
+// The height of one line of the font at scale 1, in design pixels.
+constexpr float TEXT_LINE_HEIGHT = 51;
+
+// A label of text (UTF-8, "\n" between lines) in the game's font, scaled so that one line is
+// lineHeight design pixels high; white unless coloured. Loads the font's sheet when needed. Never
+// null: without its sheet the label is empty (the engine has logged why).
+eng::Label* gameText(const std::string& text, float lineHeight = TEXT_LINE_HEIGHT);
+
+} // namespace play

@@ -1,0 +1,62 @@
+// A short note over a screen: shown in the game's font, above everything, gone by itself, and
+// replaced rather than stacked when another note comes.
+#include <gtest/gtest.h>
+
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "play/Notice.h"
+#include "support/headless.h"
+
+namespace {
+
+class NoticeTest : public headless::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        m_screen = eng::Scene::create();
+        director()->runWithScene(m_screen);
+        step();
+    }
+    eng::Label* noteText() const {
+        eng::Node* plate = m_screen->getChildByTag(play::TAG_NOTICE);
+        if (!plate || plate->getChildren().empty()) {
+            return nullptr;
+        }
+        return dynamic_cast<eng::Label*>(plate->getChildren().front());
+    }
+    eng::Scene* m_screen = nullptr;
+};
+
+} // namespace
+
+TEST_F(NoticeTest, ANoteFadesInStaysAndRemovesItself) {
+    play::showNotice(m_screen, "Rating opens the store on a phone");
+    ASSERT_NE(noteText(), nullptr);
+    EXPECT_EQ(noteText()->getString(), "Rating opens the store on a phone");
+    // The font is loaded, so every character has a picture and the text has its width.
+    EXPECT_GT(noteText()->getContentSize().width, 300);
+    EXPECT_EQ(m_screen->getChildByTag(play::TAG_NOTICE)->getOpacity(), 0);
+    stepFor(1.0);
+    EXPECT_EQ(m_screen->getChildByTag(play::TAG_NOTICE)->getOpacity(), 255);
+    stepFor(play::NOTICE_SECONDS);
+    EXPECT_EQ(m_screen->getChildByTag(play::TAG_NOTICE), nullptr);
+}
+
+TEST_F(NoticeTest, ANewNoteReplacesTheOneShowing) {
+    play::showNotice(m_screen, "first");
+    stepFor(1.0);
+    play::showNotice(m_screen, "second");
+    int notes = 0;
+    for (eng::Node* child : m_screen->getChildren()) {
+        notes += child->getTag() == play::TAG_NOTICE;
+    }
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(noteText()->getString(), "second");
+}
+
+TEST_F(NoticeTest, ALongNoteIsShrunkToItsPlate) {
+    play::showNotice(m_screen, std::string(80, 'W'));
+    eng::Node* plate = m_screen->getChildByTag(play::TAG_NOTICE);
+    eng::Label* text = noteText();
+    EXPECT_LT(text->getContentSize().width * text->getScale(), plate->getContentSize().width);
+}
