@@ -4,7 +4,8 @@
 
 namespace host {
 
-std::unique_ptr<AppLayer> makeAppLayer(const Options& options, bool windowed) {
+std::unique_ptr<AppLayer> makeAppLayer(const Options& options, std::unique_ptr<Dialogs> dialogs,
+                                       const AppLayerMaker& hostDefault) {
     switch (options.appLayer) {
     case AppLayerKind::Stdio:
         return makeStdioAppLayer();
@@ -13,7 +14,7 @@ std::unique_ptr<AppLayer> makeAppLayer(const Options& options, bool windowed) {
     case AppLayerKind::Desktop:
         break;
     }
-    return makeDesktopAppLayer(windowed);
+    return hostDefault ? hostDefault(std::move(dialogs)) : makeDesktopAppLayer(std::move(dialogs));
 }
 
 } // namespace host

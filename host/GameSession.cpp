@@ -5,6 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/platform/View.h"
 
 namespace host {
 
@@ -20,13 +21,20 @@ GameSession::~GameSession() {
     eng::Bridge::getInstance()->reset();
 }
 
-bool GameSession::start(Options& options, const FrameSize& frame, bool windowed, std::string& error) {
-    m_appLayer = makeAppLayer(options, windowed);
+bool GameSession::start(RunPlan& plan, SessionBackend backend, std::string& error) {
+    eng::Director* director = eng::Director::getInstance();
+    const eng::Size& frameSize = backend.view->getFrameSize();
+    FrameSize frame{static_cast<int>(frameSize.width), static_cast<int>(frameSize.height)};
+    director->setOpenGLView(backend.view);
+    director->setRenderer(backend.renderer);
+    eng::AudioEngine::setInstance(std::move(backend.audio));
+    applyStartingStore(plan);
+    m_appLayer = makeAppLayer(plan.options, std::move(backend.dialogs), backend.defaultAppLayer);
     if (m_appLayer && !m_appLayer->start()) {
         error = "the app layer could not start (see the log above)";
         return false;
     }
-    return m_recording.begin(options, frame, m_input, error) && m_launch.launch(options, error);
+    return m_recording.begin(plan.options, frame, m_input, error) && m_launch.launch(plan.options, error);
 }
 
 } // namespace host

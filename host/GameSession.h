@@ -2,18 +2,40 @@
 #include <memory>
 #include <string>
 
+#include "AppLayerChoice.h"
 #include "GameInput.h"
 #include "GameLaunch.h"
-#include "Options.h"
 #include "RecordingSession.h"
-#include "applayer/AppLayer.h"
+#include "RunPlan.h"
+#include "engine/platform/Audio.h"
+
+namespace eng {
+class Renderer;
+class View;
+} // namespace eng
 
 namespace host {
 
-// The parts of a run that the window and the headless driver share: the app layer, the
-// recording, the input routing and the launched application. The destructor tears the engine
-// down in the right order (app layer, recording, application, director, audio, store, bridge),
-// so that a run leaves nothing behind.
+// What a host puts under the game: a window, the null backend or a browser's canvas.
+struct SessionBackend {
+    // The director takes the view.
+    eng::View* view = nullptr;
+    // Stays the host's; it must outlive the session.
+    eng::Renderer* renderer = nullptr;
+    std::unique_ptr<eng::AudioEngine> audio;
+    // What the desktop app layer puts questions and notices in front of the player with; null:
+    // it only logs them (headless).
+    std::unique_ptr<Dialogs> dialogs;
+    // The host's own app layer for the default kind (the page's, in a browser); unset: the
+    // desktop app layer.
+    AppLayerMaker defaultAppLayer;
+};
+
+// The set-up and the parts of a run that every host shares (window, headless driver, bot,
+// browser): the backend under the director, the starting store, the app layer, the recording,
+// the input routing and the launched application. The destructor tears the engine down in the
+// right order (app layer, recording, application, director, audio, store, bridge), so that a run
+// leaves nothing behind.
 class GameSession {
 public:
     GameSession() = default;
@@ -21,10 +43,11 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // The view, renderer and audio backend are in place and the store holds the starting
-    // progress: starts the app layer and the recording, then launches the game. options may gain
-    // a seed (a recording needs one). False, with the reason, when something could not start.
-    bool start(Options& options, const FrameSize& frame, bool windowed, std::string& error);
+    // The plan is settled (planRun, or its folders prepared by hand): installs the backend,
+    // writes the script's starting store lines, starts the app layer and the recording, then
+    // launches the game. plan.options may gain a seed (a recording needs one). False, with the
+    // reason, when something could not start.
+    bool start(RunPlan& plan, SessionBackend backend, std::string& error);
     // One simulation step has run.
     void stepDone() { m_recording.stepDone(); }
     GameInput& input() { return m_input; }

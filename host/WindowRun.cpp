@@ -183,11 +183,7 @@ int runWindow(const Options& options) {
         LogCapture log(true);
         // The director owns the view from here on; the session tears both down.
         GameSession session;
-        eng::Director* director = eng::Director::getInstance();
-        director->setOpenGLView(view);
         GatedRenderer gate(*view->getRenderer());
-        director->setRenderer(&gate);
-        eng::AudioEngine::setInstance(eng::SdlAudio::create());
         view->onEnterBackground = [&session] { session.input().background(); };
         view->onEnterForeground = [&session] { session.input().foreground(); };
         view->onTouchQueued = [&session](eng::TouchPhase phase, const eng::Vec2& location) {
@@ -196,17 +192,19 @@ int runWindow(const Options& options) {
         view->onKeyQueued = [&session](int keyCode, bool pressed) {
             session.input().windowKeyQueued(keyCode, pressed);
         };
-        applyStartingStore(plan);
-        FrameSize frame{static_cast<int>(view->getFrameSize().width),
-                        static_cast<int>(view->getFrameSize().height)};
-        if (!session.start(plan.options, frame, true, error)) {
+        SessionBackend backend;
+        backend.view = view;
+        backend.renderer = &gate;
+        backend.audio = eng::SdlAudio::create();
+        backend.dialogs = makeSdlDialogs();
+        if (!session.start(plan, std::move(backend), error)) {
             failure = "match3: " + error;
             code = 1;
         } else {
             Replay replay(plan, session.input(), log);
             code = loop(*view, gate, session, replay, failure);
         }
-        director->setRenderer(nullptr);
+        eng::Director::getInstance()->setRenderer(nullptr);
     }
     if (!failure.empty()) {
         std::fprintf(stderr, "%s\n", failure.c_str());

@@ -133,8 +133,7 @@ void DesktopAppLayer::showLeaderboard() {
     m_dialogs->showText("Local leaderboard", text);
 }
 
-std::unique_ptr<AppLayer> makeDesktopAppLayer(bool windowed) {
-    return std::make_unique<DesktopAppLayer>(windowed ? makeSdlDialogs() : nullptr,
-                                             eng::FileUtils::getInstance()->getWritablePath(),
-                                             desktopLoginName());
+std::unique_ptr<AppLayer> makeDesktopAppLayer(std::unique_ptr<Dialogs> dialogs) {
+    return std::make_unique<DesktopAppLayer>(
+        std::move(dialogs), eng::FileUtils::getInstance()->getWritablePath(), desktopLoginName());
 }

@@ -64,7 +64,8 @@ LevelRun::LevelRun(RunRequest request) : m_request(std::move(request)) {
 LevelRun::~LevelRun() = default;
 
 bool LevelRun::start() {
-    Options options;
+    RunPlan plan;
+    Options& options = plan.options;
     options.assetsDir = m_request.assetsDir;
     options.saveDir = m_request.saveDir;
     options.seed = m_request.seed;
@@ -77,12 +78,12 @@ bool LevelRun::start() {
         return false;
     }
     m_engine = std::make_unique<Engine>(m_result.replacements);
-    eng::AudioEngine::setInstance(std::make_unique<eng::NullAudio>(false));
-    eng::Director* director = eng::Director::getInstance();
-    director->setOpenGLView(eng::View::create("My Game", eng::Size(float(FRAME.width), float(FRAME.height))));
-    director->setRenderer(&m_engine->renderer);
+    SessionBackend backend;
+    backend.view = eng::View::create("My Game", eng::Size(float(FRAME.width), float(FRAME.height)));
+    backend.renderer = &m_engine->renderer;
+    backend.audio = std::make_unique<eng::NullAudio>(false);
     m_engine->session = std::make_unique<GameSession>();
-    if (!m_engine->session->start(options, FRAME, false, error)) {
+    if (!m_engine->session->start(plan, std::move(backend), error)) {
         finish(Outcome::Failed, error);
         return false;
     }

@@ -33,20 +33,20 @@ extern "C" void onInterrupt(int) {
 // The null backend under one headless run; the session tears the engine down.
 class HeadlessGame {
 public:
-    explicit HeadlessGame(Options& options)
-        : m_options(options), m_log(true), m_screenshot(options.frame.value_or(FrameSize{800, 1280})) {}
+    explicit HeadlessGame(RunPlan& plan)
+        : m_plan(plan), m_log(true), m_screenshot(plan.options.frame.value_or(FrameSize{800, 1280})) {}
 
-    // Installs the null backend, then starts the session (app layer, recording, launch).
+    // Starts the session on the null backend.
     bool start(std::string& error) {
         auto audio = std::make_unique<eng::NullAudio>();
         m_audio = audio.get();
-        eng::AudioEngine::setInstance(std::move(audio));
-        eng::Director* director = eng::Director::getInstance();
-        FrameSize frame = m_options.frame.value_or(FrameSize{800, 1280});
-        director->setOpenGLView(eng::View::create(
-            "My Game", eng::Size(static_cast<float>(frame.width), static_cast<float>(frame.height))));
-        director->setRenderer(&m_renderer);
-        return m_session.start(m_options, frame, false, error);
+        FrameSize frame = m_plan.options.frame.value_or(FrameSize{800, 1280});
+        SessionBackend backend;
+        backend.view = eng::View::create(
+            "My Game", eng::Size(static_cast<float>(frame.width), static_cast<float>(frame.height)));
+        backend.renderer = &m_renderer;
+        backend.audio = std::move(audio);
+        return m_session.start(m_plan, std::move(backend), error);
     }
 
     // One frame of exactly 1/60 s; while the app is in the background the game stands still.
@@ -69,7 +69,7 @@ public:
     GameInput& input() { return m_session.input(); }
 
 private:
-    Options& m_options;
+    RunPlan& m_plan;
     LogCapture m_log;
     eng::NullRenderer m_renderer;
     eng::NullAudio* m_audio = nullptr;
@@ -124,8 +124,7 @@ int runHeadless(const Options& options) {
     // Printed after the game is torn down, so that it is the last line of the run.
     std::string failure;
     {
-        HeadlessGame game(plan.options);
-        applyStartingStore(plan);
+        HeadlessGame game(plan);
         std::string error;
         if (!game.start(error)) {
             failure = "match3: " + error;
