@@ -14,6 +14,29 @@ eng::UserDefault& store() {
 constexpr int WORLD2_STARS_ABOVE = 79;
 constexpr int WORLD3_STARS_ABOVE = 149;
 
+struct WonRun {
+    int levels = 0;
+    int stars = 0;
+};
+
+// The unbroken run of won levels from level 1 of a world. Results stored after the first level
+// without one cannot come from play; they do not count.
+WonRun wonRun(int world) {
+    WonRun run;
+    if (world <= 0) {
+        return run;
+    }
+    for (int level = 1; level <= LEVELS_PER_WORLD; ++level) {
+        int stars = storedStars(world, level);
+        if (stars < 0) {
+            break;
+        }
+        ++run.levels;
+        run.stars += stars;
+    }
+    return run;
+}
+
 } // namespace
 
 bool musicOn() {
@@ -73,19 +96,11 @@ void setStoredBestScore(int world, int level, int score) {
 }
 
 int worldStarTotal(int world) {
-    if (world <= 0) {
-        return 0;
-    }
-    // Stars stored after the first level without a result cannot come from play; they do not count.
-    int total = 0;
-    for (int level = 1; level <= LEVELS_PER_WORLD; ++level) {
-        int stars = storedStars(world, level);
-        if (stars < 0) {
-            break;
-        }
-        total += stars;
-    }
-    return total;
+    return wonRun(world).stars;
+}
+
+int worldLevelsWon(int world) {
+    return wonRun(world).levels;
 }
 
 bool isWorldOpen(int world) {

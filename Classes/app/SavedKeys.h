@@ -36,6 +36,8 @@ void setStoredBestScore(int world, int level, int score);
 
 // Star total of the unbroken run of won levels from level 1 of a world (0 for world 0).
 int worldStarTotal(int world);
+// How many levels that run holds: the levels of the world won at least once.
+int worldLevelsWon(int world);
 // World 1 always; world 2 with more than 79 stars in world 1; world 3 with more than 149 stars
 // in worlds 1 and 2 together.
 bool isWorldOpen(int world);

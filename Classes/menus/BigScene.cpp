@@ -134,7 +134,7 @@ void BigScene::addWorldPictures() {
         addStarCounter(k + 1, getScoreByNum(k + 1), plate[k]);
     }
     for (int k = 0; k < 3; ++k) {
-        addLevelCounter(plate[k], icon[k]);
+        addLevelCounter(savedkeys::worldLevelsWon(k + 1), plate[k], icon[k]);
     }
     if (!world2Open) {
         addLockMarks(2, world[1]);
@@ -170,12 +170,12 @@ void BigScene::addStarCounter(int world, int stars, eng::Node* plate) {
     }
 }
 
-// "0 / 30" beside the level icon of a plate.
-void BigScene::addLevelCounter(eng::Node* plate, eng::Node* icon) {
-    eng::Node* zero =
-        addPlaced(getNodeByNum("star_n%d.png", 0), plate->getPositionX() + 40, icon->getPositionY());
-    eng::Node* slash = addPlaced(play::frameSprite("star_n10.png"), zero->getPositionX() + widthOf(zero) - 5,
-                                 zero->getPositionY());
+// "won / 30" beside the level icon of a plate.
+void BigScene::addLevelCounter(int levelsWon, eng::Node* plate, eng::Node* icon) {
+    eng::Node* won =
+        addPlaced(getNodeByNum("star_n%d.png", levelsWon), plate->getPositionX() + 40, icon->getPositionY());
+    eng::Node* slash = addPlaced(play::frameSprite("star_n10.png"), won->getPositionX() + widthOf(won) - 5,
+                                 won->getPositionY());
     addPlaced(getNodeByNum("star_n%d.png", 30), slash->getPositionX() + widthOf(slash) - 5,
               slash->getPositionY());
 }

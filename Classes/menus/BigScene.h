@@ -47,7 +47,7 @@ public:
 private:
     void addWorldPictures();
     void addStarCounter(int world, int stars, eng::Node* plate);
-    void addLevelCounter(eng::Node* plate, eng::Node* icon);
+    void addLevelCounter(int levelsWon, eng::Node* plate, eng::Node* icon);
     void addLockMarks(int world, eng::Node* picture);
     // Scales node by the fit scale and places it; addPlaced also adds it to the layer at z 0.
     eng::Node* placed(eng::Node* node, float x, float y) const;

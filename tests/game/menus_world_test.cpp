@@ -95,6 +95,40 @@ TEST_F(WorldSelection, AFreshStoreShowsLocksWith80And150AndCountersAtZero) {
     EXPECT_EQ(locks[1]->getPosition(), centreOf(worlds, BigScene::TAG_WORLD_3));
 }
 
+TEST_F(WorldSelection, TheLevelCounterCountsTheLevelsWon) {
+    struct Case {
+        int won1, won2, won3;
+        std::vector<std::string> rows; // per world: levels won, then 30
+    };
+    const std::string three = "star_n3.png", thirty = "star_n3.png star_n0.png", zero = "star_n0.png";
+    const Case cases[] = {
+        {0, 0, 0, {zero, thirty, zero, thirty, zero, thirty}},
+        {3, 0, 0, {three, thirty, zero, thirty, zero, thirty}},
+        {30, 3, 0, {thirty, thirty, three, thirty, zero, thirty}},
+        {0, 0, 12, {zero, thirty, zero, thirty, "star_n1.png star_n2.png", thirty}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.won1 << ", " << c.won2 << " and " << c.won3 << " levels won");
+        store().reset();
+        const int won[] = {c.won1, c.won2, c.won3};
+        for (int world = 1; world <= 3; ++world) {
+            for (int level = 1; level <= won[world - 1]; ++level) {
+                savedkeys::setStoredStars(world, level, 1 + level % 3);
+            }
+        }
+        BigScene* worlds = BigScene::create();
+        ASSERT_NE(worlds, nullptr);
+        std::vector<std::string> rows;
+        for (eng::Node* child : worlds->getChildren()) {
+            std::string frames = child->getTypeName() == "Node" ? menutest::digitFrames(child) : "";
+            if (frames.rfind("star_n", 0) == 0) {
+                rows.push_back(frames);
+            }
+        }
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
 TEST_F(WorldSelection, PicturesSitWhereTheLayoutPutsThem) {
     BigScene* worlds = open();
     float W = 800, H = 1280;
