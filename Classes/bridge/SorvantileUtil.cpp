@@ -152,8 +152,11 @@ void SorvantileUtil::FbLoginCallBack(const std::string& /*data*/) {
 }
 
 void SorvantileUtil::FbLogoutCallBack(const std::string& /*data*/) {
-    // The logged-in flag stays: only a user record changes it.
     eng::log("SorvantileUtil :: FbLogoutCallBack");
+    // A player who logged out stays logged out, in this run and the next: no automatic login.
+    FaceBookUtil* social = FaceBookUtil::getInstance();
+    social->setIsFbLogin(false);
+    social->setFaceBookEverLogin(false);
 }
 
 void SorvantileUtil::FbUserCallBack(std::string data) {

@@ -290,12 +290,52 @@ TEST_F(BridgeMixinTest, AUserRecordLogsInAndOpensTheGate) {
     ASSERT_EQ(sent().size(), 1u);
     EXPECT_EQ(sent()[0], userActions(R"("eventcode":"fb_getMsgInfo","to_group":")" + own + "\""));
 
-    // Logout and login messages only log; the flag stays.
-    eng::Bridge::getInstance()->deliver(incoming(own, "FbLogoutCallBack", "{}"));
+    // A login message only logs; the flag stays.
     eng::Bridge::getInstance()->deliver(incoming(own, "FbLoginCallBack", "{}"));
     EXPECT_TRUE(social().getIsFbLogin());
-    EXPECT_TRUE(log.has("SorvantileUtil :: FbLogoutCallBack"));
     EXPECT_TRUE(log.has("SorvantileUtil :: FbLoginCallBack"));
+}
+
+TEST_F(BridgeMixinTest, ALogoutEndsTheLoginAndNoAutomaticLoginFollows) {
+    const std::string user = R"({"callBack":{"mUserId":"1001","mUser":"Ann","path":"pic/1001.png"}})";
+    {
+        RecordingMixin mixin;
+        const std::string own = mixin.getGroupName();
+        eng::Bridge::getInstance()->deliver(incoming(own, "FbUserCallBack", user));
+        ASSERT_TRUE(social().getIsFbLogin());
+        LogCapture log;
+        eng::Bridge::getInstance()->deliver(incoming(own, "FbLogoutCallBack", "{}"));
+        EXPECT_TRUE(log.has("SorvantileUtil :: FbLogoutCallBack"));
+        EXPECT_FALSE(social().getIsFbLogin());
+        EXPECT_FALSE(social().getFaceBookEverLogin());
+        EXPECT_FALSE(eng::UserDefault::getInstance()->getBoolForKey("FaceBookEverLogin", true));
+
+        // Logged out, the gate is shut again.
+        clearSent();
+        mixin.addFaceBookEvent(FB_GET_MSG_INFO, "", "");
+        EXPECT_TRUE(sent().empty());
+    }
+
+    // The next start asks for no automatic login.
+    FaceBookUtil::resetInstanceForTests();
+    {
+        RecordingMixin mixin;
+        clearSent();
+        mixin.autoLoginFaceBook();
+        EXPECT_TRUE(sent().empty());
+        EXPECT_FALSE(mixin.autoLoginPending);
+
+        // Logging in again works as before, and is renewed automatically from then on.
+        eng::Bridge::getInstance()->deliver(incoming(mixin.getGroupName(), "FbUserCallBack", user));
+        EXPECT_TRUE(social().getIsFbLogin());
+    }
+    FaceBookUtil::resetInstanceForTests();
+    RecordingMixin mixin;
+    clearSent();
+    mixin.autoLoginFaceBook();
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(sent()[0],
+              userActions(R"("eventcode":"fb_getState","to_group":")" + mixin.getGroupName() + "\""));
 }
 
 TEST_F(BridgeMixinTest, OddPayloadsChangeNothing) {
