@@ -1,5 +1,7 @@
 #include "bridge/FaceBookUtil.h"
 
+#include <string_view>
+
 #include "app/SavedKeys.h"
 #include "bridge/CallbackJson.h"
 #include "engine/base/Log.h"
@@ -13,8 +15,47 @@ namespace {
 
 FaceBookUtil* g_instance = nullptr;
 
-const char* const PICTURE_CACHE_KEY = "_TEST_TEXTURE";
 constexpr int FIELDS_PER_RECORD = 5;
+
+// A stored field never holds its separators: "%", "|" and ";" are written as "%25", "%7C" and
+// "%3B", so a name can carry any of them.
+std::string escapedField(const std::string& field) {
+    std::string out;
+    out.reserve(field.size());
+    for (char c : field) {
+        switch (c) {
+        case '%':
+            out += "%25";
+            break;
+        case '|':
+            out += "%7C";
+            break;
+        case ';':
+            out += "%3B";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Only the three escapes written above are read back; any other "%" stays as it is, so strings
+// stored before fields were escaped read as they always did.
+std::string unescapedField(const std::string& field) {
+    std::string out;
+    out.reserve(field.size());
+    for (size_t i = 0; i < field.size(); ++i) {
+        std::string_view next = std::string_view(field).substr(i, 3);
+        if (next == "%25" || next == "%7C" || next == "%3B") {
+            out += next == "%25" ? '%' : next == "%7C" ? '|' : ';';
+            i += 2;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
 
 // A picture name must stay inside the writable folder: relative, no ".." step, no NUL.
 bool isPlainRelativeName(const std::string& name) {
@@ -137,7 +178,8 @@ void FaceBookUtil::delLMsg(std::string rid) {
 std::string FaceBookUtil::getMsgCountInfoString() const {
     std::string text;
     for (const MsgInfo* msg : msgList) {
-        text += msg->rid + "|" + msg->uid + "|" + msg->uname + "|" + msg->action + "|" + msg->heart + ";";
+        text += escapedField(msg->rid) + "|" + escapedField(msg->uid) + "|" + escapedField(msg->uname) + "|" +
+                escapedField(msg->action) + "|" + escapedField(msg->heart) + ";";
     }
     return text;
 }
@@ -154,7 +196,7 @@ void FaceBookUtil::parseMsgCountInfoString(std::string text) {
         std::string fields[FIELDS_PER_RECORD + 1];
         for (int countdown = FIELDS_PER_RECORD; countdown > 0 && !record.empty(); --countdown) {
             size_t bar = record.find('|');
-            fields[countdown] = record.substr(0, bar);
+            fields[countdown] = unescapedField(record.substr(0, bar));
             if (bar != std::string::npos) {
                 record.erase(0, bar + 1);
             }
@@ -189,17 +231,22 @@ bool FaceBookUtil::updateSpriteWithTexture(eng::Sprite* sprite, const char* name
     }
     std::string fullPath = eng::FileUtils::getInstance()->getWritablePath() + name;
     eng::log("path:%s", fullPath.c_str());
-    if (!eng::FileUtils::getInstance()->isFileExist(fullPath)) {
+    eng::FileStamp stamp;
+    if (!eng::FileUtils::getInstance()->isFileExist(fullPath) ||
+        !eng::FileUtils::getFileStamp(fullPath, stamp)) {
         return false;
     }
+    // Each picture is cached under its own path; one rewritten since it was cached is read again.
     eng::TextureCache* cache = eng::Director::getInstance()->getTextureCache();
-    eng::Texture2D* texture = cache->getTextureForKey(PICTURE_CACHE_KEY);
-    if (!texture) {
+    eng::Texture2D* texture = cache->getTextureForKey(fullPath);
+    auto known = pictureStamps.find(fullPath);
+    if (!texture || known == pictureStamps.end() || known->second != stamp) {
         eng::RefPtr<eng::Texture2D> loaded = eng::Texture2D::createWithFile(fullPath);
         if (!loaded) {
             return false;
         }
-        cache->addTexture(loaded.get(), PICTURE_CACHE_KEY);
+        cache->addTexture(loaded.get(), fullPath);
+        pictureStamps[fullPath] = stamp;
         texture = loaded.get();
     }
     sprite->setTexture(texture);

@@ -1,10 +1,12 @@
 #pragma once
 #include <string>
+#include <unordered_map>
 
 #include "bridge/MsgInfo.h"
 #include "bridge/UserInfo.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
+#include "engine/platform/FileUtils.h"
 
 namespace eng {
 class Sprite;
@@ -47,9 +49,11 @@ public:
     void addLMsg(MsgInfo* msg);
     // Removes every message with that rid and saves (also when none was listed).
     void delLMsg(std::string rid);
-    // The stored form of the list: "rid|uid|uname|action|heart;" per message, nothing escaped.
+    // The stored form of the list: "rid|uid|uname|action|heart;" per message, with "%", "|" and
+    // ";" inside a field written as "%25", "%7C" and "%3B".
     std::string getMsgCountInfoString() const;
-    // Appends the messages of a stored string to the list, without duplicate test or save.
+    // Appends the messages of a stored string to the list, without duplicate test or save; the
+    // three escapes are decoded, any other "%" is kept.
     void parseMsgCountInfoString(std::string text);
     void setFaceBookEverLogin(bool everLogin);
     // No login now, but one has succeeded before on this device.
@@ -57,7 +61,7 @@ public:
 
     // Shows the picture stored under name (a plain relative name inside the writable folder) on
     // sprite. False, and the sprite unchanged, when the name is refused or the picture cannot be
-    // loaded. The first picture loaded stays cached under "_TEST_TEXTURE".
+    // loaded. Each picture is cached under its full path and read again once its file changed.
     bool setUserPic(eng::Sprite* sprite, std::string name);
     bool updateSpriteWithTexture(eng::Sprite* sprite, const char* name);
 
@@ -70,4 +74,7 @@ public:
 
 private:
     FaceBookUtil();
+
+    // The file version each cached picture was read from, by full path.
+    std::unordered_map<std::string, eng::FileStamp> pictureStamps;
 };

@@ -1,5 +1,7 @@
 #include "engine/platform/FileUtils.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +114,18 @@ bool FileUtils::getContents(const std::string& name, std::string& out) const {
 
 bool FileUtils::getContents(const std::string& name, std::vector<uint8_t>& out) const {
     return readFile(name, out);
+}
+
+bool FileUtils::getFileStamp(const std::string& fullPath, FileStamp& out) {
+    struct stat info;
+    if (::stat(fullPath.c_str(), &info) != 0) {
+        return false;
+    }
+    out.modifiedNs = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    out.changedNs = int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    out.size = uint64_t(info.st_size);
+    out.inode = uint64_t(info.st_ino);
+    return true;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {

@@ -5,6 +5,15 @@
 
 namespace eng {
 
+// What identifies one version of a file on disk: a file rewritten or replaced gets another stamp.
+struct FileStamp {
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    uint64_t size = 0;
+    uint64_t inode = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 // Finds asset files on the search path and reads whole files. Relative names are looked up in
 // each search folder in turn; absolute paths are used as they are.
 class FileUtils {
@@ -22,6 +31,8 @@ public:
     bool getContents(const std::string& name, std::string& out) const;
     bool getContents(const std::string& name, std::vector<uint8_t>& out) const;
     std::string getStringFromFile(const std::string& name) const;
+    // The stamp of the file at a full path; false when nothing is there.
+    static bool getFileStamp(const std::string& fullPath, FileStamp& out);
 
     // The per-user folder for saves, ending in '/': $XDG_DATA_HOME/match3/ or
     // ~/.local/share/match3/ unless set; created on first use.

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "bridge/FaceBookUtil.h"
@@ -199,7 +200,7 @@ TEST_F(SocialStateTest, StoredStringsAreReadBack) {
     }
 }
 
-TEST_F(SocialStateTest, TheStoredStringRoundTripsExceptForItsSeparators) {
+TEST_F(SocialStateTest, TheStoredStringRoundTrips) {
     social().addLMsg(MsgInfo::create("u1", "Ann", "ask", "1", "r1"));
     social().addLMsg(MsgInfo::create("u2", "Zo\xC3\xAB", "give", "", "r2"));
     social().addLMsg(MsgInfo::create("", "", "", "", ""));
@@ -209,14 +210,49 @@ TEST_F(SocialStateTest, TheStoredStringRoundTripsExceptForItsSeparators) {
                                                                      {"r2", "u2", "Zo\xC3\xAB", "give", ""},
                                                                      {"", "", "", "", ""}}));
     EXPECT_EQ(restart().getMsgCountInfoString(), stored);
+}
 
-    // Names are not escaped: a ";" in a name comes back as two messages.
-    eng::UserDefault::getInstance()->reset();
-    FaceBookUtil& s = restart();
-    s.addLMsg(MsgInfo::create("u", "Ann;Bob", "ask", "1", "r"));
-    EXPECT_EQ(storedMessages(), "r|u|Ann;Bob|ask|1;");
-    EXPECT_EQ(fieldsOf(restart().getMsgLsit()),
-              (std::vector<Fields>{{"r", "u", "Ann", "Ann", "Ann"}, {"Bob", "ask", "1", "1", "1"}}));
+TEST_F(SocialStateTest, SeparatorsInsideFieldsAreEscapedAndComeBackWhole) {
+    struct Case {
+        Fields message;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {{"r1", "u1", "Ann;Bob", "ask", "1"}, "r1|u1|Ann%3BBob|ask|1;"},
+        {{"r2", "u|2", "A|n|n", "give", "2"}, "r2|u%7C2|A%7Cn%7Cn|give|2;"},
+        {{"r3", "u3", "100% Ann", "ask", "%"}, "r3|u3|100%25 Ann|ask|%25;"},
+        {{"r;4", "u4", "%7C%3B%25", "a|b;c", "9"}, "r%3B4|u4|%257C%253B%2525|a%7Cb%3Bc|9;"},
+        // A name made to look like a second record stays one name.
+        {{"r5", "u5", "x|x|x|x;forged|u|n|a|h", "ask", "1"},
+         "r5|u5|x%7Cx%7Cx%7Cx%3Bforged%7Cu%7Cn%7Ca%7Ch|ask|1;"},
+    };
+    for (const Case& c : cases) {
+        eng::UserDefault::getInstance()->reset();
+        FaceBookUtil& s = restart();
+        const Fields& f = c.message;
+        s.addLMsg(MsgInfo::create(f.uid, f.uname, f.action, f.heart, f.rid));
+        EXPECT_EQ(storedMessages(), c.stored) << f;
+        EXPECT_EQ(fieldsOf(restart().getMsgLsit()), (std::vector<Fields>{f})) << c.stored;
+    }
+}
+
+TEST_F(SocialStateTest, StringsStoredWithoutEscapesReadAsBefore) {
+    // A "%" that starts none of the three escapes is an ordinary character.
+    struct Case {
+        std::string stored;
+        std::vector<Fields> loaded;
+    };
+    const Case cases[] = {
+        {"r|u|50% off|a|h;", {{"r", "u", "50% off", "a", "h"}}},
+        {"r|u|%7c %3b %41 %|a|h;", {{"r", "u", "%7c %3b %41 %", "a", "h"}}},
+        {"r|u|Ann;Bob|ask|1;", {{"r", "u", "Ann", "Ann", "Ann"}, {"Bob", "ask", "1", "1", "1"}}},
+        {"r1|u1|Ann|ask|1;r2|u2|Bob|give|5;",
+         {{"r1", "u1", "Ann", "ask", "1"}, {"r2", "u2", "Bob", "give", "5"}}},
+    };
+    for (const Case& c : cases) {
+        eng::UserDefault::getInstance()->setStringForKey("loadMsg", c.stored);
+        EXPECT_EQ(fieldsOf(restart().getMsgLsit()), c.loaded) << c.stored;
+    }
 }
 
 TEST_F(SocialStateTest, AutomaticLoginIsDueInANewProcessAfterALogin) {
@@ -269,7 +305,7 @@ protected:
     bridgetest::TempStore store;
 };
 
-TEST_F(UserPictureTest, ThePictureIsCachedUnderOneKey) {
+TEST_F(UserPictureTest, EachPictureIsCachedUnderItsOwnPath) {
     writePicture("pics/me.png", 6, 4);
     writePicture("other.png", 3, 9);
     eng::RefPtr<eng::Sprite> sprite = eng::Sprite::create();
@@ -281,16 +317,51 @@ TEST_F(UserPictureTest, ThePictureIsCachedUnderOneKey) {
     EXPECT_EQ(sprite->getTexture(), nullptr);
 
     EXPECT_TRUE(s.setUserPic(sprite.get(), "pics/me.png"));
-    eng::Texture2D* cached = director()->getTextureCache()->getTextureForKey("_TEST_TEXTURE");
-    ASSERT_NE(cached, nullptr);
-    EXPECT_EQ(sprite->getTexture(), cached);
-    EXPECT_EQ(cached->getPixelsWide(), 6);
+    eng::Texture2D* mine = director()->getTextureCache()->getTextureForKey(store.folder() + "pics/me.png");
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(sprite->getTexture(), mine);
+    EXPECT_EQ(mine->getPixelsWide(), 6);
 
-    // Another existing picture still shows the first one loaded.
+    // Another picture shows itself, not the first one loaded.
     eng::RefPtr<eng::Sprite> other = eng::Sprite::create();
     EXPECT_TRUE(s.updateSpriteWithTexture(other.get(), "other.png"));
-    EXPECT_EQ(other->getTexture(), cached);
+    ASSERT_NE(other->getTexture(), nullptr);
+    EXPECT_NE(other->getTexture(), mine);
+    EXPECT_EQ(other->getTexture()->getPixelsWide(), 3);
+    EXPECT_EQ(other->getTexture()->getPixelsHigh(), 9);
+
+    // The same picture again is the same texture.
+    eng::RefPtr<eng::Sprite> again = eng::Sprite::create();
+    EXPECT_TRUE(s.setUserPic(again.get(), "pics/me.png"));
+    EXPECT_EQ(again->getTexture(), mine);
     EXPECT_FALSE(s.updateSpriteWithTexture(nullptr, "other.png"));
+    EXPECT_EQ(director()->getTextureCache()->getTextureForKey("_TEST_TEXTURE"), nullptr);
+}
+
+TEST_F(UserPictureTest, APictureChangedOnDiskIsReadAgain) {
+    FaceBookUtil& s = *FaceBookUtil::getInstance();
+    eng::RefPtr<eng::Sprite> sprite = eng::Sprite::create();
+    writePicture("me.png", 6, 4);
+    ASSERT_TRUE(s.setUserPic(sprite.get(), "me.png"));
+    eng::RefPtr<eng::Texture2D> first = sprite->getTexture();
+
+    // The app layer downloads a new picture under the same name (a time of its own, so that the
+    // test does not rest on the clock's resolution).
+    writePicture("me.png", 5, 5);
+    auto path = std::filesystem::path(store.folder() + "me.png");
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::hours(1));
+    ASSERT_TRUE(s.setUserPic(sprite.get(), "me.png"));
+    ASSERT_NE(sprite->getTexture(), first.get());
+    EXPECT_EQ(sprite->getTexture()->getPixelsWide(), 5);
+
+    // Touched with the same size and contents but a new time: read again too; left alone: kept.
+    eng::RefPtr<eng::Texture2D> second = sprite->getTexture();
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(2));
+    ASSERT_TRUE(s.setUserPic(sprite.get(), "me.png"));
+    EXPECT_NE(sprite->getTexture(), second.get());
+    eng::RefPtr<eng::Texture2D> third = sprite->getTexture();
+    ASSERT_TRUE(s.setUserPic(sprite.get(), "me.png"));
+    EXPECT_EQ(sprite->getTexture(), third.get());
 }
 
 TEST_F(UserPictureTest, NamesThatLeaveTheWritableFolderAreRefused) {
@@ -307,7 +378,7 @@ TEST_F(UserPictureTest, NamesThatLeaveTheWritableFolderAreRefused) {
     }
     EXPECT_FALSE(FaceBookUtil::getInstance()->updateSpriteWithTexture(sprite.get(), nullptr));
     EXPECT_EQ(sprite->getTexture(), nullptr);
-    EXPECT_EQ(director()->getTextureCache()->getTextureForKey("_TEST_TEXTURE"), nullptr);
+    EXPECT_EQ(director()->getTextureCache()->size(), 0u);
     // Dots inside a name are fine.
     EXPECT_TRUE(FaceBookUtil::getInstance()->setUserPic(sprite.get(), "./me.png"));
 }
