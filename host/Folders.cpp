@@ -1,5 +1,6 @@
 #include "Folders.h"
 
+#include <SDL.h>
 #include <stdlib.h>
 
 #include <cerrno>
@@ -24,6 +25,24 @@ bool prepareSaveFolder(const Options& options, std::string& error) {
     }
     eng::FileUtils::getInstance()->setWritablePath(options.saveDir);
     return true;
+}
+
+std::string defaultAssetsDir() {
+    std::error_code ec;
+    if (char* programFolder = SDL_GetBasePath()) {
+        std::filesystem::path installed =
+            (std::filesystem::path(programFolder) / MATCH3_ASSETS_FROM_PROGRAM).lexically_normal();
+        SDL_free(programFolder);
+        if (std::filesystem::is_directory(installed, ec)) {
+            return installed.string();
+        }
+    }
+#ifdef MATCH3_DEFAULT_ASSETS
+    if (std::filesystem::is_directory(MATCH3_DEFAULT_ASSETS, ec)) {
+        return MATCH3_DEFAULT_ASSETS;
+    }
+#endif
+    return "./assets";
 }
 
 bool prepareAssetsFolder(const Options& options, std::string& error) {

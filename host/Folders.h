@@ -9,6 +9,11 @@ struct Options;
 // the engine's per-user default stays. False, with the reason, when the folder cannot be made.
 bool prepareSaveFolder(const Options& options, std::string& error);
 
+// The assets folder when --assets is not given: an installed game's (../share/games/match3/assets
+// from the program's own folder, whatever the prefix), else the source tree's the program was
+// built from (not in packages), else "./assets".
+std::string defaultAssetsDir();
+
 // Makes the assets folder (--assets, else the default) the engine's search path. False, with a
 // line for the player, when it is not a folder.
 bool prepareAssetsFolder(const Options& options, std::string& error);

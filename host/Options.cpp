@@ -89,6 +89,11 @@ const std::vector<OptionEntry>& optionTable() {
              o.help = true;
              return std::string();
          }},
+        {"--version", false,
+         [](Options& o, const std::string&) {
+             o.version = true;
+             return std::string();
+         }},
     };
     return table;
 }
@@ -224,16 +229,6 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
     return result;
 }
 
-std::string defaultAssetsDir() {
-#ifdef MATCH3_DEFAULT_ASSETS
-    std::error_code ec;
-    if (std::filesystem::is_directory(MATCH3_DEFAULT_ASSETS, ec)) {
-        return MATCH3_DEFAULT_ASSETS;
-    }
-#endif
-    return "./assets";
-}
-
 std::string usageText() {
     return R"(usage: match3 [options]              play the game in a window
        match3 --headless --script FILE  run a driver script without a window ("-": stdin)
@@ -241,7 +236,8 @@ std::string usageText() {
        match3 bot ...                   play levels automatically
 
 options:
-  --assets DIR          the game's assets folder (default: the one it was built with, or ./assets)
+  --assets DIR          the game's assets folder (default: the installed one beside the program,
+                        else the one it was built with, else ./assets)
   --save-dir DIR        the folder of the save store (default: $XDG_DATA_HOME/match3 or
                         ~/.local/share/match3)
   --seed N              seed the tile colours with N instead of the clock (reproducible play)
@@ -255,6 +251,7 @@ options:
   --level W-L           open level L of world W right after start-up
   --record FILE         write the session as a driver script that replays it
   --replay FILE         replay a recorded session in a window at real speed
+  --version             the program's version
   --help                this text
 )";
 }

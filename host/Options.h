@@ -37,6 +37,7 @@ struct Options {
     std::string recordPath;
     std::string replayPath;
     bool help = false;
+    bool version = false;
     Subcommand subcommand = Subcommand::None;
     // The words after the subcommand, untouched (global options among them are taken out for
     // "store"; "bot" gets everything).
@@ -57,8 +58,5 @@ OptionsResult parseOptions(const std::vector<std::string>& args);
 
 // The --help text.
 std::string usageText();
-
-// The compiled-in assets folder when it exists, else "./assets".
-std::string defaultAssetsDir();
 
 } // namespace host

@@ -161,18 +161,20 @@ int runWindow(const Options& options) {
     }
     int displayWidth = 0, displayHeight = 0;
     std::string error;
+    eng::SdlView::setApplicationId(MATCH3_APP_ID);
     VideoSubsystem video; // outlives the window
     if (!findDisplay(video, displayWidth, displayHeight, error)) {
         std::fprintf(stderr, "match3: %s\n", noDisplay(error).c_str());
         return 2;
     }
     WindowLayout layout = chooseWindowLayout(displayWidth, displayHeight, plan.options.frame);
-    eng::SdlView* view = eng::SdlView::create("My Game", layout.window.width, layout.window.height,
+    eng::SdlView* view = eng::SdlView::create(MATCH3_TITLE, layout.window.width, layout.window.height,
                                               plan.options.fullscreen, error);
     if (!view) {
         std::fprintf(stderr, "match3: %s\n", noDisplay(error).c_str());
         return 2;
     }
+    view->setIcon("icon.png");
     // The game lays itself out for the device frame; the window, whatever size it got, shows it.
     eng::Size windowSize = view->getWindowSize();
     view->setFrameSize(eng::Size(float(layout.frame.width), float(layout.frame.height)));

@@ -29,6 +29,10 @@ int main(int argc, char** argv) {
         std::fputs(host::usageText().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("match3 %s\n", MATCH3_VERSION);
+        return 0;
+    }
     switch (options.subcommand) {
     case host::Subcommand::Store:
         return host::runStoreCommand(options, stdout, stderr);

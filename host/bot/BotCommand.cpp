@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Folders.h"
 #include "Options.h"
 #include "bot/BalanceReport.h"
 #include "bot/BotOptions.h"

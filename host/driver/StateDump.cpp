@@ -16,6 +16,7 @@
 #include "engine/bridge/Bridge.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/View.h"
 #include "engine/scene/Label.h"
@@ -139,6 +140,8 @@ std::string buildStateDump(const DumpExtras& extras, bool pretty) {
     if (eng::View* view = director->getOpenGLView()) {
         doc.AddMember("frameSize", pair(view->getFrameSize().width, view->getFrameSize().height, a), a);
     }
+    const std::vector<std::string>& searchPaths = eng::FileUtils::getInstance()->getSearchPaths();
+    doc.AddMember("assets", text(searchPaths.empty() ? std::string() : searchPaths.front(), a), a);
     std::string screen = runningScreenName();
     doc.AddMember("scene", screen.empty() ? Value() : text(screen, a), a);
     eng::Scene* scene = director->getRunningScene();

@@ -10,7 +10,7 @@ import struct
 import sys
 
 IMAGES = """
-bgmain.jpg bg1.jpg bg2.jpg logo.png
+bgmain.jpg bg1.jpg bg2.jpg logo.png icon.png
 firstpage/play.png firstpage/play2.png firstpage/rank.png firstpage/rank2.png
 firstpage/rate_w1.png firstpage/rate_w2.png firstpage/more_a1.png firstpage/more_a2.png
 firstpage/sound.png firstpage/sound_2.png firstpage/sound_bg.png firstpage/sound_e1.png

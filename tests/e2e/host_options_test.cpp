@@ -47,6 +47,8 @@ TEST(HostOptions, AScriptMeansAHeadlessRun) {
     EXPECT_EQ(r.options.scriptPath, "-");
     EXPECT_TRUE(parseOptions({"--help"}).options.help);
     EXPECT_TRUE(parseOptions({"-h"}).options.help);
+    EXPECT_TRUE(parseOptions({"--version"}).options.version);
+    EXPECT_FALSE(parseOptions({"--version=1"}).ok());
 }
 
 TEST(HostOptions, StoreTakesItsWordsAndTheSaveFolderOnEitherSide) {

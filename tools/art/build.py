@@ -7,6 +7,7 @@ import tempfile
 
 import cairo
 
+from app_icon import WINDOW_ICON_SIZE, app_icon, app_icons
 from contact_sheet import write_contact_sheet
 from frames import all_frames
 from images_board import board_images
@@ -45,6 +46,10 @@ def main(root, contact_path):
     for sheet, frames in sorted(sheets.items()):
         write_sheet(frames, os.path.join(assets, "plist", sheet + ".png"), SHEET_WIDTH[sheet])
     write_particle(os.path.join(assets, "plist", "2.plist"), os.path.join(assets, "plist", "particle.png"), "particle.png")
+    # The icon of the window, and of the desktop's menu at every size of the icon theme.
+    write_image(assets, "icon.png", app_icon(WINDOW_ICON_SIZE))
+    for size, surface in app_icons().items():
+        write_image(root, "host/desktop/icons/icon_%d.png" % size, surface)
 
     items = [(rel, surface) for rel, surface in sorted(images.items())]
     for sheet, frames in sorted(sheets.items()):

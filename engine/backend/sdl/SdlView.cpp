@@ -1,8 +1,12 @@
 #include "engine/backend/sdl/SdlView.h"
 
 #include <SDL.h>
+#include <stdlib.h>
 
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/ImageDecoder.h"
 
 namespace eng {
 namespace {
@@ -16,6 +20,29 @@ bool startVideo(std::string& error) {
 }
 
 } // namespace
+
+void SdlView::setApplicationId(const std::string& id) {
+    setenv("SDL_VIDEO_X11_WMCLASS", id.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", id.c_str(), 0);
+}
+
+bool SdlView::setIcon(const std::string& imageName) {
+    DecodedImage image;
+    std::string path = FileUtils::getInstance()->fullPathForFilename(imageName);
+    if (path.empty() || !decodeImageFile(path, image)) {
+        log("window: no icon from %s", imageName.c_str());
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height,
+                                                              32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log("window: no icon from %s: %s", imageName.c_str(), SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(m_window, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
 
 bool SdlView::usableDisplaySize(int& width, int& height, std::string& error) {
     if (!startVideo(error)) {

@@ -29,6 +29,10 @@ public:
     // then suggest a headless run.
     static SdlView* create(const std::string& title, int width, int height, bool fullscreen,
                            std::string& error);
+    // Names the program to the window system before its windows open: the class (X11) or app id
+    // (Wayland) by which a desktop matches them to the program's menu entry. A value already set
+    // in the environment wins.
+    static void setApplicationId(const std::string& id);
     // The usable area of the main display in points; false with SDL's reason when there is none.
     static bool usableDisplaySize(int& width, int& height, std::string& error);
     // Closes the renderer and the window. The director owns the view: it must not draw with the
@@ -37,6 +41,9 @@ public:
 
     bool hasWindow() const override { return true; }
     SDL_Window* getWindow() const { return m_window; }
+    // Shows an image of the search path as the window's icon. False, logged, when it cannot be
+    // decoded.
+    bool setIcon(const std::string& imageName);
     // Draws the director's frames into the window; owned by the view.
     SdlRenderer* getRenderer() const { return m_renderer.get(); }
 

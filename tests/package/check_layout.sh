@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Checks an installed game under PREFIX (a staged `cmake --install`, or a package unpacked with
+# dpkg-deb -x): the files a desktop and a packager expect are there, and the program runs from
+# there as it is, finding its assets from its own folder.
+#   check_layout.sh PREFIX VERSION APP_ID
+set -euo pipefail
+prefix=$1 version=$2 app_id=$3
+fail() { echo "check_layout: $*" >&2; exit 1; }
+
+for f in games/match3 share/games/match3/assets/tmx/timeset.json share/games/match3/assets/icon.png \
+         share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
+         share/man/man6/match3.6.gz share/doc/match3/copyright share/doc/match3/changelog.gz; do
+  [ -e "$prefix/$f" ] || fail "$f is missing under $prefix"
+done
+for size in 16 22 24 32 48 64 128 256 512; do
+  icon=$prefix/share/icons/hicolor/${size}x$size/apps/$app_id.png
+  [ -f "$icon" ] || fail "no ${size}px icon"
+  # PNG width and height are the big-endian words at bytes 16 and 20.
+  read -r w h < <(od -An -tu1 -j16 -N8 "$icon" | awk '{print $3*256+$4, $7*256+$8}')
+  [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "the ${size}px icon is ${w}x$h"
+done
+
+[ "$("$prefix/games/match3" --version)" = "match3 $version" ] || fail "--version does not print match3 $version"
+
+# From a folder with no assets, with no --assets: one frame of the title screen.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf 'frames 1\ndump -\n' >"$work/one.txt"
+(cd "$work" && "$prefix/games/match3" --save-dir "$work/save" --script one.txt >"$work/dump.json" 2>"$work/err") ||
+  fail "the program did not run: $(cat "$work/err")"
+python3 - "$work/dump.json" "$prefix" <<'PY' || fail "the program did not use the installed assets"
+import json, os, sys
+dump = json.load(open(sys.argv[1]))
+assets = os.path.realpath(dump["assets"])
+expected = os.path.realpath(os.path.join(sys.argv[2], "share/games/match3/assets"))
+sys.exit(0 if assets == expected and dump["scene"] == "MainScene" else 1)
+PY
+echo "check_layout: $prefix holds a working game"
