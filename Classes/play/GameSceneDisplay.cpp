@@ -1,5 +1,8 @@
 // The backdrop, the heads-up display in the top frame and the outline around the playable cells.
 #include <algorithm>
+#include <initializer_list>
+#include <limits>
+#include <utility>
 
 #include "engine/core/Director.h"
 #include "engine/scene/Menu.h"
@@ -33,6 +36,41 @@ constexpr float TILE_POP_OVERHANG = 15;
 
 constexpr int BASE_HOLE = 0;
 constexpr int BASE_STONE = 6;
+
+// Between the digits' cells and the dash's in the level number (each cell has room of its own).
+constexpr float LEVEL_NUMBER_GAP = 2;
+
+// The left and right ends of what a node shows, as offsets from its position in its parent's
+// space: its own picture, or the pictures of its children (the digits of a digit row).
+std::pair<float, float> shownExtent(const eng::Node* node) {
+    if (node->getChildren().empty()) {
+        const eng::Rect box = node->getBoundingBox();
+        return {box.getMinX() - node->getPositionX(), box.getMaxX() - node->getPositionX()};
+    }
+    float left = std::numeric_limits<float>::max();
+    float right = std::numeric_limits<float>::lowest();
+    for (const eng::Node* child : node->getChildren()) {
+        const eng::Rect box = child->getBoundingBox();
+        left = std::min(left, box.getMinX());
+        right = std::max(right, box.getMaxX());
+    }
+    return {left * node->getScaleX(), right * node->getScaleX()};
+}
+
+// Places the nodes side by side, gap apart, as one row centred on centre.
+void layOutInRow(std::initializer_list<eng::Node*> nodes, eng::Vec2 centre, float gap) {
+    float width = -gap;
+    for (const eng::Node* node : nodes) {
+        auto [left, right] = shownExtent(node);
+        width += right - left + gap;
+    }
+    float x = centre.x - width / 2;
+    for (eng::Node* node : nodes) {
+        auto [left, right] = shownExtent(node);
+        node->setPosition(x - left, centre.y);
+        x += right - left + gap;
+    }
+}
 
 } // namespace
 
@@ -145,23 +183,15 @@ void GameScene::initBackgroundMap() {
     addChild(scoreHolder, Z_SCORE_HOLDER, TAG_SCORE_HOLDER);
     setScore(0);
 
-    // "world-level" around the hidden anchor; two-digit levels shift the whole group left.
+    // "world-level" centred on the hidden anchor under the level title, with one gap on either
+    // side of the dash whatever the number of digits.
     eng::Node* worldDigits = getNodeByNum("star_n%d.png", world);
     eng::Node* levelDigits = getNodeByNum("star_n%d.png", level);
     eng::Sprite* dash = play::frameSprite("time_n10.png");
     worldDigits->setScale(s);
     levelDigits->setScale(s);
     dash->setScale(s);
-    const float worldWidth = worldDigits->getContentSize().width;
-    if (level <= 9) {
-        worldDigits->setPosition(E.x - worldWidth + 5 * s, E.y);
-        levelDigits->setPosition(E.x + 28 * s, E.y);
-        dash->setPosition(E.x + 5 * s, E.y);
-    } else {
-        worldDigits->setPosition(E.x - worldWidth - 9 * s, E.y);
-        levelDigits->setPosition(E.x + 10 * s, E.y);
-        dash->setPosition(E.x - 10 * s, E.y);
-    }
+    layOutInRow({worldDigits, dash, levelDigits}, E, LEVEL_NUMBER_GAP * s);
     addChild(worldDigits, Z_WORLD_DIGITS);
     addChild(levelDigits, Z_LEVEL_DIGITS);
     addChild(dash, Z_LEVEL_DASH);

@@ -32,6 +32,8 @@ gamescene/failed_bg.png gamescene/complete.png gamescene/failed.png gamescene/ca
 gamescene/best-score.png gamescene/btn_next.png gamescene/btn_next2.png gamescene/rate_0.png
 gamescene/btn_1.png gamescene/btn_2.png gamescene/star_c3.png gamescene/rateshow.png gamescene/close.png
 gamescene/close2.png gamescene/rate_1.png gamescene/rate_2.png gamescene/note_bg.png
+gamescene/ribbon.png gamescene/dialog_bg.png gamescene/board_bg.png gamescene/btn_yes.png
+gamescene/btn_yes2.png gamescene/btn_no.png gamescene/btn_no2.png gamescene/btn_close.png gamescene/btn_close2.png
 plist/02.png tmx/01.png tmx/02.png
 """.split()
 
@@ -73,6 +75,8 @@ PAIRS = [
     ("gamescene/btn_next.png", "gamescene/btn_next2.png"), ("gamescene/btn_1.png", "gamescene/btn_2.png"),
     ("gamescene/close.png", "gamescene/close2.png"), ("gamescene/rate_1.png", "gamescene/rate_2.png"),
     ("gamescene/complete_bg.png", "gamescene/failed_bg.png"), ("gamescene/complete.png", "gamescene/failed.png"),
+    ("gamescene/btn_yes.png", "gamescene/btn_yes2.png"), ("gamescene/btn_no.png", "gamescene/btn_no2.png"),
+    ("gamescene/btn_close.png", "gamescene/btn_close2.png"), ("gamescene/pause.png", "gamescene/ribbon.png"),
 ]
 
 # Sizes the layouts are built around (exact), and lower bounds for the cut-out sheets.

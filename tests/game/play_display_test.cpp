@@ -131,33 +131,52 @@ TEST_F(DisplayTest, AStoneBendsTheOutlineLikeAHole) {
     }
 }
 
-TEST_F(DisplayTest, ATwoDigitLevelMovesTheLevelNumberLeft) {
+// The left and right ends of the pictures under a node, on the screen.
+static std::pair<float, float> screenSpan(const eng::Node* node) {
+    if (node->getChildren().empty()) {
+        const eng::Size size = node->getContentSize();
+        const eng::Vec2 a = node->convertToWorldSpace(eng::Vec2(0, 0));
+        const eng::Vec2 b = node->convertToWorldSpace(eng::Vec2(size.width, size.height));
+        return {std::min(a.x, b.x), std::max(a.x, b.x)};
+    }
+    std::pair<float, float> span{1e9f, -1e9f};
+    for (const eng::Node* child : node->getChildren()) {
+        auto [left, right] = screenSpan(child);
+        span = {std::min(span.first, left), std::max(span.second, right)};
+    }
+    return span;
+}
+
+TEST_F(DisplayTest, TheLevelNumberIsCentredUnderItsTitleWithEvenGaps) {
     struct Case {
-        int level;
-        float worldOffset, levelOffset, dashOffset; // from the anchor, world digits' width aside
+        int world, level;
     };
-    for (Case c : {Case{9, 5, 28, 5}, Case{12, -9, 10, -10}}) {
-        SCOPED_TRACE(c.level);
-        GameScene* screen = openLevel(2, c.level, 30, FULL_GROUND);
+    for (Case c : {Case{1, 1}, Case{2, 9}, Case{2, 12}, Case{3, 30}}) {
+        SCOPED_TRACE(std::to_string(c.world) + "-" + std::to_string(c.level));
+        GameScene* screen = openLevel(c.world, c.level, 30, FULL_GROUND);
         ASSERT_NE(screen, nullptr);
-        eng::Node* world = nullptr;
-        eng::Node* level = nullptr;
-        eng::Node* dash = nullptr;
+        std::map<int, eng::Node*> byZ;
         for (eng::Node* child : screen->getChildren()) {
-            if (child->getLocalZOrder() == 15)
-                world = child;
-            if (child->getLocalZOrder() == 16)
-                level = child;
-            if (child->getLocalZOrder() == 17)
-                dash = child;
+            byZ[child->getLocalZOrder()] = child;
         }
+        eng::Node* world = byZ[15];
+        eng::Node* level = byZ[16];
+        eng::Node* dash = byZ[17];
         ASSERT_TRUE(world && level && dash);
-        // All three share the anchor's height; their x follow the table from the anchor.
-        const float anchorX = dash->getPositionX() - c.dashOffset;
-        EXPECT_FLOAT_EQ(world->getPositionX(), anchorX - world->getContentSize().width + c.worldOffset);
-        EXPECT_FLOAT_EQ(level->getPositionX(), anchorX + c.levelOffset);
+        EXPECT_EQ(world->getChildrenCount(), std::to_string(c.world).size());
+        EXPECT_EQ(level->getChildrenCount(), std::to_string(c.level).size());
+        EXPECT_EQ(dynamic_cast<eng::Sprite*>(dash)->getDisplayName(), "time_n10.png");
+        auto [worldLeft, worldRight] = screenSpan(world);
+        auto [dashLeft, dashRight] = screenSpan(dash);
+        auto [levelLeft, levelRight] = screenSpan(level);
+        const float gapBefore = dashLeft - worldRight;
+        EXPECT_GT(gapBefore, 0);
+        EXPECT_NEAR(levelLeft - dashRight, gapBefore, 0.01f);
+        auto titles = spritesShowing(screen, "gamescene/level_e1.png");
+        ASSERT_EQ(titles.size(), 1u);
+        EXPECT_NEAR((worldLeft + levelRight) / 2, titles[0]->getPositionX(), 0.01f);
         EXPECT_FLOAT_EQ(world->getPositionY(), dash->getPositionY());
-        EXPECT_EQ(level->getChildrenCount(), c.level >= 10 ? 2u : 1u);
+        EXPECT_FLOAT_EQ(level->getPositionY(), dash->getPositionY());
     }
 }
 

@@ -177,46 +177,26 @@ DIGIT_SETS = {
 }
 
 
-def glyph_frame(ch, style):
-    w, h = style["w"], style["h"]
+def glyph_frame(ch, style, cell=None):
+    """One character of a digit set, sized like the set's digits; cell (w, h) gives the frame
+    another size with the character centred in it."""
+    w, h = cell or (style["w"], style["h"])
     surface, ctx = canvas(w, h)
-    outline = max(1.8, h * 0.075)
+    outline = max(1.8, style["h"] * 0.075)
     # font size so that a digit's ink fills the cell height less the outline
     set_font(ctx, 100)
     ext = ctx.text_extents("0")
-    size = 100 * (h - 2 * outline - 1) / ext.height
+    size = 100 * (style["h"] - 2 * outline - 1) / ext.height
     set_font(ctx, size)
-    if ctx.text_extents("0").width + 2 * outline > w:
-        size *= (w - 2 * outline) / (ctx.text_extents("0").width + 2 * outline + 0.5)
+    if ctx.text_extents("0").width + 2 * outline > style["w"]:
+        size *= (style["w"] - 2 * outline) / (ctx.text_extents("0").width + 2 * outline + 0.5)
     grad = style["grad"]
     fill_source = None
     if grad is not None:
         def fill_source(top, bottom, g=grad):
             return linear(0, top, 0, bottom, [(0, g[0], 1), (1, g[1], 1)])
-    cy = h / 2.0
-    if ch == "-":
-        return dash_frame(style)
-    outlined_text(ctx, ch, w / 2.0, cy, size, fill=style["fill"], outline=INK, outline_w=outline,
+    outlined_text(ctx, ch, w / 2.0, h / 2.0, size, fill=style["fill"], outline=INK, outline_w=outline,
                   fill_source=fill_source, shadow=False)
-    return surface
-
-
-def dash_frame(style):
-    w, h = style["w"], style["h"]
-    surface, ctx = canvas(w, h)
-    outline = max(1.8, h * 0.075)
-    bw, bh = w * 0.62, h * 0.2
-    from draw import rounded_rect
-    rounded_rect(ctx, (w - bw) / 2, (h - bh) / 2, bw, bh, bh / 2)
-    rgba(ctx, INK)
-    ctx.set_line_width(outline * 2)
-    ctx.stroke_preserve()
-    grad = style["grad"]
-    if grad is not None:
-        ctx.set_source(linear(0, (h - bh) / 2, 0, (h + bh) / 2, [(0, grad[0], 1), (1, grad[1], 1)]))
-    else:
-        rgba(ctx, style["fill"])
-    ctx.fill()
     return surface
 
 
@@ -247,8 +227,10 @@ def all_frames():
         num["time_n%d.png" % d] = glyph_frame(str(d), DIGIT_SETS["time_n"])
         num["stages_n%d.png" % d] = glyph_frame(str(d), DIGIT_SETS["stages_n"])
     num["star_n10.png"] = glyph_frame("/", DIGIT_SETS["star_n"])
-    # the dash sits between white level digits, so it is white too
-    num["time_n10.png"] = dash_frame(dict(DIGIT_SETS["time_n"], grad=None))
+    # the dash stands between level digits of the star_n set: their font, size and white, in a
+    # frame of the time_n set's size
+    time_cell = (DIGIT_SETS["time_n"]["w"], DIGIT_SETS["time_n"]["h"])
+    num["time_n10.png"] = glyph_frame("\u2013", DIGIT_SETS["star_n"], cell=time_cell)
     num["time_n11.png"] = glyph_frame("/", DIGIT_SETS["time_n"])
     num["time_x.png"] = times_sign(DIGIT_SETS["time_n"])
     num["star_c2.png"] = small_star()

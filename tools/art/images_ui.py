@@ -2,7 +2,7 @@
 import math
 
 import icons
-from draw import (button_image, canvas, gold_star, linear, outlined_text, panel, plate, rgba,
+from draw import (button_image, canvas, gold_star, linear, outlined_text, panel, plate, polygon_path, rgba,
                   round_button_image, rounded_rect, soft_shadow)
 from monsters import draw_monster
 from palette import (BUTTON_BLUE, BUTTON_GREEN, BUTTON_ORANGE, BUTTON_PINK, BUTTON_PURPLE, BUTTON_RED,
@@ -367,14 +367,22 @@ def pages():
     out["gamescene/time_out_e1.png"] = goal_panel()
     out["gamescene/complete_bg.png"] = result_panel(hex_rgb("#FFE9C2"), PANEL_EDGE)
     out["gamescene/failed_bg.png"] = result_panel(hex_rgb("#E3E8F2"), hex_rgb("#6D7E9C"))
-    out["gamescene/complete.png"] = label("COMPLETE!", 420, 76, 58, gradient=(hex_rgb("#FFF7B0"), hex_rgb("#FFB300")))
-    out["gamescene/failed.png"] = label("FAILED", 420, 76, 58, gradient=FAILED_BLUE)
+    # the page titles are written on their ribbons, so title and ribbon never part
+    out["gamescene/complete.png"] = ribbon_title("COMPLETE!", gradient=(hex_rgb("#FFF7B0"), hex_rgb("#FFB300")))
+    out["gamescene/failed.png"] = ribbon_title("FAILED", gradient=FAILED_BLUE, colour=FAILED_RIBBON)
     out["gamescene/cannot_load.png"] = stacked_label(["LEVEL CANNOT", "BE LOADED"], 500, 76, 54, FAILED_BLUE)
-    out["gamescene/pause.png"] = label("PAUSE", 300, 76, 58)
+    out["gamescene/pause.png"] = ribbon_title("PAUSE")
+    # a blank ribbon for titles the game writes itself, and the panels of its dialogs
+    out["gamescene/ribbon.png"] = ribbon_title(None)
+    out["gamescene/dialog_bg.png"] = dialog_panel(560, 340)
+    out["gamescene/board_bg.png"] = dialog_panel(600, 780, well=(40, 130, 520, 520))
     buttons = [("btn_menu", "btn_menu2", BUTTON_BLUE, "MENU"),
                ("page_e4", "page_e41", BUTTON_GREEN, "RESUME"),
                ("btn_retry", "btn_retry2", BUTTON_ORANGE, "RETRY"),
-               ("btn_next", "btn_next2", BUTTON_GREEN, "NEXT")]
+               ("btn_next", "btn_next2", BUTTON_GREEN, "NEXT"),
+               ("btn_yes", "btn_yes2", BUTTON_ORANGE, "YES"),
+               ("btn_no", "btn_no2", BUTTON_GREEN, "NO"),
+               ("btn_close", "btn_close2", BUTTON_BLUE, "CLOSE")]
     for normal, pressed, colour, text in buttons:
         out.update(pair("gamescene/%s.png" % normal, "gamescene/%s.png" % pressed,
                         lambda p, c=colour, t=text: button_image(140, 76, c, t, p, label_size=25)))
@@ -413,18 +421,62 @@ def goal_panel():
 def result_panel(face, rim):
     w, h = 600, 680
     surface, ctx = canvas(w, h)
+    # the stars land on the top edge; the title brings its own ribbon
     panel(ctx, 10, 30, w - 20, h - 44, 50, face, rim)
-    # ribbon along the top where the stars land
-    rounded_rect(ctx, 60, 8, w - 120, 74, 37)
-    ctx.set_source(linear(0, 8, 0, 82, [(0, shade(PLATE, 1.2), 1), (1, shade(PLATE, 0.85), 1)]))
-    ctx.fill_preserve()
-    rgba(ctx, shade(PLATE, 0.55))
-    ctx.set_line_width(3)
-    ctx.stroke()
     # a soft sheen across the face, kept plain so the pause page can share the panel
     rounded_rect(ctx, 40, 110, w - 80, 40, 20)
     rgba(ctx, WHITE, 0.25)
     ctx.fill()
+    return surface
+
+
+RIBBON_W, RIBBON_H = 500, 92
+FAILED_RIBBON = hex_rgb("#5A78B8")
+
+
+def ribbon_title(text, gradient=None, colour=PLATE):
+    """A title ribbon: a band with folded tails tucked behind its ends, and the title on it."""
+    w, h = RIBBON_W, RIBBON_H
+    surface, ctx = canvas(w, h)
+    band_x, band_y, band_h = 34, 6, h - 26
+    tail = shade(colour, 0.72)
+    fold = shade(colour, 0.45)
+    for side in (-1, 1):
+        # a tail hangs a little lower than the band and ends in a notch
+        outer = w / 2.0 + side * (w / 2.0 - 2)
+        inner = w / 2.0 + side * (w / 2.0 - band_x - 26)
+        top, bottom = band_y + 14, band_y + band_h + 12
+        notch = outer - side * 16
+        polygon_path(ctx, [(inner, top), (outer, top), (notch, (top + bottom) / 2.0), (outer, bottom), (inner, bottom)])
+        rgba(ctx, tail)
+        ctx.fill_preserve()
+        rgba(ctx, shade(colour, 0.5))
+        ctx.set_line_width(2.5)
+        ctx.stroke()
+        # the fold where the band turns under
+        edge = w / 2.0 + side * (w / 2.0 - band_x)
+        polygon_path(ctx, [(edge, band_y + band_h - 2), (edge - side * 20, band_y + band_h - 2), (edge - side * 20, bottom)])
+        rgba(ctx, fold)
+        ctx.fill()
+    plate(ctx, band_x, band_y, w - 2 * band_x, band_h, colour, r=band_h * 0.3)
+    if text:
+        outlined_text(ctx, text, w / 2.0, band_y + band_h / 2.0, 52, max_w=w - 2 * band_x - 30,
+                      fill_source=_gradient(gradient))
+    return surface
+
+
+def dialog_panel(w, h, well=None):
+    """The panel of an in-game dialog: the pages' panel, with a recessed well for a list."""
+    surface, ctx = canvas(w, h)
+    panel(ctx, 10, 10, w - 20, h - 24, 46, PANEL, PANEL_EDGE)
+    if well is not None:
+        x, y, ww, wh = well
+        rounded_rect(ctx, x, y, ww, wh, 26)
+        rgba(ctx, shade(PANEL_EDGE, 0.7), 0.28)
+        ctx.fill_preserve()
+        rgba(ctx, shade(PANEL_EDGE, 0.6), 0.5)
+        ctx.set_line_width(2)
+        ctx.stroke()
     return surface
 
 

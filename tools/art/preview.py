@@ -185,15 +185,15 @@ def hud(sc, world, level, targets):
     score = 2460
     holder_y = row_y - sh * 0.5 - 32
     sc.digits("star_n%d.png", score, (W / 8 + 30) - len(str(score)) * dw * 0.5 + 15, holder_y, 1)
-    wd = len(str(world)) * dw
-    if level <= 9:
-        sc.digits("star_n%d.png", world, ex - wd + 5, ey, 1)
-        sc.digits("star_n%d.png", level, ex + 28, ey, 1)
-        sc.put("time_n10.png", ex + 5, ey)
-    else:
-        sc.digits("star_n%d.png", world, ex - wd - 9, ey, 1)
-        sc.digits("star_n%d.png", level, ex + 10, ey, 1)
-        sc.put("time_n10.png", ex - 10, ey)
+    # world, dash and level centred under the level title, 2 pixels between their cells
+    gap = 2
+    world_w = len(str(world)) * (dw + 1) - 1
+    level_w = len(str(level)) * (dw + 1) - 1
+    dash_w, _ = sc.size("time_n10.png")
+    left = ex - (world_w + dash_w + level_w + 2 * gap) / 2.0
+    sc.digits("star_n%d.png", world, left + dw / 2.0, ey, 1)
+    sc.put("time_n10.png", left + world_w + gap + dash_w / 2.0, ey)
+    sc.digits("star_n%d.png", level, left + world_w + gap + dash_w + gap + dw / 2.0, ey, 1)
 
 
 def result_page(images, frames, assets, won):
