@@ -4,8 +4,7 @@
 
 namespace host {
 
-std::unique_ptr<AppLayer> makeAppLayer(const Options& options, std::unique_ptr<Dialogs> dialogs,
-                                       const AppLayerMaker& hostDefault) {
+std::unique_ptr<AppLayer> makeAppLayer(const Options& options, const AppLayerMaker& hostDefault) {
     switch (options.appLayer) {
     case AppLayerKind::Stdio:
         return makeStdioAppLayer();
@@ -14,7 +13,7 @@ std::unique_ptr<AppLayer> makeAppLayer(const Options& options, std::unique_ptr<D
     case AppLayerKind::Desktop:
         break;
     }
-    return hostDefault ? hostDefault(std::move(dialogs)) : makeDesktopAppLayer(std::move(dialogs));
+    return hostDefault ? hostDefault() : makeDesktopAppLayer();
 }
 
 } // namespace host

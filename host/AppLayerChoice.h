@@ -3,18 +3,16 @@
 #include <memory>
 
 #include "applayer/AppLayer.h"
-#include "applayer/Dialogs.h"
 
 namespace host {
 
 struct Options;
 
-// Makes the host's own app layer for the default kind from the dialogs.
-using AppLayerMaker = std::function<std::unique_ptr<AppLayer>(std::unique_ptr<Dialogs> dialogs)>;
+// Makes the host's own app layer for the default kind.
+using AppLayerMaker = std::function<std::unique_ptr<AppLayer>()>;
 
 // The app layer --app-layer asks for (null for "none"). The default kind is the host's own when
-// it has one, else the desktop layer with the dialogs given (null dialogs: it shows none).
-std::unique_ptr<AppLayer> makeAppLayer(const Options& options, std::unique_ptr<Dialogs> dialogs,
-                                       const AppLayerMaker& hostDefault);
+// it has one, else the desktop layer.
+std::unique_ptr<AppLayer> makeAppLayer(const Options& options, const AppLayerMaker& hostDefault);
 
 } // namespace host

@@ -29,7 +29,7 @@ bool GameSession::start(RunPlan& plan, SessionBackend backend, std::string& erro
     director->setRenderer(backend.renderer);
     eng::AudioEngine::setInstance(std::move(backend.audio));
     applyStartingStore(plan);
-    m_appLayer = makeAppLayer(plan.options, std::move(backend.dialogs), backend.defaultAppLayer);
+    m_appLayer = makeAppLayer(plan.options, backend.defaultAppLayer);
     if (m_appLayer && !m_appLayer->start()) {
         error = "the app layer could not start (see the log above)";
         return false;

@@ -23,9 +23,6 @@ struct SessionBackend {
     // Stays the host's; it must outlive the session.
     eng::Renderer* renderer = nullptr;
     std::unique_ptr<eng::AudioEngine> audio;
-    // What the desktop app layer puts questions and notices in front of the player with; null:
-    // it only logs them (headless).
-    std::unique_ptr<Dialogs> dialogs;
     // The host's own app layer for the default kind (the page's, in a browser); unset: the
     // desktop app layer.
     AppLayerMaker defaultAppLayer;

@@ -241,7 +241,7 @@ options:
   --save-dir DIR        the folder of the save store (default: $XDG_DATA_HOME/match3 or
                         ~/.local/share/match3)
   --seed N              seed the tile colours with N instead of the clock (reproducible play)
-  --app-layer KIND      desktop (default): dialogs and stand-in services of the desktop;
+  --app-layer KIND      desktop (default): the game's own dialogs and stand-in services;
                         stdio: bridge messages as JSON lines on stdout and stdin;
                         none: nothing answers (replays carry the recorded answers)
   --headless            no window and no sound; frames of exactly 1/60 s, as fast as possible

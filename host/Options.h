@@ -5,8 +5,8 @@
 
 namespace host {
 
-// Desktop: dialogs and stand-in services; Stdio: another process over stdin/stdout; None: nothing
-// answers the bridge (replays bring the recorded answers themselves).
+// Desktop: the game's own dialogs and stand-in services; Stdio: another process over
+// stdin/stdout; None: nothing answers the bridge (replays bring the recorded answers themselves).
 enum class AppLayerKind { Desktop, Stdio, None };
 
 // A word that is not an option selects a tool instead of the game.

@@ -198,7 +198,6 @@ int runWindow(const Options& options) {
         backend.view = view;
         backend.renderer = &gate;
         backend.audio = eng::SdlAudio::create();
-        backend.dialogs = makeSdlDialogs();
         if (!session.start(plan, std::move(backend), error)) {
             failure = "match3: " + error;
             code = 1;

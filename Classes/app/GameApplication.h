@@ -1,11 +1,13 @@
 #pragma once
+#include "app/PanelRequests.h"
 #include "bridge/SorvantileUtil.h"
 #include "engine/base/Geometry.h"
 #include "engine/core/Application.h"
 
 // The application object: sets up the view and the design resolution, starts the title screen
 // and asks the app layer for a full-screen advertisement once per launch. Its bridge mixin is
-// the first of the process and owns group_1.
+// the first of the process and owns group_1; it also takes the app layer's requests to show the
+// game's own panels (exit prompt, leaderboard, notes).
 class GameApplication : public eng::Application, public SorvantileUtil {
 public:
     GameApplication();
@@ -18,4 +20,7 @@ public:
     // The design size that keeps one side of 800 x 1280 and gives the other the frame's aspect,
     // so the design area fills a frame of that size without borders.
     static eng::Size designSizeForFrame(const eng::Size& frame);
+
+    // The app layer's requests to show the game's own panels, heard for the application's life.
+    panelrequests::Handlers panelRequests;
 };

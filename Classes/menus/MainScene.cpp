@@ -8,6 +8,8 @@
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Touch.h"
 #include "engine/platform/Audio.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/NodeGrid.h"
@@ -111,6 +113,7 @@ bool MainScene::init() {
     rate->setTag(TAG_RATE);
     more->setTag(TAG_MORE);
     sound->setTag(TAG_SOUND);
+    soundButton = sound;
 
     buildSoundPanel();
     addChild(soundPanel, 10, TAG_SOUND_PANEL);
@@ -219,10 +222,36 @@ void MainScene::buildSoundPanel() {
 void MainScene::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
     listenToKeys(this, [this](int keyCode) { onKeyReleased(keyCode); });
+    // Heard only while the panel shows, before the buttons under it; it never claims the touch.
+    eng::EventListenerTouchOneByOne* outside = eng::EventListenerTouchOneByOne::create();
+    outside->onTouchBegan = [this](eng::Touch* touch, eng::Event*) {
+        return closePanelOnTouchOutside(touch);
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(outside,
+                                                                                               soundPanel);
+}
+
+bool MainScene::closePanelOnTouchOutside(eng::Touch* touch) {
+    if (panelClosed || soundPanel->getChildren().empty()) {
+        return false;
+    }
+    const eng::Rect panelBox = soundPanel->getChildren().front()->getBoundingBox();
+    // The sound button's menu lies at the layer's origin.
+    const bool onSoundButton =
+        soundButton->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation()));
+    if (!panelBox.containsPoint(soundPanel->convertToNodeSpace(touch->getLocation())) && !onSoundButton) {
+        toggleSoundPanel();
+    }
+    return false;
 }
 
 void MainScene::onKeyReleased(int keyCode) {
     if (!isBackKey(keyCode)) {
+        return;
+    }
+    // Back closes the open sound panel first.
+    if (!panelClosed) {
+        toggleSoundPanel();
         return;
     }
     stopMusicIfPlaying();

@@ -3,15 +3,18 @@
 #include "engine/scene/Layer.h"
 
 namespace eng {
+class MenuItem;
 class MenuItemSprite;
 class NodeGrid;
 class Ref;
 class Scene;
+class Touch;
 } // namespace eng
 
 // The title screen: the rippling play button that leads to world selection, the ranking, rate,
-// more-games and sound buttons, and the sound panel with the music and effects switches. It
-// starts the background music, preloads every sound and seeds the board's random generator.
+// more-games and sound buttons, and the sound panel with the music and effects switches (Back or
+// a tap outside it closes it). It starts the background music, preloads every sound and seeds
+// the board's random generator.
 class MainScene : public eng::Layer, public SorvantileUtil {
 public:
     // Tags of the layer's and the panel's nodes and of the buttons.
@@ -51,4 +54,9 @@ private:
     void showMusicSwitch(bool on);
     void showEffectsSwitch(bool on);
     void toggleSoundPanel();
+    // A touch that begins outside the open sound panel closes it (the sound button toggles it
+    // itself); the touch goes on to the buttons.
+    bool closePanelOnTouchOutside(eng::Touch* touch);
+
+    eng::MenuItem* soundButton = nullptr;
 };

@@ -1,8 +1,6 @@
 #pragma once
 #include <memory>
 
-#include "applayer/Dialogs.h"
-
 // The app layer answers the game's bridge: it receives every outgoing message (it installs
 // itself as the bridge's outgoing sink) and may post replies, which the bridge delivers on the
 // main thread at the start of the next frame.
@@ -16,11 +14,11 @@ public:
     virtual void stop() = 0;
 };
 
-// The desktop way: a yes/no dialog for the exit prompt when there are dialogs (headless: logged only),
-// logs for advertisements, rating and more games, a local leaderboard in the save store, and an
-// offline stand-in for the social login. The stand-in keeps its files (messages.json, the user
-// picture) in the writable folder as it is when this is called, so set the folder first.
-std::unique_ptr<AppLayer> makeDesktopAppLayer(std::unique_ptr<Dialogs> dialogs);
+// The desktop way: the game's own exit prompt, leaderboard panel and notes, logs for
+// advertisements, a local leaderboard in the save store, and an offline stand-in for the social
+// login. The stand-in keeps its files (messages.json, the user picture) in the writable folder
+// as it is when this is called, so set the folder first.
+std::unique_ptr<AppLayer> makeDesktopAppLayer();
 // Another process plays the app layer: outgoing texts are written to stdout as one JSON line
 // each, and JSON lines read from stdin are posted as incoming messages.
 std::unique_ptr<AppLayer> makeStdioAppLayer();

@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 
+#include "applayer/PanelMessages.h"
 #include "applayer/UserActionRequest.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
-#include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {
@@ -45,9 +45,8 @@ std::string desktopLoginName() {
     return user;
 }
 
-DesktopAppLayer::DesktopAppLayer(std::unique_ptr<Dialogs> dialogs, std::string writablePath,
-                                 std::string loginName)
-    : m_dialogs(std::move(dialogs)), m_social(std::move(writablePath), std::move(loginName)) {}
+DesktopAppLayer::DesktopAppLayer(std::string writablePath, std::string loginName)
+    : m_social(std::move(writablePath), std::move(loginName)) {}
 
 DesktopAppLayer::~DesktopAppLayer() {
     stop();
@@ -86,10 +85,13 @@ void DesktopAppLayer::carryOut(const UserActionRequest& request) {
         eng::log("app: %s (ad not shown on the desktop)", action.c_str());
     } else if (action == "Rating" || action == "ShowStar") {
         eng::log("app: %s (no store page to rate on the desktop)", action.c_str());
+        askTheGame(panelmessages::notice(RATING_NOTE));
     } else if (action == "More") {
         eng::log("app: More (no more-games page on the desktop)");
+        askTheGame(panelmessages::notice(MORE_GAMES_NOTE));
     } else if (action == "showExit") {
-        askToQuit();
+        eng::log("app: showExit (the game asks in its own prompt)");
+        askTheGame(panelmessages::exitPrompt());
     } else if (action == "GoogleSbLeader") {
         if (request.hasInfo) {
             m_leaderboard.submit(request.info);
@@ -97,7 +99,9 @@ void DesktopAppLayer::carryOut(const UserActionRequest& request) {
             eng::log("app: GoogleSbLeader without a value");
         }
     } else if (action == "GoogleJia") {
-        showLeaderboard();
+        std::vector<LocalLeaderboard::Entry> board = m_leaderboard.entries();
+        eng::log("app: GoogleJia (the local leaderboard, %zu results, in the game's panel)", board.size());
+        askTheGame(panelmessages::leaderboard(board));
     } else if (OfflineSocialService::handles(action)) {
         m_social.submit(request);
     } else {
@@ -105,35 +109,11 @@ void DesktopAppLayer::carryOut(const UserActionRequest& request) {
     }
 }
 
-void DesktopAppLayer::askToQuit() {
-    if (!m_dialogs) {
-        eng::log("app: showExit (headless: no dialog)");
-        return;
-    }
-    if (m_dialogs->askYesNo("match3", "Quit the game?")) {
-        eng::log("app: showExit answered yes; quitting");
-        eng::Director::getInstance()->end();
-    } else {
-        eng::log("app: showExit answered no");
-    }
+void DesktopAppLayer::askTheGame(std::string message) {
+    eng::Bridge::getInstance()->postIncoming(std::move(message));
 }
 
-void DesktopAppLayer::showLeaderboard() {
-    std::vector<std::string> lines = m_leaderboard.describe();
-    if (!m_dialogs) {
-        for (const std::string& line : lines) {
-            eng::log("app: leaderboard: %s", line.c_str());
-        }
-        return;
-    }
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line + "\n";
-    }
-    m_dialogs->showText("Local leaderboard", text);
-}
-
-std::unique_ptr<AppLayer> makeDesktopAppLayer(std::unique_ptr<Dialogs> dialogs) {
-    return std::make_unique<DesktopAppLayer>(
-        std::move(dialogs), eng::FileUtils::getInstance()->getWritablePath(), desktopLoginName());
+std::unique_ptr<AppLayer> makeDesktopAppLayer() {
+    return std::make_unique<DesktopAppLayer>(eng::FileUtils::getInstance()->getWritablePath(),
+                                             desktopLoginName());
 }

@@ -4,18 +4,21 @@
 #include <vector>
 
 #include "applayer/AppLayer.h"
-#include "applayer/Dialogs.h"
 #include "applayer/LocalLeaderboard.h"
 #include "applayer/OfflineSocialService.h"
 
 struct UserActionRequest;
 
-// Carries out the game's bridge actions on the desktop. With dialogs the exit prompt asks
-// "Quit the game?" and ends the director on yes, and the ranking button shows the local
-// leaderboard; without (headless) both are only logged and recorded.
+// Carries out the game's bridge actions on the desktop, windowed or headless alike. The desktop
+// has no dialogs, store or leaderboard service of its own, so it has the game show its panels:
+// the exit prompt for "showExit", the local leaderboard for the ranking button, and a short note
+// where a phone would open the store (rating, more games).
 class DesktopAppLayer : public AppLayer {
 public:
-    DesktopAppLayer(std::unique_ptr<Dialogs> dialogs, std::string writablePath, std::string loginName);
+    static constexpr const char* RATING_NOTE = "Rating opens the store on a phone";
+    static constexpr const char* MORE_GAMES_NOTE = "More games open in the store on a phone";
+
+    DesktopAppLayer(std::string writablePath, std::string loginName);
     ~DesktopAppLayer() override;
 
     bool start() override;
@@ -30,10 +33,9 @@ public:
 
 private:
     void carryOut(const UserActionRequest& request);
-    void askToQuit();
-    void showLeaderboard();
+    // Posts a request for the game's panels; it arrives at the next frame.
+    static void askTheGame(std::string message);
 
-    std::unique_ptr<Dialogs> m_dialogs;
     OfflineSocialService m_social;
     LocalLeaderboard m_leaderboard;
     std::vector<std::string> m_handled;

@@ -5,78 +5,82 @@
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
+#include <ctime>
 
 #include "engine/base/Log.h"
 #include "engine/bridge/JsonMembers.h"
 #include "engine/platform/UserDefault.h"
 
-namespace {
-
-constexpr int LEVELS_PER_WORLD = 30;
-
-} // namespace
-
-bool LocalLeaderboard::submit(const std::string& text) {
+bool LocalLeaderboard::submit(const std::string& text, const std::string& date) {
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value <= 0) {
         eng::log("app: GoogleSbLeader: ignored \"%s\", not a positive whole number", text.c_str());
         return false;
     }
-    std::vector<int> values = entries();
-    if (std::find(values.begin(), values.end(), value) == values.end()) {
-        values.push_back(value);
-        std::sort(values.begin(), values.end(), std::greater<int>());
-        if (values.size() > MAX_ENTRIES) {
-            values.resize(MAX_ENTRIES);
+    std::vector<Entry> board = entries();
+    auto same = [value](const Entry& entry) { return entry.value == value; };
+    if (std::find_if(board.begin(), board.end(), same) == board.end()) {
+        board.push_back(Entry{value, date.empty() ? today() : date});
+        std::stable_sort(board.begin(), board.end(),
+                         [](const Entry& a, const Entry& b) { return a.value > b.value; });
+        if (board.size() > MAX_ENTRIES) {
+            board.resize(MAX_ENTRIES);
         }
-        save(values);
+        save(board);
     }
     eng::log("app: GoogleSbLeader: %d kept in the local leaderboard", value);
     return true;
 }
 
-std::vector<int> LocalLeaderboard::entries() const {
+std::vector<LocalLeaderboard::Entry> LocalLeaderboard::entries() const {
     std::string stored = eng::UserDefault::getInstance()->getStringForKey(STORE_KEY, "");
-    std::vector<int> values;
+    std::vector<Entry> board;
     if (stored.empty()) {
-        return values;
+        return board;
     }
     rapidjson::Document document;
     eng::json::parse(document, stored);
     if (document.HasParseError() || !document.IsArray()) {
         eng::log("app: the stored leaderboard is damaged; showing an empty one");
-        return values;
+        return board;
     }
     for (const rapidjson::Value& item : document.GetArray()) {
-        if (item.IsInt() && item.GetInt() > 0) {
-            values.push_back(item.GetInt());
+        Entry entry;
+        if (item.IsInt()) {
+            entry.value = item.GetInt();
+        } else if (!eng::json::readInt(item, "value", entry.value)) {
+            continue;
+        }
+        eng::json::readString(item, "date", entry.date);
+        if (entry.value > 0) {
+            board.push_back(std::move(entry));
         }
     }
-    return values;
+    return board;
 }
 
-std::vector<std::string> LocalLeaderboard::describe() const {
-    std::vector<int> values = entries();
-    if (values.empty()) {
-        return {"No results yet."};
+std::string LocalLeaderboard::today() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char text[16] = "";
+    if (localtime_r(&now, &local)) {
+        std::strftime(text, sizeof text, "%Y-%m-%d", &local);
     }
-    std::vector<std::string> lines;
-    for (size_t i = 0; i < values.size(); ++i) {
-        int world = (values[i] - 1) / LEVELS_PER_WORLD;
-        int level = values[i] - world * LEVELS_PER_WORLD;
-        lines.push_back(eng::format("%zu. %d (world %d, level %d)", i + 1, values[i], world, level));
-    }
-    return lines;
+    return text;
 }
 
-void LocalLeaderboard::save(const std::vector<int>& values) {
+void LocalLeaderboard::save(const std::vector<Entry>& board) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     writer.StartArray();
-    for (int value : values) {
-        writer.Int(value);
+    for (const Entry& entry : board) {
+        writer.StartObject();
+        writer.Key("value");
+        writer.Int(entry.value);
+        writer.Key("date");
+        writer.String(entry.date.data(), static_cast<rapidjson::SizeType>(entry.date.size()));
+        writer.EndObject();
     }
     writer.EndArray();
     eng::UserDefault::getInstance()->setStringForKey(STORE_KEY, buffer.GetString());

@@ -1,36 +1,14 @@
 #include "applayer/SocialReplies.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
+#include "applayer/ReplyEnvelope.h"
 #include "engine/bridge/JsonMembers.h"
 
 namespace socialreplies {
 namespace {
 
-using AsciiWriter = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::ASCII<>>;
-
-void writeText(AsciiWriter& writer, const std::string& text) {
-    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-}
-
-// Writes the envelope around the params object that writeParams fills.
-template <class WriteParams>
-std::string envelope(const std::string& group, const char* handler, WriteParams writeParams) {
-    rapidjson::StringBuffer buffer;
-    AsciiWriter writer(buffer);
-    writer.StartObject();
-    writer.Key("to_group");
-    writeText(writer, group);
-    writer.Key("calling_method_name");
-    writer.String(handler);
-    writer.Key("calling_method_params");
-    writer.StartObject();
-    writeParams(writer);
-    writer.EndObject();
-    writer.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
-}
+using replyenvelope::AsciiWriter;
+using replyenvelope::envelope;
+using replyenvelope::writeText;
 
 // Message files are written by hand; nesting deeper than any message needs is refused so that
 // copying an element cannot recurse without bound.

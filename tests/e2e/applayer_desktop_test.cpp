@@ -1,6 +1,6 @@
-// The desktop app layer answering the game's bridge: the exit prompt, advertisements, the local
-// leaderboard, and the offline social service whose replies come from its own thread and reach
-// the game on the main thread at the next frame.
+// The desktop app layer answering the game's bridge: the game's own exit prompt, leaderboard and
+// notes asked for, advertisements logged, the local leaderboard, and the offline social service
+// whose replies come from its own thread and reach the game on the main thread at the next frame.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -20,23 +20,6 @@ namespace {
 using bridgetest::LogCapture;
 using bridgetest::RecordingMixin;
 
-// Answers every question as told and remembers what it was shown.
-class ScriptedDialogs : public Dialogs {
-public:
-    explicit ScriptedDialogs(bool answer) : m_answer(answer) {}
-    bool askYesNo(const std::string& title, const std::string& question) override {
-        shown.push_back(title + ": " + question);
-        return m_answer;
-    }
-    void showText(const std::string& title, const std::string& text) override {
-        shown.push_back(title + ": " + text);
-    }
-    std::vector<std::string> shown;
-
-private:
-    bool m_answer;
-};
-
 class DesktopAppLayerTest : public headless::HeadlessTest {
 protected:
     void SetUp() override {
@@ -53,10 +36,18 @@ protected:
         bridgetest::resetBridge();
         HeadlessTest::TearDown();
     }
-    // Headless unless dialogs are given.
-    void startLayer(std::unique_ptr<Dialogs> dialogs = nullptr) {
-        layer = std::make_unique<DesktopAppLayer>(std::move(dialogs), store.folder(), "tester");
+    void startLayer() {
+        layer = std::make_unique<DesktopAppLayer>(store.folder(), "tester");
         ASSERT_TRUE(layer->start());
+    }
+    // The messages the layer has posted to the game so far, delivered (to nobody) by one frame.
+    std::vector<std::string> postedToTheGame() {
+        std::vector<std::string> posted;
+        eng::Bridge::getInstance()->setIncomingObserver(
+            [&](const std::string& json) { posted.push_back(json); });
+        step();
+        eng::Bridge::getInstance()->setIncomingObserver(nullptr);
+        return posted;
     }
     // Lets the service answer everything asked so far; the answers wait in the bridge's queue.
     void letServiceAnswer() { layer->socialService().waitUntilIdle(); }
@@ -232,73 +223,98 @@ TEST_F(DesktopAppLayerTest, OtherActionsAreLogged) {
         EXPECT_TRUE(log.has(c.line)) << c.line;
     }
     EXPECT_EQ(layer->handledActions().size(), std::size(cases));
-    EXPECT_EQ(eng::Bridge::getInstance()->pendingCount(), 0u); // none of them is answered
+    // Only the store's services are answered, with a note each (below).
+    EXPECT_EQ(eng::Bridge::getInstance()->pendingCount(), 3u);
 }
 
-TEST_F(DesktopAppLayerTest, LeaderboardValuesAreKeptInTheStore) {
+TEST_F(DesktopAppLayerTest, WhatAPhoneOpensInTheStoreIsAnsweredWithANoteInTheGame) {
     startLayer();
     RecordingMixin mixin;
+    mixin.addAdEvent(RATING, "");
+    mixin.addAdEvent(MORE, "");
+    mixin.addAdEvent(SHOW_STAR, "");
+    const std::string prefix =
+        R"({"to_group":"GamePanels","calling_method_name":"showNotice","calling_method_params":)";
+    EXPECT_EQ(postedToTheGame(), (std::vector<std::string>{
+                                     prefix + R"({"text":"Rating opens the store on a phone"}})",
+                                     prefix + R"({"text":"More games open in the store on a phone"}})",
+                                     prefix + R"({"text":"Rating opens the store on a phone"}})",
+                                 }));
+}
+
+TEST_F(DesktopAppLayerTest, LeaderboardValuesAreKeptInTheStoreWithTheirFirstDay) {
+    startLayer();
+    RecordingMixin mixin;
+    LogCapture log;
     for (const char* value : {"37", "61", "37", "abc", "-5", "", "45"}) {
         mixin.addAdEvent(GOOGLE_SB_LEADER, value);
     }
-    EXPECT_EQ(eng::UserDefault::getInstance()->getStringForKey("leaderboard", ""), "[61,45,37]");
-    LogCapture log;
-    mixin.addAdEvent(GOOGLE_JIA, "");
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"app: leaderboard: 1. 61 (world 2, level 1)",
-                                                     "app: leaderboard: 2. 45 (world 1, level 15)",
-                                                     "app: leaderboard: 3. 37 (world 1, level 7)"}));
+    const std::string today = LocalLeaderboard::today();
+    ASSERT_EQ(today.size(), 10u);
+    EXPECT_EQ(eng::UserDefault::getInstance()->getStringForKey("leaderboard", ""),
+              R"([{"value":61,"date":")" + today + R"("},{"value":45,"date":")" + today +
+                  R"("},{"value":37,"date":")" + today + R"("}])");
+    EXPECT_TRUE(log.has("app: GoogleSbLeader: ignored \"abc\", not a positive whole number"));
+    EXPECT_TRUE(log.has("app: GoogleSbLeader without a value"));
     // Only the best ten stay.
     for (int value = 100; value < 120; ++value) {
         mixin.addAdEvent(GOOGLE_SB_LEADER, std::to_string(value));
     }
-    EXPECT_EQ(layer->leaderboard().entries(),
-              (std::vector<int>{119, 118, 117, 116, 115, 114, 113, 112, 111, 110}));
+    std::vector<int> values;
+    for (const LocalLeaderboard::Entry& entry : layer->leaderboard().entries()) {
+        values.push_back(entry.value);
+    }
+    EXPECT_EQ(values, (std::vector<int>{119, 118, 117, 116, 115, 114, 113, 112, 111, 110}));
     // A damaged value reads as an empty board and is replaced by the next result.
     eng::UserDefault::getInstance()->setStringForKey("leaderboard", "{oops");
     EXPECT_TRUE(layer->leaderboard().entries().empty());
     mixin.addAdEvent(GOOGLE_SB_LEADER, "31");
-    EXPECT_EQ(eng::UserDefault::getInstance()->getStringForKey("leaderboard", ""), "[31]");
+    EXPECT_EQ(layer->leaderboard().entries(), (std::vector<LocalLeaderboard::Entry>{{31, today}}));
 }
 
-TEST_F(DesktopAppLayerTest, TheLeaderboardIsShownInADialogWhenWindowed) {
-    auto dialogs = std::make_unique<ScriptedDialogs>(true);
-    ScriptedDialogs* shown = dialogs.get();
-    startLayer(std::move(dialogs));
+TEST_F(DesktopAppLayerTest, ABoardKeptByAnEarlierVersionIsStillRead) {
+    eng::UserDefault::getInstance()->setStringForKey("leaderboard",
+                                                     R"([45,37,{"value":33,"date":"2026-01-02"},"x"])");
+    startLayer();
+    EXPECT_EQ(layer->leaderboard().entries(),
+              (std::vector<LocalLeaderboard::Entry>{{45, ""}, {37, ""}, {33, "2026-01-02"}}));
+    // A value reached again keeps the day it was first reached.
+    layer->leaderboard().submit("33", "2026-05-05");
+    layer->leaderboard().submit("40", "2026-05-05");
+    EXPECT_EQ(
+        layer->leaderboard().entries(),
+        (std::vector<LocalLeaderboard::Entry>{{45, ""}, {40, "2026-05-05"}, {37, ""}, {33, "2026-01-02"}}));
+}
+
+TEST_F(DesktopAppLayerTest, TheRankingButtonHasTheGameShowTheLocalBoard) {
+    startLayer();
     RecordingMixin mixin;
     mixin.addAdEvent(GOOGLE_JIA, "");
-    mixin.addAdEvent(GOOGLE_SB_LEADER, "62");
+    layer->leaderboard().submit("62", "2026-12-24");
+    layer->leaderboard().submit("34", "2026-12-01");
     mixin.addAdEvent(GOOGLE_JIA, "");
-    EXPECT_EQ(shown->shown, (std::vector<std::string>{"Local leaderboard: No results yet.\n",
-                                                      "Local leaderboard: 1. 62 (world 2, level 2)\n"}));
+    const std::string prefix =
+        R"({"to_group":"GamePanels","calling_method_name":"showLeaderboard","calling_method_params":)";
+    EXPECT_EQ(
+        postedToTheGame(),
+        (std::vector<std::string>{
+            prefix + R"({"entries":[]}})",
+            prefix + R"({"entries":[{"value":62,"date":"2026-12-24"},{"value":34,"date":"2026-12-01"}]}})",
+        }));
 }
 
-TEST_F(DesktopAppLayerTest, TheExitPromptQuitsOnlyOnYes) {
-    struct Case {
-        bool windowed, answer, ends;
-    };
-    for (const Case& c : {Case{false, false, false}, Case{true, false, false}, Case{true, true, true}}) {
-        headless::start();
-        ScriptedDialogs* shown = nullptr;
-        std::unique_ptr<ScriptedDialogs> dialogs;
-        if (c.windowed) {
-            dialogs = std::make_unique<ScriptedDialogs>(c.answer);
-            shown = dialogs.get();
-        }
-        if (layer) {
-            layer->stop();
-        }
-        LogCapture log;
-        startLayer(std::move(dialogs));
-        RecordingMixin mixin;
-        mixin.addAdEvent(SHOW_EXIT, "");
-        EXPECT_EQ(eng::Director::getInstance()->isEndRequested(), c.ends);
-        EXPECT_EQ(layer->handledActions(), (std::vector<std::string>{"showExit"}));
-        if (shown) {
-            EXPECT_EQ(shown->shown, (std::vector<std::string>{"match3: Quit the game?"}));
-        } else {
-            EXPECT_TRUE(log.has("app: showExit (headless: no dialog)"));
-        }
-    }
+TEST_F(DesktopAppLayerTest, TheExitActionHasTheGameAskInItsOwnPrompt) {
+    startLayer();
+    RecordingMixin mixin;
+    LogCapture log;
+    mixin.addAdEvent(SHOW_EXIT, "");
+    EXPECT_FALSE(eng::Director::getInstance()->isEndRequested()) << "only the player's Yes ends the game";
+    EXPECT_EQ(layer->handledActions(), (std::vector<std::string>{"showExit"}));
+    EXPECT_TRUE(log.has("app: showExit (the game asks in its own prompt)"));
+    EXPECT_EQ(
+        postedToTheGame(),
+        (std::vector<std::string>{
+            R"({"to_group":"GamePanels","calling_method_name":"showExitPrompt","calling_method_params":{}})"}));
 }
 
 TEST_F(DesktopAppLayerTest, AStoppedLayerHearsNothing) {

@@ -71,6 +71,30 @@ public:
         }
         return nullptr;
     }
+    // A child of the running scene beside the screen layer (the game's dialogs and notes).
+    const Value* overlay(int tag) const {
+        for (const Value& child : m_doc["nodes"]["children"].GetArray()) {
+            if (child["tag"].GetInt() == tag) {
+                return &child;
+            }
+        }
+        return nullptr;
+    }
+    static const Value* below(const Value& node, int tag) {
+        return findIn(node, [&](const Value& n) { return n["tag"].GetInt() == tag; });
+    }
+    // The texts of the labels under a node, depth first.
+    static std::vector<std::string> texts(const Value& node) {
+        std::vector<std::string> out;
+        for (const Value& child : node["children"].GetArray()) {
+            if (child.HasMember("text")) {
+                out.push_back(child["text"].GetString());
+            }
+            std::vector<std::string> more = texts(child);
+            out.insert(out.end(), more.begin(), more.end());
+        }
+        return out;
+    }
     // "X Y" of a node's centre on the screen, ready for a tap line.
     static std::string centre(const Value& node) {
         return std::to_string(node["worldCenter"][0].GetFloat()) + " " +
@@ -189,6 +213,46 @@ TEST_F(MenuFlow, ANewPlayerGoesFromTheTitleIntoTheFirstLevelAndBackWithTapsAndBa
     EXPECT_EQ(second[10].sent("showFull"), 1u) << "once per launch";
 }
 
+// The app layer has the game ask before it quits and show the leaderboard in its own panels,
+// which the driver taps like any button.
+TEST_F(MenuFlow, TheExitPromptAndTheLeaderboardAreTheGamesOwnPanels) {
+    const std::string toPrompt =
+        std::string(R"(store set leaderboard string "[{\"value\":34,\"date\":\"2026-12-01\"},)") +
+        R"({\"value\":62,\"date\":\"2026-12-24\"}]")" + "\nframes 5\nkey back\nframes 2\n";
+    std::vector<Dump> first = play(toPrompt + "snap\n");
+    ASSERT_EQ(first.size(), 1u);
+    const Value* prompt = first[0].overlay(7002);
+    ASSERT_NE(prompt, nullptr) << "Back on the title opens the prompt";
+    EXPECT_EQ(Dump::texts(*prompt), (std::vector<std::string>{"QUIT", "Quit the game?"}));
+    const Value* yes = Dump::below(*prompt, 7010);
+    const Value* no = Dump::below(*prompt, 7011);
+    ASSERT_TRUE(yes && no);
+
+    std::vector<Dump> dumps =
+        play(toPrompt + "tap " + Dump::centre(*no) + "\nframes 2\nsnap\n" +
+             "key back\nframes 2\nkey back\nframes 2\nsnap\n" + "tap 161 230\nframes 2\nsnap\n");
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(dumps[0].overlay(7002), nullptr) << "No closes it";
+    EXPECT_EQ(dumps[0].scene(), "MainScene");
+    EXPECT_EQ(dumps[1].overlay(7002), nullptr) << "Back closes it";
+    EXPECT_EQ(dumps[1].sent("showExit"), 2u) << "the Back that closed the prompt reached no further";
+    const Value* board = dumps[2].overlay(7003);
+    ASSERT_NE(board, nullptr) << "the ranking button opens the board";
+    EXPECT_EQ(Dump::texts(*board),
+              (std::vector<std::string>{"LEADERBOARD", "1.", "World 2 \u00b7 Level 2", "2026-12-24", "2.",
+                                        "World 1 \u00b7 Level 4", "2026-12-01"}));
+    const Value* close = Dump::below(*board, 7012);
+    ASSERT_NE(close, nullptr);
+
+    hostproc::Result ended =
+        hostproc::match3({"--headless", "--save-dir", m_folder.file("save"), "--script",
+                          m_folder.write("yes.txt", toPrompt + "tap " + Dump::centre(*yes) +
+                                                        "\nframes 2\nkey back\nframes 2\n")});
+    EXPECT_EQ(ended.exitCode, 0);
+    EXPECT_NE(ended.err.find("exit prompt: yes; the game ends"), std::string::npos) << ended.err;
+    EXPECT_NE(ended.err.find("driver: the game ended itself at script line"), std::string::npos);
+}
+
 // A board whose one swap, (5,4) up to (5,5), makes two lines of four through the four targets of
 // level 1-1.
 constexpr const char* WINNING_BOARD =
@@ -238,6 +302,33 @@ TEST_F(MenuFlow, AWonLevelLeadsToTheNextAndTheMenusShowItOpen) {
     EXPECT_EQ(pictureOf(2), "firstpage/stages_e.png") << "the won level opened the next";
     EXPECT_EQ(pictureOf(3), "firstpage/stages_e1.png");
     EXPECT_EQ(dumps[2].scene(), "MainScene");
+}
+
+// The buttons that lead to a phone's store still send their actions, and the desktop answers
+// each with a short note in the game: rate and more games on the title, RATE on a won level.
+TEST_F(MenuFlow, TheStoreButtonsGiveAShortNote) {
+    const std::string toResult = std::string("tap ") + PLAY_BUTTON + "\nwait 0.3\ntap " + WORLD_1 +
+                                 "\nwait 0.3\ntap " + LEVEL_1 + "\nwait 0.6\ntap 400 100\nwait 1\n" +
+                                 WINNING_BOARD + "wait 4\nsnap\n";
+    std::vector<Dump> result = play(toResult);
+    ASSERT_EQ(result.size(), 1u);
+    const Value* rate = result[0].withTag("MenuItemImage", 1113);
+    ASSERT_NE(rate, nullptr);
+    std::vector<Dump> dumps =
+        play("frames 5\ntap 325 190\nframes 2\nsnap\nwait 3\nsnap\ntap 489 190\nframes 2\nsnap\n" + toResult +
+             "tap " + Dump::centre(*rate) + "\nframes 2\nsnap\n");
+    ASSERT_EQ(dumps.size(), 5u);
+    auto note = [](const Dump& dump) {
+        const Value* plate = dump.overlay(7001);
+        return plate ? Dump::texts(*plate) : std::vector<std::string>{};
+    };
+    EXPECT_EQ(note(dumps[0]), (std::vector<std::string>{"Rating opens the store on a phone"}));
+    EXPECT_EQ(dumps[0].sent("Rating"), 1u);
+    EXPECT_EQ(note(dumps[1]), std::vector<std::string>{}) << "the note fades away";
+    EXPECT_EQ(note(dumps[2]), (std::vector<std::string>{"More games open in the store on a phone"}));
+    EXPECT_EQ(dumps[2].sent("More"), 1u);
+    EXPECT_EQ(note(dumps[4]), (std::vector<std::string>{"Rating opens the store on a phone"}));
+    EXPECT_EQ(dumps[4].sent("ShowStar"), 1u);
 }
 
 TEST_F(MenuFlow, StarsOpenTheLaterWorlds) {

@@ -190,6 +190,47 @@ TEST_F(TitleScreen, TheSoundButtonOpensThePanelWithItsAnimationAndClosesItAtOnce
     EXPECT_FALSE(title->soundPanel->isVisible());
 }
 
+TEST_F(TitleScreen, BackAndATapOutsideCloseTheOpenSoundPanel) {
+    MainScene* title = open();
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool closes, buttonPressed;
+    };
+    const Case cases[] = {
+        {"Back", [this] { releaseKey(eng::KEY_BACK); }, true, false},
+        {"Space", [this] { releaseKey(eng::KEY_SPACE); }, true, false},
+        {"a tap on the sky", [this] { tap(eng::Vec2(400, 1000)); }, true, false},
+        // The other buttons still work, and the panel closes as well.
+        {"a tap on rate", [this, title] { tapNode(mainItem(title, MainScene::TAG_RATE)); }, true, true},
+        {"a tap on the panel", [this, title] { tapNode(title->soundPanel->getChildren().front()); }, false,
+         false},
+        {"a tap on a switch", [this, title] { tapNode(switchItem(title, MainScene::TAG_MUSIC_ON)); }, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Bridge::getInstance()->clearSent();
+        if (title->panelClosed) {
+            tapNode(mainItem(title, MainScene::TAG_SOUND));
+        }
+        stepFor(1.5);
+        ASSERT_FALSE(title->panelClosed);
+        c.act();
+        EXPECT_EQ(title->panelClosed, c.closes);
+        EXPECT_EQ(title->soundPanel->isVisible(), !c.closes);
+        EXPECT_EQ(title->playItem->isVisible(), c.closes);
+        EXPECT_EQ(sentActions("showExit"), 0u) << "Back only closes the panel";
+        EXPECT_EQ(sentActions("Rating"), c.buttonPressed ? 1u : 0u);
+        EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+    }
+    // Closed, Back asks for the exit prompt again.
+    tapNode(mainItem(title, MainScene::TAG_SOUND));
+    ASSERT_TRUE(title->panelClosed);
+    releaseKey(eng::KEY_BACK);
+    EXPECT_EQ(sentActions("showExit"), 1u);
+}
+
 TEST_F(TitleScreen, ThePlayButtonRipplesForever) {
     MainScene* title = open();
     auto* normal =

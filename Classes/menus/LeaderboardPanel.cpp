@@ -1,0 +1,59 @@
+#include "menus/LeaderboardPanel.h"
+
+#include <algorithm>
+
+#include "app/SavedKeys.h"
+#include "engine/base/Log.h"
+#include "menus/DialogPage.h"
+
+namespace {
+
+// Where the parts sit on "gamescene/board_bg.png" (600 x 780), from its top edge; the rows lie
+// in the well from 130 to 650.
+constexpr float RIBBON_FROM_TOP = 66;
+constexpr float FIRST_ROW_FROM_TOP = 168;
+constexpr float ROW_STEP = 49;
+constexpr float CLOSE_FROM_TOP = 700;
+constexpr float ROW_HEIGHT = 36;
+constexpr float RANK_RIGHT = -212;
+constexpr float LEVEL_LEFT = -198;
+constexpr float DATE_RIGHT = 240;
+constexpr float EMPTY_FROM_TOP = 360;
+
+} // namespace
+
+std::string levelReachedText(int value) {
+    const int world = (value - 1) / savedkeys::LEVELS_PER_WORLD;
+    const int level = value - world * savedkeys::LEVELS_PER_WORLD;
+    return eng::format("World %d \u00b7 Level %d", world, level);
+}
+
+void showLeaderboard(eng::Node* screen, std::vector<LeaderboardEntry> entries) {
+    if (!screen) {
+        return;
+    }
+    screen->removeChildByTag(TAG_LEADERBOARD);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const LeaderboardEntry& a, const LeaderboardEntry& b) { return a.value > b.value; });
+    if (entries.size() > LEADERBOARD_ROWS) {
+        entries.resize(LEADERBOARD_ROWS);
+    }
+    DialogPage* page = DialogPage::create("gamescene/board_bg.png", "LEADERBOARD", RIBBON_FROM_TOP, nullptr);
+    if (entries.empty()) {
+        page->addText("No results yet.", ROW_HEIGHT, page->panelPoint(0, EMPTY_FROM_TOP));
+        page->addText("Win a level to get on the board.", ROW_HEIGHT * 0.8f,
+                      page->panelPoint(0, EMPTY_FROM_TOP + ROW_STEP));
+    }
+    const eng::Vec2 right(1, 0.5f);
+    const eng::Vec2 left(0, 0.5f);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const float fromTop = FIRST_ROW_FROM_TOP + ROW_STEP * float(i);
+        page->addText(eng::format("%zu.", i + 1), ROW_HEIGHT, page->panelPoint(RANK_RIGHT, fromTop), right);
+        page->addText(levelReachedText(entries[i].value), ROW_HEIGHT, page->panelPoint(LEVEL_LEFT, fromTop),
+                      left);
+        page->addText(entries[i].date, ROW_HEIGHT * 0.8f, page->panelPoint(DATE_RIGHT, fromTop), right);
+    }
+    page->addButton("gamescene/btn_close.png", "gamescene/btn_close2.png", TAG_LEADERBOARD_CLOSE,
+                    page->panelPoint(0, CLOSE_FROM_TOP), [page](eng::Ref*) { page->dismiss(); });
+    page->openOn(screen, TAG_LEADERBOARD);
+}
