@@ -133,30 +133,13 @@ void GameBox::waitThenOverMove(float seconds) {
     host->runAction(wait);
 }
 
-namespace {
-
-// The frame name of a colour, formatted once: every tile the board makes asks for one.
-std::string colourFrameName(int value) {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> list;
-        for (int colour = 0; colour <= 9; ++colour) {
-            list.push_back(eng::format(GameTile::COLOUR_FRAME_FORMAT, colour));
-        }
-        return list;
-    }();
-    bool known = value >= 0 && size_t(value) < names.size();
-    return known ? names[size_t(value)] : eng::format(GameTile::COLOUR_FRAME_FORMAT, value);
-}
-
-} // namespace
-
 eng::Node* GameBox::makeTileNode(int value, const eng::Vec2& position) const {
     eng::Node* host = hostNode();
     if (!host) {
         return nullptr;
     }
     eng::Node* container = eng::Node::create();
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(colourFrameName(value));
+    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(GameTile::colourFrameName(value));
     if (sprite) {
         container->setContentSize(sprite->getContentSize());
         container->addChild(sprite, Z_TILE_SPRITE, TAG_TILE_SPRITE);

@@ -36,6 +36,8 @@ public:
     static constexpr int Z_SWEEP = 99;
     // Tag of the board's waits on the host (a delay followed by overMove()).
     static constexpr int TAG_WAIT = 0x6b0a;
+    // Tag of the way a tile's picture is going to its cell (a TilePath on the tile's node).
+    static constexpr int TAG_TILE_PATH = 0x6b0b;
 
     // Seconds of the settle cycle.
     static constexpr float FALL_PER_ROW = 0.12f;
@@ -124,6 +126,12 @@ public:
     // A stable board without moves: every tile shrinks away and the board refills.
     void replaceAllTiles();
 
+    // --- What the board shows (GameBoxPictures.cpp) ---
+    // Where the colour pictures on the host disagree with the cells, one line per fault: every
+    // playable cell shows exactly one picture, of its colour and on its centre, an empty cell
+    // none, and no picture lies anywhere else. Meaningful only while no picture moves.
+    std::vector<std::string> pictureFaults() const;
+
     // Fields, in the game's order.
     BoardHost* scene = nullptr;
     float originX = 0;
@@ -155,4 +163,12 @@ private:
     eng::Node* makeTileNode(int value, const eng::Vec2& position) const;
     // At most one slide out of column x into (x + dx, y - 1).
     int slideFrom(int x, int dx);
+    // Sends the picture of cell's tile to the cell's centre over seconds, after the way it is
+    // still going; how long it takes to arrive counts towards the wait of the pass.
+    void sendPicture(GameTile* cell, float seconds);
+    // The lowest row above every picture of column x's tiles (rows past the top count on).
+    int rowAbovePictures(int x) const;
+
+    // Seconds until the last picture moved in the running pass arrives.
+    float m_passArrival = 0;
 };

@@ -1,23 +1,28 @@
 // The settle cycle: straight falls and refill, diagonal slides under walls, and the pass that
 // chooses between them, a clear and the move search.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "board/BoardHost.h"
 #include "board/GameBox.h"
-#include "engine/action/IntervalActions.h"
+#include "board/TilePath.h"
 #include "engine/base/Log.h"
 
 void GameBox::afterAllMoveDone() {
     settlePending = false;
+    // The next pass starts once every picture moved in this one has arrived: a tile that moves
+    // twice in one pass, or falls further than the column's last fall, takes longer than the
+    // pass's own figure.
+    m_passArrival = 0;
     int m = checkisDown();
     eng::log("checkisDown maxCount:%d", m);
     if (m >= 1) {
-        waitThenOverMove(float(m) * FALL_PER_ROW + AFTER_FALL);
+        waitThenOverMove(std::max(float(m) * FALL_PER_ROW, m_passArrival) + AFTER_FALL);
         return;
     }
     if (checkisDownlr() >= 1) {
-        waitThenOverMove(AFTER_SLIDE);
+        waitThenOverMove(std::max(AFTER_SLIDE, m_passArrival));
         return;
     }
     if (check1()) {
@@ -73,33 +78,62 @@ int GameBox::repair1test(int x) {
         } else if (count > lowest) {
             GameTile* to = empties[lowest++];
             int rows = c->y - to->y;
-            if (c->node) {
-                c->node->runAction(eng::MoveBy::create(
-                    float(rows) * FALL_PER_ROW, eng::Vec2(0, -GameTile::CELL_SIZE * float(rows) * scale)));
-            }
             to->value = c->value;
             to->node = c->node;
             c->value = 0;
             c->node = nullptr;
+            sendPicture(to, float(rows) * FALL_PER_ROW);
             empties[count++] = c;
             result = rows;
         }
     }
     // New tiles for the empty cells left at the top, each entering from as many rows above its
-    // cell as there are new tiles, so that the column's new tiles fall together.
+    // cell as there are new tiles, so that the column's new tiles fall together; and above the
+    // pictures of tiles that entered the column earlier in the pass and are still on their way.
     int gaps = count - lowest;
-    float drop = GameTile::CELL_SIZE * float(gaps) * scale;
+    int entry = gaps;
+    if (gaps > 0) {
+        entry = std::max(gaps, rowAbovePictures(x) - empties[lowest]->y);
+    }
     for (int i = lowest; i < count; ++i) {
         GameTile* target = empties[i];
         int v = int(lrand48() % 6 + 1);
-        eng::Node* node = makeTileNode(v, cellCentre(x, target->y + gaps));
-        if (node) {
-            node->runAction(eng::MoveBy::create(float(gaps) * FALL_PER_ROW, eng::Vec2(0, -drop)));
-        }
         target->value = v;
-        target->node = node;
+        target->node = makeTileNode(v, cellCentre(x, target->y + entry));
+        sendPicture(target, float(entry) * FALL_PER_ROW);
     }
     return std::max(result, gaps);
+}
+
+void GameBox::sendPicture(GameTile* cell, float seconds) {
+    eng::Node* node = cell->node;
+    if (!node) {
+        return;
+    }
+    const eng::Vec2 centre = cellCentre(cell->x, cell->y);
+    auto* path = dynamic_cast<TilePath*>(node->getActionByTag(TAG_TILE_PATH));
+    if (path) {
+        path->append(centre, seconds);
+    } else {
+        path = TilePath::create(centre, seconds);
+        path->setTag(TAG_TILE_PATH);
+        node->runAction(path);
+    }
+    m_passArrival = std::max(m_passArrival, path->remaining());
+}
+
+int GameBox::rowAbovePictures(int x) const {
+    const float bottom = cellCentre(x, 0).y;
+    const float cell = GameTile::CELL_SIZE * scale;
+    int above = 0;
+    for (int y = 0; y < height(); ++y) {
+        if (const eng::Node* node = objectAtXandY(x, y)->node) {
+            // A picture a hair below a row's centre is on that row.
+            float row = (node->getPositionY() - bottom) / cell;
+            above = std::max(above, int(std::ceil(row - 0.001f)) + 1);
+        }
+    }
+    return above;
 }
 
 int GameBox::checkisDownlr() {
@@ -140,12 +174,18 @@ int GameBox::slideFrom(int x, int dx) {
 }
 
 void GameBox::moveIncline(GameTile* from, GameTile* to) {
-    if (from->node) {
-        from->node->stopAllActions();
-        from->node->runAction(eng::MoveTo::create(SLIDE_TIME, cellCentre(to->x, to->y)));
+    if (eng::Node* node = from->node) {
+        // A slide ends whatever else the picture was doing, but not the way it is still going to
+        // the cell it slides from.
+        eng::RefPtr<eng::Action> path(node->getActionByTag(TAG_TILE_PATH));
+        node->stopAllActions();
+        if (path) {
+            node->runAction(path.get());
+        }
     }
     to->value = from->value;
     to->node = from->node;
     from->value = 0;
     from->node = nullptr;
+    sendPicture(to, SLIDE_TIME);
 }

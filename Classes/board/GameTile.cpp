@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
@@ -96,4 +97,17 @@ bool GameTile::getMoveAble() const {
 eng::Vec2 GameTile::pixPosition() const {
     return eng::Vec2(CELL_SIZE * float(x) + BOARD_LEFT + CELL_SIZE / 2,
                      CELL_SIZE * float(y) + BOARD_BOTTOM + CELL_SIZE / 2);
+}
+
+std::string GameTile::colourFrameName(int value) {
+    // Formatted once: every tile the board makes asks for one.
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (int colour = 0; colour <= 9; ++colour) {
+            list.push_back(eng::format(COLOUR_FRAME_FORMAT, colour));
+        }
+        return list;
+    }();
+    bool known = value >= 0 && size_t(value) < names.size();
+    return known ? names[size_t(value)] : eng::format(COLOUR_FRAME_FORMAT, value);
 }

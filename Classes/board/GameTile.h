@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
 
@@ -42,6 +44,8 @@ public:
     bool getMoveAble() const;
     // Centre of the cell in design pixels (before the board scale).
     eng::Vec2 pixPosition() const;
+    // The sprite frame that shows colour value: "monster_d3.png" for 3.
+    static std::string colourFrameName(int value);
 
     int x;
     int y;

@@ -1,6 +1,8 @@
 #include "bot/LevelRun.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "Folders.h"
 #include "GameSession.h"
@@ -189,6 +191,10 @@ void LevelRun::open(GameScene* screen) {
 }
 
 void LevelRun::play(GameScene& screen) {
+    // Every rest is looked at once, also the one that decides the level.
+    if (m_finger == Finger::Up && m_restFrames == 0 && boardAtRest(screen) && !picturesMatchBoard(screen)) {
+        return;
+    }
     if (screen.levelOver) {
         finish(screen.levelWon ? Outcome::Won : Outcome::Lost);
         return;
@@ -213,6 +219,17 @@ void LevelRun::play(GameScene& screen) {
     if (std::optional<Swap> swap = chooseSwap(BoardSnapshot::of(*screen.gameBox))) {
         startSwap(screen, *swap);
     }
+}
+
+bool LevelRun::picturesMatchBoard(const GameScene& screen) {
+    const std::vector<std::string> faults = screen.gameBox->pictureFaults();
+    if (faults.empty()) {
+        return true;
+    }
+    finish(Outcome::Failed,
+           eng::format("after %d moves the board shows other tiles than it holds: %s (%zu faults)",
+                       m_result.moves, faults.front().c_str(), faults.size()));
+    return false;
 }
 
 void LevelRun::startSwap(GameScene& screen, const Swap& swap) {

@@ -27,8 +27,10 @@ struct RunRequest {
 
 // Plays one level in this process through the real game on the null backend, in frames of
 // exactly 1/60 s: the goal tip is dismissed with a tap, and every move is a drag from a tile's
-// cell centre to its neighbour's, made once the board has come to rest. Only one run may exist
-// in a process at a time (the engine is a set of singletons); it is torn down with the object.
+// cell centre to its neighbour's, made once the board has come to rest. Each time the board comes
+// to rest its pictures are checked against its cells; a mismatch fails the play. Only one run may
+// exist in a process at a time (the engine is a set of singletons); it is torn down with the
+// object.
 class LevelRun {
 public:
     explicit LevelRun(RunRequest request);
@@ -57,6 +59,8 @@ private:
 
     void open(GameScene* screen);
     void play(GameScene& screen);
+    // A resting board must show exactly the tiles it holds; a play that shows others fails.
+    bool picturesMatchBoard(const GameScene& screen);
     void startSwap(GameScene& screen, const Swap& swap);
     void continueSwap(GameScene& screen);
     void finish(Outcome outcome, const std::string& note = "");
