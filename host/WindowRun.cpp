@@ -113,17 +113,30 @@ private:
     driver::ScriptPlayer m_player;
 };
 
+// Milliseconds to wait for a moment seconds ahead: rounded up, so the wait never ends early.
+int waitMilliseconds(double seconds) {
+    return seconds > 0 ? static_cast<int>(std::ceil(seconds * 1000)) : 0;
+}
+
 // The frame loop. Real time is turned into fixed steps; input is handled between them; the last
-// state of a refresh is drawn once. Waiting for events (or the next step) keeps the loop from
-// spinning while nothing happens; in the background no step runs at all.
+// state of a round of steps is drawn once. The wait ends when the next step falls due, counted
+// from the start of the last round, so the time a frame took to draw does not delay the next
+// step. A frame drawn is handed to the window at the next step's time: frames then reach the
+// window at the steps' steady pace, however long each took to draw (the very first is shown at
+// once). Waiting for events (or the next step) keeps the loop from spinning while nothing
+// happens; in the background no step runs at all.
 int loop(eng::SdlView& view, GatedRenderer& gate, GameSession& session, Replay& replay,
          std::string& failure) {
     eng::Director* director = eng::Director::getInstance();
+    eng::SdlRenderer& window = *view.getRenderer();
+    window.setShowingDeferred(true);
     FixedStepClock clock;
     Clock::time_point last = Clock::now();
+    bool shown = false;
     while (!director->isEndRequested() && !view.isCloseRequested()) {
         if (director->isAnimating()) {
-            view.waitEvents(static_cast<int>(std::ceil(clock.untilNextStep() * 1000)));
+            double sinceLast = std::chrono::duration<double>(Clock::now() - last).count();
+            view.waitEvents(waitMilliseconds(clock.untilNextStep() - sinceLast));
         } else {
             view.waitEvents(250);
         }
@@ -135,7 +148,11 @@ int loop(eng::SdlView& view, GatedRenderer& gate, GameSession& session, Replay& 
             clock.reset();
             continue;
         }
-        for (int steps = clock.advance(elapsed); steps > 0 && director->isAnimating(); --steps) {
+        int steps = clock.advance(elapsed);
+        if (steps > 0) {
+            window.showPendingFrame();
+        }
+        for (; steps > 0 && director->isAnimating(); --steps) {
             if (!replay.beforeStep()) {
                 failure = replay.error();
                 return 2;
@@ -147,6 +164,9 @@ int loop(eng::SdlView& view, GatedRenderer& gate, GameSession& session, Replay& 
             gate.setOpen(true);
             director->drawScene();
             gate.setOpen(false);
+            if (!shown) {
+                shown = window.showPendingFrame();
+            }
         }
     }
     return 0;

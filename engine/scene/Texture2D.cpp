@@ -6,6 +6,18 @@
 #include "engine/scene/TexturePreloader.h"
 
 namespace eng {
+namespace {
+
+bool everyPixelOpaque(const std::vector<uint8_t>& rgba) {
+    for (size_t alpha = 3; alpha < rgba.size(); alpha += 4) {
+        if (rgba[alpha] != 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
     DecodedImage image;
@@ -31,6 +43,7 @@ Texture2D* Texture2D::createWithPixels(std::vector<uint8_t> rgba, int width, int
         return nullptr;
     }
     auto* texture = new Texture2D();
+    texture->m_opaque = everyPixelOpaque(rgba);
     texture->m_pixels = std::move(rgba);
     texture->m_width = width;
     texture->m_height = height;

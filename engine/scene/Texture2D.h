@@ -20,13 +20,16 @@ public:
     // Decodes an image held in memory (e.g. a PNG embedded in a particle file).
     static Texture2D* createWithImageData(const std::vector<uint8_t>& encoded, const std::string& name);
     // Wraps RGBA pixels (width*height*4 bytes).
-    static Texture2D* createWithPixels(std::vector<uint8_t> rgba, int width, int height, const std::string& name);
+    static Texture2D* createWithPixels(std::vector<uint8_t> rgba, int width, int height,
+                                       const std::string& name);
     ~Texture2D() override;
 
     int getPixelsWide() const { return m_width; }
     int getPixelsHigh() const { return m_height; }
     Size getContentSize() const { return Size(float(m_width), float(m_height)); }
     const std::vector<uint8_t>& getPixels() const { return m_pixels; }
+    // Every pixel is fully opaque (a renderer may then copy it instead of blending it).
+    bool isOpaque() const { return m_opaque; }
     // The path or key it was loaded under.
     const std::string& getPath() const { return m_path; }
 
@@ -39,6 +42,7 @@ private:
     std::vector<uint8_t> m_pixels;
     int m_width = 0;
     int m_height = 0;
+    bool m_opaque = false;
     std::string m_path;
     void* m_rendererHandle = nullptr;
     void (*m_releaseHandle)(void*) = nullptr;

@@ -112,6 +112,13 @@ TEST_F(ResourcesTest, TheWritableFolderFollowsXdgAndIsCreatedOnDemand) {
     fs::remove_all(root);
 }
 
+TEST_F(ResourcesTest, APictureKnowsWhetherEveryPixelIsOpaque) {
+    std::vector<uint8_t> pixels(4 * 3 * 4, 255);
+    EXPECT_TRUE(Texture2D::createWithPixels(pixels, 4, 3, "opaque")->isOpaque());
+    pixels[5 * 4 + 3] = 254;
+    EXPECT_FALSE(Texture2D::createWithPixels(pixels, 4, 3, "one pixel see-through")->isOpaque());
+}
+
 TEST_F(ResourcesTest, TexturesAreDecodedOnceAndCached) {
     TextureCache* cache = director()->getTextureCache();
     Texture2D* texture = cache->addImage("atlas.png");

@@ -162,4 +162,31 @@ TEST_F(RetainedWindow, AFrameThatChangesNothingDrawsNothingAndASmallChangeLittle
     EXPECT_EQ(differing(windowPixels(), wholePixels()), 0u);
 }
 
+TEST_F(RetainedWindow, DeferredShowingKeepsEachDrawnFrameForOneHandOver) {
+    eng::Scene* scene = sceneWithBackdrop();
+    eng::Sprite* tile = eng::Sprite::createWithTexture(pattern(20, 20, 255, "tile"));
+    tile->setPosition(50, 50);
+    scene->addChild(tile);
+    director()->runWithScene(scene);
+    m_window->setShowingDeferred(true);
+    EXPECT_FALSE(m_window->showPendingFrame()) << "nothing drawn yet";
+    step();
+    EXPECT_TRUE(m_window->showPendingFrame()) << "the first frame";
+    EXPECT_FALSE(m_window->showPendingFrame()) << "handed over once";
+    step();
+    EXPECT_FALSE(m_window->showPendingFrame()) << "a frame that changed nothing is not handed over";
+    // Two frames drawn before a hand-over go as one, covering what both changed.
+    tile->setPositionX(60);
+    step();
+    tile->setPositionX(150);
+    step();
+    EXPECT_TRUE(m_window->showPendingFrame());
+    EXPECT_FALSE(m_window->showPendingFrame());
+    m_window->setShowingDeferred(false);
+    EXPECT_EQ(differing(windowPixels(), wholePixels()), 0u);
+    tile->setPositionX(70);
+    step();
+    EXPECT_FALSE(m_window->showPendingFrame()) << "shown at once again";
+}
+
 } // namespace

@@ -254,14 +254,44 @@ void SdlRenderer::showRecorded() {
     m_shown.draw(m_renderer, damage);
     m_lastDrawnPixels = long(damage.w) * damage.h;
     bool all = damage.x == 0 && damage.y == 0 && damage.w == whole.w && damage.h == whole.h;
+    SDL_RenderFlush(m_renderer);
+    show(damage, all);
+}
+
+void SdlRenderer::show(const SDL_Rect& area, bool whole) {
+    if (!m_deferShowing) {
+        handOver(area, whole);
+        return;
+    }
+    if (m_pending && !m_pendingWhole && !whole) {
+        SDL_Rect both;
+        SDL_UnionRect(&m_pendingArea, &area, &both);
+        m_pendingArea = both;
+    } else if (!m_pending) {
+        m_pendingArea = area;
+    }
+    m_pendingWhole = m_pendingWhole || whole;
+    m_pending = true;
+}
+
+void SdlRenderer::handOver(const SDL_Rect& area, bool whole) {
     SDL_Window* window = SDL_RenderGetWindow(m_renderer);
-    if (all || !window) {
+    if (whole || !window || !m_retained) {
         SDL_RenderPresent(m_renderer);
     } else {
         // Only the part that changed goes to the window system.
-        SDL_RenderFlush(m_renderer);
-        SDL_UpdateWindowSurfaceRects(window, &damage, 1);
+        SDL_UpdateWindowSurfaceRects(window, &area, 1);
     }
+}
+
+bool SdlRenderer::showPendingFrame() {
+    if (!m_pending) {
+        return false;
+    }
+    m_pending = false;
+    handOver(m_pendingArea, m_pendingWhole);
+    m_pendingWhole = false;
+    return true;
 }
 
 void SdlRenderer::endFrame() {
@@ -273,7 +303,9 @@ void SdlRenderer::endFrame() {
         return;
     }
     if (m_present) {
-        SDL_RenderPresent(m_renderer);
+        // The drawing happens now, not when the frame is handed over.
+        SDL_RenderFlush(m_renderer);
+        show(SDL_Rect{0, 0, m_shownWidth, m_shownHeight}, true);
     } else {
         SDL_RenderFlush(m_renderer);
     }
@@ -343,8 +375,13 @@ void SdlRenderer::drawQuad(Texture2D* texture, const Quad& quad, const BlendFunc
     if (!uploaded) {
         return;
     }
-    useTextureAs(uploaded, blendModeOf(blend), quad.corners[0].color);
-    if (tryPlainCopy(uploaded, texture, quad, blendModeOf(blend))) {
+    // An opaque picture copied without fading covers what lies beneath: copying it is several
+    // times cheaper than blending it (a backdrop: 2.3 ms a frame down to 0.4 in software).
+    const Color4B& tint = quad.corners[0].color;
+    SDL_BlendMode copyBlend =
+        texture->isOpaque() && !blend.isAdditive() && tint.a == 255 ? SDL_BLENDMODE_NONE : blendModeOf(blend);
+    useTextureAs(uploaded, copyBlend, tint);
+    if (tryPlainCopy(uploaded, texture, quad, copyBlend)) {
         return;
     }
     useTextureAs(uploaded, blendModeOf(blend), Color4B{});

@@ -54,6 +54,13 @@ public:
     void setClip(const Rect& designRect) override;
     void clearClip() override;
 
+    // In a window: keeps each frame drawn until showPendingFrame() hands it to the window system,
+    // so that the host can show frames at steady times whatever each took to draw.
+    void setShowingDeferred(bool deferred) { m_deferShowing = deferred; }
+    // Hands the frame kept since the last call to the window system (for the software window only
+    // the part that changed); false when no frame is waiting.
+    bool showPendingFrame();
+
     // Writes the last frame as a PNG. False with a log line on failure.
     bool saveScreenshot(const std::string& path);
     // A pixel of the software picture (origin top left); transparent black outside it or in a
@@ -88,6 +95,9 @@ private:
     void stopRecording();
     // Shows the recorded frame: draws and shows only where it differs from the frame shown.
     void showRecorded();
+    // Hands area of the drawn frame (whole: all of it) to the window system, now or when asked.
+    void show(const SDL_Rect& area, bool whole);
+    void handOver(const SDL_Rect& area, bool whole);
 
     SDL_Renderer* m_renderer;
     SDL_Surface* m_surface; // the software picture, or null in a window
@@ -114,6 +124,11 @@ private:
     int m_shownWidth = 0, m_shownHeight = 0;
     long m_lastDrawnPixels = 0;
     int m_framesSkipped = 0;
+    // Drawn and not yet handed to the window system (deferred showing).
+    bool m_deferShowing = false;
+    bool m_pending = false;
+    bool m_pendingWhole = false;
+    SDL_Rect m_pendingArea{};
 };
 
 } // namespace eng
