@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/action/GridActions.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlView.h"
 #include "engine/core/Director.h"
+#include "engine/scene/NodeGrid.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
@@ -187,6 +189,30 @@ TEST_F(RetainedWindow, DeferredShowingKeepsEachDrawnFrameForOneHandOver) {
     tile->setPositionX(70);
     step();
     EXPECT_FALSE(m_window->showPendingFrame()) << "shown at once again";
+}
+
+TEST_F(RetainedWindow, ARipplingPictureIsDrawnOnlyWhereItMovesAndAsTheWholeFrameWould) {
+    eng::Scene* scene = sceneWithBackdrop();
+    eng::NodeGrid* grid = eng::NodeGrid::create();
+    grid->setContentSize(eng::Size(80, 40));
+    grid->setPosition(60, 140);
+    eng::Sprite* button = eng::Sprite::createWithTexture(pattern(80, 40, 220, "button"));
+    button->setPosition(40, 20);
+    grid->addChild(button);
+    scene->addChild(grid, 1);
+    grid->runAction(eng::RepeatForever::create(eng::Liquid::create(1.0f, eng::Size(16, 8), 2, 3.0f)));
+    director()->runWithScene(scene);
+    for (int frame = 0; frame < 40; ++frame) {
+        step();
+        if (frame > 2) {
+            EXPECT_GT(m_window->lastDrawnPixels(), 0) << "frame " << frame;
+            EXPECT_LT(m_window->lastDrawnPixels(), 110 * 70)
+                << "about the ripple's own area, frame " << frame;
+        }
+        if (frame % 9 == 0) {
+            EXPECT_EQ(differing(windowPixels(), wholePixels()), 0u) << "frame " << frame;
+        }
+    }
 }
 
 } // namespace

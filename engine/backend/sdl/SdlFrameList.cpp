@@ -48,6 +48,7 @@ void SdlFrameList::clear() {
     m_calls.clear();
     m_vertices.clear();
     m_indices.clear();
+    m_kept.clear();
 }
 
 SdlFrameList::Call& SdlFrameList::add(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendMode blend,
@@ -91,9 +92,10 @@ void SdlFrameList::addGeometry(Texture2D* texture, SDL_Texture* uploaded, SDL_Bl
 
 void SdlFrameList::addCopy(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendMode blend,
                            const Color4B& tint, const SDL_Rect& from, const SDL_FRect& to,
-                           const SDL_Rect* clip) {
+                           const SDL_Rect* clip, uint64_t content) {
     Call& call = add(texture, uploaded, blend, clip);
     call.copy = true;
+    call.content = content;
     call.tint = tint;
     call.from = from;
     call.to = to;
@@ -106,8 +108,8 @@ void SdlFrameList::addCopy(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendM
 bool SdlFrameList::same(size_t mine, const SdlFrameList& other, size_t theirs) const {
     const Call& a = m_calls[mine];
     const Call& b = other.m_calls[theirs];
-    if (a.texture.get() != b.texture.get() || a.blend != b.blend || a.copy != b.copy ||
-        a.clipped != b.clipped || (a.clipped && !sameRect(a.clip, b.clip)) ||
+    if (a.texture.get() != b.texture.get() || a.content != b.content || a.blend != b.blend ||
+        a.copy != b.copy || a.clipped != b.clipped || (a.clipped && !sameRect(a.clip, b.clip)) ||
         a.vertexCount != b.vertexCount || a.indexCount != b.indexCount) {
         return false;
     }

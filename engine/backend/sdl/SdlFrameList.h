@@ -21,9 +21,14 @@ public:
     void addGeometry(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendMode blend,
                      const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                      const SDL_Rect* clip);
-    // A plain copy of from (texture pixels) to to (output pixels), tinted.
+    // A plain copy of from (texture pixels) to to (output pixels), tinted. texture is null for
+    // an offscreen picture, whose content (a digest of what was drawn into it) then tells two
+    // copies apart.
     void addCopy(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendMode blend, const Color4B& tint,
-                 const SDL_Rect& from, const SDL_FRect& to, const SDL_Rect* clip);
+                 const SDL_Rect& from, const SDL_FRect& to, const SDL_Rect* clip, uint64_t content = 0);
+    // Keeps a picture drawn into an offscreen picture of this frame alive as long as the frame
+    // (its address is part of that picture's content digest).
+    void keep(Texture2D* texture) { m_kept.emplace_back(texture); }
 
     // The smallest rectangle of an output of width x height outside which this frame draws just
     // what previous drew; empty (w = 0) when they draw the same.
@@ -45,12 +50,14 @@ private:
         bool clipped = false;
         SDL_Rect clip{};
         SDL_Rect bounds{}; // the output pixels it may touch
+        uint64_t content = 0;
     };
     Call& add(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendMode blend, const SDL_Rect* clip);
     bool same(size_t mine, const SdlFrameList& other, size_t theirs) const;
     std::vector<Call> m_calls;
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;
+    std::vector<RefPtr<Texture2D>> m_kept;
 };
 
 } // namespace eng

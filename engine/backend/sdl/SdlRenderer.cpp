@@ -19,9 +19,18 @@ struct SdlRenderer::Target : RenderTarget {
     bool premultiplied = false; // composited as pre-multiplied colour
     bool usedThisFrame = false;
     bool usedLastFrame = false;
+    // A digest of what was drawn into it this frame: two frames that drew the same into it show
+    // the same picture.
+    uint64_t content = 0;
+    // Software: the picture drawn through its mesh, before it is blended into the frame.
+    SDL_Texture* warp = nullptr;
+    int warpWidth = 0, warpHeight = 0;
     int width() const override { return pixelWidth; }
     int height() const override { return pixelHeight; }
-    ~Target() override { SDL_DestroyTexture(texture); }
+    ~Target() override {
+        SDL_DestroyTexture(warp);
+        SDL_DestroyTexture(texture);
+    }
 };
 
 namespace {
@@ -38,6 +47,18 @@ SDL_BlendMode premultipliedBlend() {
     return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                       SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                       SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+// Adds bytes to a digest (FNV-1a).
+void digest(uint64_t& hash, const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        hash = (hash ^ bytes[i]) * 0x100000001b3ULL;
+    }
+}
+
+template <typename T> void digestValue(uint64_t& hash, const T& value) {
+    digest(hash, &value, sizeof value);
 }
 
 bool near(float a, float b, float tolerance = kEpsilon) {
@@ -154,8 +175,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, bool pres
     // The software renderer draws into the window's own picture, which keeps what was drawn; an
     // accelerated one draws into buffers that are lost at every present.
     SDL_RendererInfo info;
-    m_retained =
-        present && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    m_retained = present && m_software;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -218,21 +239,6 @@ void SdlRenderer::beginFrame(const Size& designSize) {
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     m_lastDrawnPixels = long(width) * height;
-}
-
-void SdlRenderer::stopRecording() {
-    if (!m_recording) {
-        return;
-    }
-    m_recording = false;
-    m_shownValid = false;
-    SDL_Rect whole{0, 0, m_shownWidth, m_shownHeight};
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
-    m_frame.draw(m_renderer, whole);
-    m_lastDrawnPixels = long(whole.w) * whole.h;
-    applyClip();
 }
 
 void SdlRenderer::showRecorded() {
@@ -349,10 +355,17 @@ bool SdlRenderer::tryPlainCopy(SDL_Texture* texture, Texture2D* source, const Qu
     SDL_Rect from{int(std::lround(sx)), int(std::lround(sy)), int(std::lround(sw)), int(std::lround(sh))};
     SDL_FRect to{m_mapping.offsetX + c[3].position.x * m_mapping.scale,
                  m_mapping.offsetY + (m_mapping.height - c[3].position.y) * m_mapping.scale, dw, dh};
-    if (m_recording) {
+    if (recordingHere()) {
         m_frame.addCopy(source, texture, blend, c[0].color, from, to,
                         m_outputClipped ? &m_outputClip : nullptr);
     } else {
+        if (Target* into = currentTarget()) {
+            noteInTarget(into, source);
+            digestValue(into->content, blend);
+            digestValue(into->content, c[0].color);
+            digestValue(into->content, from);
+            digestValue(into->content, to);
+        }
         SDL_RenderCopyF(m_renderer, texture, &from, &to);
     }
     ++m_plainCopies;
@@ -361,10 +374,18 @@ bool SdlRenderer::tryPlainCopy(SDL_Texture* texture, Texture2D* source, const Qu
 
 void SdlRenderer::geometry(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendMode blend, const int* indices,
                            int indexCount) {
-    if (m_recording) {
+    if (recordingHere()) {
         m_frame.addGeometry(texture, uploaded, blend, m_sdlVertices.data(), int(m_sdlVertices.size()),
                             indices, indexCount, m_outputClipped ? &m_outputClip : nullptr);
         return;
+    }
+    if (Target* into = currentTarget()) {
+        noteInTarget(into, texture);
+        digestValue(into->content, blend);
+        digest(into->content, m_sdlVertices.data(), m_sdlVertices.size() * sizeof(SDL_Vertex));
+        if (indices) {
+            digest(into->content, indices, size_t(std::max(indexCount, 0)) * sizeof(int));
+        }
     }
     SDL_RenderGeometry(m_renderer, uploaded, m_sdlVertices.data(), int(m_sdlVertices.size()), indices,
                        indices ? indexCount : 0);
@@ -441,8 +462,95 @@ void SdlRenderer::drawTargetTriangles(RenderTarget* target, const Vertex* vertic
     }
     SDL_SetTextureColorMod(picture->texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(picture->texture, 255);
+    if (m_software) {
+        drawWarped(picture, indices, indexCount);
+        return;
+    }
     SDL_RenderGeometry(m_renderer, picture->texture, m_sdlVertices.data(), vertexCount, indices,
                        indices ? indexCount : 0);
+}
+
+void SdlRenderer::noteInTarget(Target* into, Texture2D* texture) {
+    digestValue(into->content, texture);
+    if (texture && m_recording) {
+        m_frame.keep(texture);
+    }
+}
+
+void SdlRenderer::drawWarped(Target* picture, const int* indices, int indexCount) {
+    // SDL's software renderer blends each triangle pixel by pixel through its slowest path, but
+    // copies one straight into a picture of its own format several times faster. So the mesh
+    // is copied into a picture of its own, and that is blended into the frame in one piece: 1.2
+    // to 0.2 ms for the title's rippling button.
+    float left = m_sdlVertices[0].position.x, right = left;
+    float top = m_sdlVertices[0].position.y, bottom = top;
+    for (const SDL_Vertex& v : m_sdlVertices) {
+        left = std::min(left, v.position.x);
+        right = std::max(right, v.position.x);
+        top = std::min(top, v.position.y);
+        bottom = std::max(bottom, v.position.y);
+    }
+    Target* parent = currentTarget();
+    int outWidth = parent ? parent->pixelWidth : m_shownWidth,
+        outHeight = parent ? parent->pixelHeight : m_shownHeight;
+    if (!parent && !m_retained) {
+        SDL_GetRendererOutputSize(m_renderer, &outWidth, &outHeight);
+    }
+    SDL_Rect mesh{int(std::floor(left)), int(std::floor(top)), 0, 0};
+    mesh.w = int(std::ceil(right)) - mesh.x;
+    mesh.h = int(std::ceil(bottom)) - mesh.y;
+    SDL_Rect output{0, 0, outWidth, outHeight}, area;
+    if (!SDL_IntersectRect(&mesh, &output, &area)) {
+        return;
+    }
+    if (!picture->warp || picture->warpWidth < area.w || picture->warpHeight < area.h) {
+        // Grown in steps, as the mesh's extent changes from frame to frame.
+        int width = (std::max(area.w, picture->warpWidth) + 63) / 64 * 64;
+        int height = (std::max(area.h, picture->warpHeight) + 63) / 64 * 64;
+        SDL_DestroyTexture(picture->warp);
+        picture->warp =
+            SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        picture->warpWidth = picture->warp ? width : 0;
+        picture->warpHeight = picture->warp ? height : 0;
+        if (!picture->warp) {
+            log("render: no picture of %dx%d to warp into (%s)", width, height, SDL_GetError());
+            return;
+        }
+    }
+    for (SDL_Vertex& v : m_sdlVertices) {
+        v.position.x -= float(area.x);
+        v.position.y -= float(area.y);
+    }
+    SDL_SetRenderTarget(m_renderer, picture->warp);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
+    SDL_Rect used{0, 0, area.w, area.h};
+    SDL_RenderFillRect(m_renderer, &used);
+    SDL_SetTextureBlendMode(picture->texture, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(m_renderer, picture->texture, m_sdlVertices.data(), int(m_sdlVertices.size()), indices,
+                       indices ? indexCount : 0);
+    SDL_SetRenderTarget(m_renderer, parent ? parent->texture : nullptr);
+    applyClip();
+
+    SDL_BlendMode blend = picture->premultiplied ? premultipliedBlend() : SDL_BLENDMODE_BLEND;
+    useTextureAs(picture->warp, blend, Color4B{255, 255, 255, 255});
+    SDL_FRect to{float(area.x), float(area.y), float(area.w), float(area.h)};
+    uint64_t content = picture->content;
+    digest(content, m_sdlVertices.data(), m_sdlVertices.size() * sizeof(SDL_Vertex));
+    if (indices) {
+        digest(content, indices, size_t(std::max(indexCount, 0)) * sizeof(int));
+    }
+    digestValue(content, area);
+    if (recordingHere()) {
+        m_frame.addCopy(nullptr, picture->warp, blend, Color4B{255, 255, 255, 255}, used, to,
+                        m_outputClipped ? &m_outputClip : nullptr, content);
+        return;
+    }
+    if (parent) {
+        digestValue(parent->content, content);
+    }
+    SDL_RenderCopyF(m_renderer, picture->warp, &used, &to);
 }
 
 void SdlRenderer::fillQuad(const Vec2 corners[4], const Color4B& color) {
@@ -458,8 +566,8 @@ void SdlRenderer::fillQuad(const Vec2 corners[4], const Color4B& color) {
 }
 
 RenderTarget* SdlRenderer::pushTarget(const Size& size) {
-    // Offscreen pictures are drawn as they come; this frame is then drawn whole.
-    stopRecording();
+    // Offscreen pictures are drawn as they come; what they show is kept as a digest, so that a
+    // frame that draws one is still drawn only where it differs.
     int width = std::max(1, int(std::ceil(size.width * m_mapping.scale - kEpsilon)));
     int height = std::max(1, int(std::ceil(size.height * m_mapping.scale - kEpsilon)));
     Target* picture = nullptr;
@@ -493,6 +601,9 @@ RenderTarget* SdlRenderer::pushTarget(const Size& size) {
         m_targets.push_back(std::move(created));
     }
     picture->usedThisFrame = true;
+    picture->content = 0xcbf29ce484222325ULL;
+    digestValue(picture->content, width);
+    digestValue(picture->content, height);
     picture->usedU = size.width * m_mapping.scale / float(width);
     picture->usedV = size.height * m_mapping.scale / float(height);
 

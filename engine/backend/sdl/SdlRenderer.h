@@ -8,8 +8,11 @@
 //   surface for headless screenshots (saveScreenshot writes a PNG). A window whose OpenGL
 //   rasterises on the processor (no graphics hardware) gets SDL's software renderer instead,
 //   which blits several times cheaper there; its picture stays between frames, so a frame is
-//   compared with the one shown and only the part that differs is drawn and shown (a frame
-//   with offscreen targets is drawn whole).
+//   compared with the one shown and only the part that differs is drawn and shown (offscreen
+//   targets are compared by a digest of what was drawn into them). Opaque pictures are copied
+//   rather than blended, and in software a warped target is copied through its mesh into a
+//   picture of its own before it is blended in. In a window, frames can be kept and handed to
+//   the window system when the host asks.
 // Does not: blend modes other than alpha and additive (other factors draw as alpha blending),
 //   or pre-multiplied compositing of targets in software (edges of half-transparent pixels
 //   of a warped picture come out slightly darker there).
@@ -91,8 +94,13 @@ private:
     void geometry(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendMode blend, const int* indices,
                   int indexCount);
     void applyClip();
-    // Draws what was recorded so far in full and goes on drawing at once (offscreen targets).
-    void stopRecording();
+    // Frames are recorded while drawing into the window's own picture, not into an offscreen one.
+    bool recordingHere() const { return m_recording && m_targetStack.empty(); }
+    Target* currentTarget() const { return m_targetStack.empty() ? nullptr : m_targetStack.back(); }
+    // Adds a picture drawn into an offscreen one to its content digest.
+    void noteInTarget(Target* into, Texture2D* texture);
+    // Software: draws an offscreen picture through its mesh (in m_sdlVertices).
+    void drawWarped(Target* picture, const int* indices, int indexCount);
     // Shows the recorded frame: draws and shows only where it differs from the frame shown.
     void showRecorded();
     // Hands area of the drawn frame (whole: all of it) to the window system, now or when asked.
@@ -102,6 +110,7 @@ private:
     SDL_Renderer* m_renderer;
     SDL_Surface* m_surface; // the software picture, or null in a window
     bool m_present;
+    bool m_software = false;
     std::unique_ptr<SdlTextureStore> m_textures;
     Mapping m_mapping;
     std::vector<SDL_Vertex> m_sdlVertices;
