@@ -50,11 +50,18 @@ std::string defaultWritablePath() {
 
 } // namespace
 
-template <class Container> bool FileUtils::readFile(const std::string& name, Container& out) const {
+template <class Container>
+bool FileUtils::readFile(const std::string& name, Container& out, size_t maxBytes) const {
     out.clear();
     std::string path = fullPathForFilename(name);
     if (path.empty()) {
         log("file: %s: not found", name.c_str());
+        return false;
+    }
+    FileStamp stamp;
+    if (getFileStamp(path, stamp) && stamp.size > maxBytes) {
+        log("file: %s: refused: %llu bytes, more than the %zu it may have", path.c_str(),
+            static_cast<unsigned long long>(stamp.size), maxBytes);
         return false;
     }
     if (!readWholeFile(path, out)) {
@@ -109,11 +116,15 @@ bool FileUtils::isFileExist(const std::string& name) const {
 }
 
 bool FileUtils::getContents(const std::string& name, std::string& out) const {
-    return readFile(name, out);
+    return readFile(name, out, SIZE_MAX);
 }
 
 bool FileUtils::getContents(const std::string& name, std::vector<uint8_t>& out) const {
-    return readFile(name, out);
+    return readFile(name, out, SIZE_MAX);
+}
+
+bool FileUtils::getContents(const std::string& name, std::string& out, size_t maxBytes) const {
+    return readFile(name, out, maxBytes);
 }
 
 bool FileUtils::getFileStamp(const std::string& fullPath, FileStamp& out) {

@@ -31,6 +31,9 @@ public:
     bool getContents(const std::string& name, std::string& out) const;
     bool getContents(const std::string& name, std::vector<uint8_t>& out) const;
     std::string getStringFromFile(const std::string& name) const;
+    // As getContents, but a file larger than maxBytes is refused, with a log line, before any of
+    // it is read.
+    bool getContents(const std::string& name, std::string& out, size_t maxBytes) const;
     // The stamp of the file at a full path; false when nothing is there.
     static bool getFileStamp(const std::string& fullPath, FileStamp& out);
 
@@ -43,7 +46,7 @@ public:
     static std::string directoryOf(const std::string& path);
 
 private:
-    template <class Container> bool readFile(const std::string& name, Container& out) const;
+    template <class Container> bool readFile(const std::string& name, Container& out, size_t maxBytes) const;
     std::vector<std::string> m_searchPaths;
     mutable std::string m_writablePath;
 };

@@ -24,8 +24,30 @@ constexpr int kMaxImagePixels = 1 << 14; // width or height of a tile set image
 constexpr size_t kMaxLayers = 256;
 constexpr size_t kMaxTilesets = 256;
 constexpr uint32_t kFlipBits = 0x80000000u | 0x40000000u | 0x20000000u;
+// Tags and attributes ("<" and "=") a map may hold; each becomes a node of the XML tree, which
+// is built whole before any limit above is looked at.
+constexpr size_t kMaxMarkup = 1 << 17;
 
 using Reporter = FileProblem;
+
+// Refuses, before the XML tree is built, a text no map can be: too long, holding a NUL (which
+// would end the XML reader's text early) or more markup than any map needs.
+bool withinTextLimits(const std::string& text, const Reporter& report) {
+    if (text.size() > TMX_MAX_FILE_BYTES) {
+        return report.fail("%zu bytes, more than the %zu a map may have", text.size(), TMX_MAX_FILE_BYTES);
+    }
+    size_t markup = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\0') {
+            return report.fail("holds a NUL byte at offset %zu; a map is text", i);
+        }
+        if ((c == '<' || c == '=') && ++markup > kMaxMarkup) {
+            return report.fail("more than %zu tags and attributes; refused before reading on", kMaxMarkup);
+        }
+    }
+    return true;
+}
 
 // An integer attribute within [low, high]; absent means `fallback` unless required.
 bool readInt(const XMLElement& element, const char* name, int low, int high, bool required, int fallback,
@@ -109,8 +131,11 @@ bool readTileset(const XMLElement& element, const std::string& mapDir, TMXTilese
         return report.fail("tile set file \"%s\" is outside the assets", source);
     }
     std::string text;
-    if (!FileUtils::getInstance()->getContents(tsxPath, text)) {
+    if (!FileUtils::getInstance()->getContents(tsxPath, text, TMX_MAX_FILE_BYTES)) {
         return report.fail("tile set file %s cannot be read", tsxPath.c_str());
+    }
+    if (!withinTextLimits(text, Reporter("tmx", tsxPath))) {
+        return report.fail("tile set file %s is refused", tsxPath.c_str());
     }
     tinyxml2::XMLDocument document;
     if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
@@ -269,6 +294,9 @@ Rect TMXTilesetInfo::rectForGid(unsigned gid) const {
 bool parseTMX(const std::string& text, const std::string& sourceName, const std::string& mapDir,
               TMXMapInfo& out) {
     Reporter report("tmx", sourceName);
+    if (!withinTextLimits(text, report)) {
+        return false;
+    }
     tinyxml2::XMLDocument document;
     if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
         return report.fail("not valid XML (%s)", document.ErrorStr());

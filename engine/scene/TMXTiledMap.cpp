@@ -43,7 +43,7 @@ Sprite* TMXLayer::getTileAt(const Vec2& tileCoordinate) const {
 
 TMXTiledMap* TMXTiledMap::create(const std::string& tmxPath) {
     std::string text;
-    if (!FileUtils::getInstance()->getContents(tmxPath, text)) {
+    if (!FileUtils::getInstance()->getContents(tmxPath, text, TMX_MAX_FILE_BYTES)) {
         log("tmx: %s: the map cannot be read", tmxPath.c_str());
         return nullptr;
     }

@@ -37,6 +37,10 @@ struct TMXMapInfo {
     std::vector<TMXLayerInfo> layers; // in file order
 };
 
+// A map or tile set file larger than this is refused before it is read; the game's maps take a
+// few kilobytes.
+inline constexpr size_t TMX_MAX_FILE_BYTES = 8 << 20;
+
 // Parses TMX text: orthogonal maps, layer data as CSV, base64, base64+zlib or base64+gzip, tile
 // sets embedded or in an external .tsx (read through FileUtils relative to mapDir). False, with
 // a log line naming sourceName ("tmx: tmx/1-3.tmx: layer 2 has 79 tiles, expected 80"), on any

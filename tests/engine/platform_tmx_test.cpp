@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -155,12 +156,22 @@ TEST(TmxParse, BadMapsAreRefusedWithOneLineNamingTheFile) {
         R"(<tileset firstgid="1" name="g" tilewidth="90" tileheight="90"><image source="g.png" width="270" height="180"/></tileset>
            <tileset firstgid="5" name="h" tilewidth="90" tileheight="90"><image source="h.png" width="270" height="180"/></tileset>)";
 
+    // Refused before the XML tree is built: far more layers than a map may have, a map padded
+    // with NUL bytes (the XML reader would stop at the first and load it), and a text too long.
+    std::string manyLayers = mapWith(csvOf(80));
+    for (int i = 0; i < 50000; ++i) {
+        manyLayers.insert(manyLayers.size() - 6, R"(<layer width="8" height="10"/>)");
+    }
+
     struct Case {
         const char* name;
         std::string text;
         std::string expected;
     };
     const Case cases[] = {
+        {"markup flood", manyLayers, "more than 131072 tags and attributes"},
+        {"NUL padding", mapWith(csvOf(80)) + std::string(4096, '\0'), "holds a NUL byte at offset "},
+        {"too long", mapWith(csvOf(80)) + std::string(9 << 20, ' '), "more than the 8388608 a map may have"},
         {"not XML", "<map orientation=", "not valid XML"},
         {"no map", "<tileset/>", "no <map> element"},
         {"isometric", replaced(mapWith(csvOf(80)), "orthogonal", "isometric"),
@@ -277,6 +288,19 @@ TEST_F(TmxMapNode, TilesAreSpritesPlacedWithRowZeroAtTheTop) {
     ASSERT_NE(ground, nullptr);
     EXPECT_EQ(ground->getTextureRect(), eng::Rect(11, 11, 8, 8));
     EXPECT_EQ(ground->getPosition(), eng::Vec2(12, 12));
+}
+
+TEST_F(TmxMapNode, AnOversizedMapFileIsRefusedBeforeItIsRead) {
+    platform_test::TempFolder folder;
+    const std::string path = folder.path() + "huge.tmx";
+    platform_test::writeFile(path, readFile(kDir + "map-csv.tmx") + std::string(9 << 20, ' '));
+    LogCapture log;
+    EXPECT_EQ(eng::TMXTiledMap::create(path), nullptr);
+    std::string size = std::to_string(std::filesystem::file_size(path));
+    EXPECT_TRUE(
+        anyLineContains(log, "file: " + path + ": refused: " + size + " bytes, more than the 8388608"))
+        << joined(log);
+    EXPECT_TRUE(anyLineContains(log, "tmx: " + path + ": the map cannot be read")) << joined(log);
 }
 
 TEST_F(TmxMapNode, AMissingFileOrImageGivesNullAndALine) {
