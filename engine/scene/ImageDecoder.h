@@ -13,10 +13,16 @@ struct DecodedImage {
     int height = 0;
 };
 
-// Decodes an image file: PNG through libpng straight into the RGBA bytes, anything else SDL_image
-// reads (JPEG) through an SDL surface. Safe on any thread (it touches no engine object). False,
+// Decodes an image file: PNG through libpng straight into the RGBA bytes, JPEG through SDL_image
+// and an SDL surface. A picture that declares more than 4096 pixels a side is refused before it is
+// decoded, and so is any other format. Safe on any thread (it touches no engine object). False,
 // with a log line naming name, when the file cannot be read or decoded.
 bool decodeImageFile(const std::string& fullPath, DecodedImage& out);
 bool decodeImageData(const uint8_t* data, size_t size, const std::string& name, DecodedImage& out);
+
+// Frees what SDL keeps for the calling thread (the text of its last error). SDL frees it only
+// for threads it started itself, so any other thread that decoded or wrote a picture calls this
+// before it ends.
+void releaseImageThreadState();
 
 } // namespace eng

@@ -38,6 +38,7 @@ bool TexturePreloader::take(const std::string& fullPath, bool& decoded, DecodedI
     auto queued = std::find(m_queue.begin(), m_queue.end(), fullPath);
     if (queued != m_queue.end()) {
         m_queue.erase(queued);
+        m_changed.notify_all();
         return false;
     }
     m_changed.wait(lock, [&] { return m_current != fullPath; });
@@ -51,11 +52,18 @@ bool TexturePreloader::take(const std::string& fullPath, bool& decoded, DecodedI
     return true;
 }
 
+void TexturePreloader::waitUntilIdle() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_queue.empty() && m_current.empty(); });
+}
+
 void TexturePreloader::run() {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (true) {
         m_changed.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
         if (m_stopping) {
+            lock.unlock();
+            releaseImageThreadState();
             return;
         }
         std::string path = std::move(m_queue.front());

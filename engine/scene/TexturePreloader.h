@@ -30,6 +30,8 @@ public:
     // was never queued, or is still waiting in the queue (it is then taken off, and the caller
     // decodes it at once rather than wait for the pictures ahead of it).
     bool take(const std::string& fullPath, bool& decoded, DecodedImage& out);
+    // Blocks until the worker has decoded everything queued (tests that must see it decode).
+    void waitUntilIdle();
 
 private:
     struct Outcome {

@@ -10,6 +10,7 @@
 #include "applayer/SocialReplies.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
+#include "engine/scene/ImageDecoder.h"
 
 namespace {
 
@@ -86,6 +87,9 @@ void OfflineSocialService::run() {
         }
     }
     m_idle.notify_all();
+    lock.unlock();
+    // Writing the picture may have left an SDL error text with this thread.
+    eng::releaseImageThreadState();
 }
 
 void OfflineSocialService::answer(const UserActionRequest& request) {

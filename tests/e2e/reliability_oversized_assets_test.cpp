@@ -1,0 +1,90 @@
+// The real program on assets that claim or hold far more than a game file can: a backdrop whose
+// header declares 65500 x 65500 pixels, and level maps padded with NUL bytes or grown past the
+// size a map may have. Each is refused in one line before it is decoded or read, and the game
+// goes on: the screen without its backdrop, the level with its can't-load page.
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "support/host_process.h"
+#include "support/reliability_assets.h"
+
+namespace {
+
+struct GameRun {
+    hostproc::Result result;
+    rapidjson::Document dump;
+};
+
+// Runs script on the assets with the files given replaced; the script's "dump DUMP" lands in the
+// returned document.
+GameRun runWith(const std::map<std::string, std::optional<std::string>>& replaced, std::string script,
+                const std::vector<std::string>& extra = {}) {
+    hostproc::TempFolder work;
+    reliability::buildAssetFarm(work.file("assets"), replaced);
+    script.replace(script.find("DUMP"), 4, work.file("dump.json"));
+    std::vector<std::string> args = {"--headless", "--assets",        work.file("assets"),
+                                     "--save-dir", work.file("save"), "--app-layer",
+                                     "none",       "--script",        work.write("script.txt", script)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    GameRun run;
+    run.result = hostproc::match3(args);
+    run.dump.Parse(work.read("dump.json").c_str());
+    return run;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string jpegDeclaring(const std::string& file, int width, int height) {
+    std::string bytes = reliability::readAll(std::string(MATCH3_ASSETS) + "/" + file);
+    size_t frame = bytes.find("\xFF\xC0");
+    bytes[frame + 5] = char(height >> 8);
+    bytes[frame + 6] = char(height);
+    bytes[frame + 7] = char(width >> 8);
+    bytes[frame + 8] = char(width);
+    return bytes;
+}
+
+TEST(OversizedAssets, ABackdropDeclaringAHugeSizeIsRefusedAndTheScreenStillOpens) {
+    // The title's play button leads to world selection, whose backdrop this is.
+    GameRun run = runWith({{"bg1.jpg", jpegDeclaring("bg1.jpg", 65500, 65500)}},
+                          "frames 30\ntap 400 500\nwait 1\ndump DUMP\n");
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err.substr(0, 4000);
+    EXPECT_TRUE(
+        contains(run.result.err, "bg1.jpg: refused: it declares 65500x65500 pixels, more than 4096x4096"))
+        << run.result.err.substr(0, 4000);
+    ASSERT_TRUE(run.dump.IsObject());
+    EXPECT_STREQ(run.dump["scene"].GetString(), "BigScene");
+}
+
+TEST(OversizedAssets, AMapPaddedWithNulBytesOrTooLargeIsRefusedBeforeItIsRead) {
+    std::string map = reliability::readAll(std::string(MATCH3_ASSETS) + "/tmx/1-1.tmx");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"padded with NUL bytes", map + std::string(1 << 20, '\0'),
+         "tmx/1-1.tmx: holds a NUL byte at offset"},
+        {"larger than a map may be", map + std::string(9 << 20, ' '),
+         "refused: " + std::to_string(map.size() + (9 << 20)) + " bytes, more than the 8388608 it may have"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameRun run =
+            runWith({{"tmx/1-1.tmx", c.bytes}}, "frames 30\nwait 0.5\ndump DUMP\n", {"--level", "1-1"});
+        ASSERT_EQ(run.result.exitCode, 0) << run.result.err.substr(0, 4000);
+        EXPECT_TRUE(contains(run.result.err, c.line)) << run.result.err.substr(0, 4000);
+        ASSERT_TRUE(run.dump.IsObject() && run.dump["game"].IsObject());
+        EXPECT_TRUE(run.dump["game"]["levelMissing"].GetBool());
+    }
+}
+
+} // namespace
