@@ -34,7 +34,12 @@ bool GameSession::start(RunPlan& plan, SessionBackend backend, std::string& erro
         error = "the app layer could not start (see the log above)";
         return false;
     }
-    return m_recording.begin(plan.options, frame, m_input, error) && m_launch.launch(plan.options, error);
+    if (!m_recording.begin(plan.options, frame, m_input, error)) {
+        // Like any other mistake on the command line.
+        m_startFailureCode = 2;
+        return false;
+    }
+    return m_launch.launch(plan.options, error);
 }
 
 } // namespace host

@@ -45,6 +45,9 @@ public:
     // launches the game. plan.options may gain a seed (a recording needs one). False, with the
     // reason, when something could not start.
     bool start(RunPlan& plan, SessionBackend backend, std::string& error);
+    // The exit code after start() failed: 2 when the command line asked for what cannot be done
+    // (a recording that cannot be written), 1 otherwise.
+    int startFailureCode() const { return m_startFailureCode; }
     // One simulation step has run.
     void stepDone() { m_recording.stepDone(); }
     GameInput& input() { return m_input; }
@@ -54,6 +57,7 @@ private:
     std::unique_ptr<AppLayer> m_appLayer;
     RecordingSession m_recording;
     GameLaunch m_launch;
+    int m_startFailureCode = 1;
 };
 
 } // namespace host

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/base/Log.h"
 #include "engine/core/Touch.h"
 
 namespace host {
@@ -49,6 +50,7 @@ bool Recorder::open(const std::string& path, const RecordingStart& start, std::s
         error = "cannot write the recording " + path + ": " + std::strerror(errno);
         return false;
     }
+    m_path = path;
     writeLine("# match3 " MATCH3_VERSION " recording; replay: match3 --replay FILE (in a window) or");
     writeLine("# match3 --headless --script FILE");
     std::string commandLine = start.commandLine;
@@ -76,6 +78,13 @@ bool Recorder::open(const std::string& path, const RecordingStart& start, std::s
         }
     }
     writeLine("# the session");
+    // The head goes out at once, so that a disk that is full or a device that takes nothing is
+    // found before the game starts.
+    if (!flush()) {
+        error = "cannot write the recording " + path + ": " + m_failure;
+        return false;
+    }
+    m_opened = true;
     return true;
 }
 
@@ -91,9 +100,26 @@ void Recorder::add(std::string line, bool takesFrame) {
 }
 
 void Recorder::writeLine(const std::string& line) {
-    if (m_file) {
-        std::fputs(line.c_str(), m_file);
-        std::fputc('\n', m_file);
+    if (m_file && (std::fputs(line.c_str(), m_file) < 0 || std::fputc('\n', m_file) == EOF)) {
+        fail();
+    }
+}
+
+bool Recorder::flush() {
+    if (m_file && std::fflush(m_file) != 0) {
+        fail();
+    }
+    return m_file != nullptr;
+}
+
+void Recorder::fail() {
+    m_failure = std::strerror(errno);
+    std::fclose(m_file);
+    m_file = nullptr;
+    m_pending.clear();
+    if (m_opened) {
+        eng::log("record: cannot write the recording %s (%s); the session is no longer recorded",
+                 m_path.c_str(), m_failure.c_str());
     }
 }
 
@@ -118,9 +144,7 @@ void Recorder::stepDone() {
     }
     m_pending.clear();
     m_idleSteps = lastTakesStep ? 0 : 1;
-    if (m_file) {
-        std::fflush(m_file);
-    }
+    flush();
 }
 
 void Recorder::close() {
@@ -134,7 +158,14 @@ void Recorder::close() {
     }
     m_pending.clear();
     writeLine("# end of the session");
-    std::fclose(m_file);
+    if (!flush()) {
+        return;
+    }
+    if (std::fclose(m_file) != 0) {
+        m_file = nullptr;
+        eng::log("record: cannot write the recording %s (%s); its end is lost", m_path.c_str(),
+                 std::strerror(errno));
+    }
     m_file = nullptr;
 }
 

@@ -27,7 +27,8 @@ struct RecordingStart {
 // "frames N". Input that arrives between two simulation steps belongs to the step after it; when
 // several inputs share a step, all but the last are written "queue ..." so that the replay hands
 // them to the game in the same frame. Lines are flushed as they are written, so a session that
-// crashes still leaves a file that replays up to the crash.
+// crashes still leaves a file that replays up to the crash. Every write is checked: once one
+// fails (a full disk), the recording stops with one log line and the session goes on.
 class Recorder : public InputObserver {
 public:
     Recorder() = default;
@@ -35,7 +36,8 @@ public:
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    // Creates the file and writes the head. False, with the reason, when it cannot be written.
+    // Creates the file and writes the head through to it. False, with the reason, when it cannot
+    // be written.
     bool open(const std::string& path, const RecordingStart& start, std::string& error);
     // One simulation step (a driver frame) has run.
     void stepDone();
@@ -64,8 +66,16 @@ private:
     void add(std::string line, bool takesFrame);
     void writeLine(const std::string& line);
     void writeIdleFrames();
+    // Hands what is buffered to the file; false once the recording has failed.
+    bool flush();
+    // A write failed: the file is closed and nothing more is recorded.
+    void fail();
 
     std::FILE* m_file = nullptr;
+    std::string m_path;
+    std::string m_failure;
+    // The head was written: a later failure is logged rather than returned.
+    bool m_opened = false;
     std::vector<Pending> m_pending;
     long m_idleSteps = 0;
 };

@@ -220,7 +220,7 @@ int runWindow(const Options& options) {
         backend.audio = eng::SdlAudio::create();
         if (!session.start(plan, std::move(backend), error)) {
             failure = "match3: " + error;
-            code = 1;
+            code = session.startFailureCode();
         } else {
             Replay replay(plan, session.input(), log);
             code = loop(*view, gate, session, replay, failure);

@@ -67,6 +67,7 @@ public:
 
     std::string screenshot(const std::string& path) { return m_screenshot.take(path); }
     GameInput& input() { return m_session.input(); }
+    int startFailureCode() const { return m_session.startFailureCode(); }
 
 private:
     RunPlan& m_plan;
@@ -128,7 +129,7 @@ int runHeadless(const Options& options) {
         std::string error;
         if (!game.start(error)) {
             failure = "match3: " + error;
-            code = 1;
+            code = game.startFailureCode();
         } else if (!plan.hasScript) {
             code = runUntilEnd(game);
         } else {

@@ -2,6 +2,7 @@
 
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Director.h"
+#include "engine/platform/OutputFile.h"
 
 namespace host::driver {
 
@@ -23,8 +24,12 @@ std::string Screenshot::take(const std::string& path) {
     director->setRenderer(m_renderer.get());
     director->drawScene();
     director->setRenderer(frames);
-    return m_renderer->saveScreenshot(path) ? ""
-                                            : "screenshot: cannot write " + path + " (see the log above)";
+    std::string png;
+    if (!m_renderer->encodeScreenshot(png, path)) {
+        return "screenshot: cannot make " + path + " (see the log above)";
+    }
+    std::string reason = eng::writeOutputFile(path, png);
+    return reason.empty() ? "" : "screenshot: cannot write " + path + ": " + reason;
 }
 
 } // namespace host::driver

@@ -6,17 +6,16 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "TextParse.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/View.h"
 #include "engine/scene/Label.h"
@@ -167,23 +166,11 @@ std::string buildStateDump(const DumpExtras& extras, bool pretty) {
 
 std::string writeStateDump(const std::string& path, const DumpExtras& extras) {
     if (path == "-") {
-        std::string line = buildStateDump(extras, false);
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-        return "";
+        std::string reason = eng::writeStandardOutput(buildStateDump(extras, false) + "\n");
+        return reason.empty() ? "" : "dump: cannot write to standard output: " + reason;
     }
-    // Written aside and renamed, so that whoever watches for the file never reads half of it.
-    std::string part = path + ".part";
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out << buildStateDump(extras, true) << '\n';
-    out.close();
-    if (!out || std::rename(part.c_str(), path.c_str()) != 0) {
-        std::string reason = std::strerror(errno);
-        std::remove(part.c_str());
-        return "dump: cannot write " + path + ": " + reason;
-    }
-    return "";
+    std::string reason = eng::writeOutputFile(path, buildStateDump(extras, true) + "\n");
+    return reason.empty() ? "" : "dump: cannot write " + path + ": " + reason;
 }
 
 } // namespace host::driver

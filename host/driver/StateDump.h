@@ -17,8 +17,8 @@ struct DumpExtras {
 // Member names are stable: scripts and tests read them.
 std::string buildStateDump(const DumpExtras& extras, bool pretty);
 
-// Writes the dump to a file (pretty) or, for "-", as one line to stdout. Returns "" or what went
-// wrong ("dump: cannot write ...").
+// Writes the dump to a file (pretty; see writeOutputFile) or, for "-", as one line to stdout.
+// Returns "" or what went wrong ("dump: cannot write ...").
 std::string writeStateDump(const std::string& path, const DumpExtras& extras);
 
 // The class name of the running screen layer: the first child of the running scene; "" when

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/scene/Texture2D.h"
 
 namespace eng {
@@ -676,7 +677,37 @@ Color4B SdlRenderer::pixelAt(int x, int y) const {
     return color;
 }
 
-bool SdlRenderer::saveScreenshot(const std::string& path) {
+namespace {
+
+// An SDL stream that appends whatever is written to it to a string.
+SDL_RWops* stringWriter(std::string& out) {
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream) {
+        return nullptr;
+    }
+    stream->hidden.unknown.data1 = &out;
+    stream->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    stream->size = [](SDL_RWops* self) -> Sint64 {
+        return Sint64(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    stream->seek = [](SDL_RWops* self, Sint64, int) -> Sint64 {
+        return Sint64(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    stream->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return stream;
+}
+
+} // namespace
+
+bool SdlRenderer::encodeScreenshot(std::string& png, const std::string& name) {
     SDL_Surface* picture = m_surface;
     SDL_Surface* read = nullptr;
     if (!picture) {
@@ -684,18 +715,33 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
         read = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         if (!read || SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, read->pixels,
                                           read->pitch) != 0) {
-            log("render: cannot read the frame for %s (%s)", path.c_str(), SDL_GetError());
+            log("render: cannot read the frame for %s (%s)", name.c_str(), SDL_GetError());
             SDL_FreeSurface(read);
             return false;
         }
         picture = read;
     }
-    bool saved = IMG_SavePNG(picture, path.c_str()) == 0;
-    if (!saved) {
-        log("render: cannot write %s (%s)", path.c_str(), IMG_GetError());
+    png.clear();
+    SDL_RWops* stream = stringWriter(png);
+    bool encoded = stream && IMG_SavePNG_RW(picture, stream, 1) == 0;
+    if (!encoded) {
+        log("render: cannot encode %s (%s)", name.c_str(), IMG_GetError());
     }
     SDL_FreeSurface(read);
-    return saved;
+    return encoded;
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& path) {
+    std::string png;
+    if (!encodeScreenshot(png, path)) {
+        return false;
+    }
+    std::string reason = writeOutputFile(path, png);
+    if (!reason.empty()) {
+        log("render: cannot write %s (%s)", path.c_str(), reason.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace eng

@@ -64,7 +64,9 @@ public:
     // the part that changed); false when no frame is waiting.
     bool showPendingFrame();
 
-    // Writes the last frame as a PNG. False with a log line on failure.
+    // The last frame as PNG bytes; name is for the log line when it fails (false).
+    bool encodeScreenshot(std::string& png, const std::string& name);
+    // Writes the last frame as a PNG (see writeOutputFile). False with a log line on failure.
     bool saveScreenshot(const std::string& path);
     // A pixel of the software picture (origin top left); transparent black outside it or in a
     // window.
