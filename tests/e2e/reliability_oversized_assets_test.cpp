@@ -41,20 +41,12 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-std::string jpegDeclaring(const std::string& file, int width, int height) {
-    std::string bytes = reliability::readAll(std::string(MATCH3_ASSETS) + "/" + file);
-    size_t frame = bytes.find("\xFF\xC0");
-    bytes[frame + 5] = char(height >> 8);
-    bytes[frame + 6] = char(height);
-    bytes[frame + 7] = char(width >> 8);
-    bytes[frame + 8] = char(width);
-    return bytes;
-}
-
 TEST(OversizedAssets, ABackdropDeclaringAHugeSizeIsRefusedAndTheScreenStillOpens) {
     // The title's play button leads to world selection, whose backdrop this is.
-    GameRun run = runWith({{"bg1.jpg", jpegDeclaring("bg1.jpg", 65500, 65500)}},
-                          "frames 30\ntap 400 500\nwait 1\ndump DUMP\n");
+    GameRun run = runWith(
+        {{"bg1.jpg", reliability::withJpegSize(reliability::readAll(std::string(MATCH3_ASSETS) + "/bg1.jpg"),
+                                               65500, 65500)}},
+        "frames 30\ntap 400 500\nwait 1\ndump DUMP\n");
     ASSERT_EQ(run.result.exitCode, 0) << run.result.err.substr(0, 4000);
     EXPECT_TRUE(
         contains(run.result.err, "bg1.jpg: refused: it declares 65500x65500 pixels, more than 4096x4096"))

@@ -11,6 +11,7 @@
 #include "engine/scene/ImageDecoder.h"
 #include "engine/scene/TexturePreloader.h"
 #include "support/platform_support.h"
+#include "support/reliability_assets.h"
 
 namespace {
 
@@ -45,13 +46,7 @@ std::string asset(const std::string& name) {
 
 // The game's backdrop with the size in its frame header replaced.
 std::string jpegDeclaring(int width, int height) {
-    std::string bytes = asset("bg2.jpg");
-    size_t frame = bytes.find("\xFF\xC0");
-    bytes[frame + 5] = char(height >> 8);
-    bytes[frame + 6] = char(height);
-    bytes[frame + 7] = char(width >> 8);
-    bytes[frame + 8] = char(width);
-    return bytes;
+    return reliability::withJpegSize(asset("bg2.jpg"), width, height);
 }
 
 bool decode(const std::string& bytes, const std::string& name, eng::DecodedImage& out) {

@@ -45,4 +45,14 @@ inline void buildAssetFarm(const std::string& root,
     }
 }
 
+// A JPEG whose frame header declares width x height instead (its data stays what it was).
+inline std::string withJpegSize(std::string jpeg, int width, int height) {
+    size_t frame = jpeg.find("\xFF\xC0");
+    jpeg[frame + 5] = char(height >> 8);
+    jpeg[frame + 6] = char(height);
+    jpeg[frame + 7] = char(width >> 8);
+    jpeg[frame + 8] = char(width);
+    return jpeg;
+}
+
 } // namespace reliability
