@@ -35,14 +35,15 @@ int get(eng::UserDefault& store, const std::string& key, std::FILE* out, std::FI
     return fail(err, 1, "store: no key \"" + key + "\" in " + store.getPath());
 }
 
-void set(eng::UserDefault& store, const std::string& key, const std::string& type, const std::string& value) {
+// True when the value reached the file.
+bool set(eng::UserDefault& store, const std::string& key, const std::string& type, const std::string& value) {
     if (type == "int") {
-        store.setIntegerForKey(key.c_str(), *parseInt(value));
-    } else if (type == "bool") {
-        store.setBoolForKey(key.c_str(), *parseBool(value));
-    } else {
-        store.setStringForKey(key.c_str(), value);
+        return store.setIntegerForKey(key.c_str(), *parseInt(value));
     }
+    if (type == "bool") {
+        return store.setBoolForKey(key.c_str(), *parseBool(value));
+    }
+    return store.setStringForKey(key.c_str(), value);
 }
 
 // Checks the words before anything is opened, so a typo never touches the store.
@@ -87,10 +88,14 @@ int runStoreCommand(const Options& options, std::FILE* out, std::FILE* err) {
     } else if (verb == "get") {
         code = get(*store, words[1], out, err);
     } else if (verb == "set") {
-        set(*store, words[1], words[2], words[3]);
-    } else {
-        store->reset();
+        if (!set(*store, words[1], words[2], words[3])) {
+            code = fail(err, 1,
+                        "store: cannot save " + words[1] + " to " + path + ": " + store->savingProblem());
+        }
+    } else if (store->reset()) {
         std::fprintf(out, "store: every key removed from %s\n", path.c_str());
+    } else {
+        code = fail(err, 1, "store: cannot reset " + path + ": " + store->savingProblem());
     }
     eng::UserDefault::destroyInstance();
     return code;

@@ -7,7 +7,7 @@ struct Options;
 
 // `match3 store list|get KEY|set KEY int|bool|string VALUE|reset`: reads and edits the save store
 // of --save-dir (or of the per-user folder). Returns the exit code: 0 done, 1 a key that is not
-// there or a store that cannot be opened, 2 bad words.
+// there, a store that cannot be opened or a change that could not be written, 2 bad words.
 int runStoreCommand(const Options& options, std::FILE* out, std::FILE* err);
 
 } // namespace host

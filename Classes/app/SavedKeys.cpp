@@ -1,5 +1,7 @@
 #include "app/SavedKeys.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 
@@ -13,6 +15,14 @@ eng::UserDefault& store() {
 // World 2 needs at least 80 of the 90 stars of world 1; world 3 at least 150 of worlds 1 and 2.
 constexpr int WORLD2_STARS_ABOVE = 79;
 constexpr int WORLD3_STARS_ABOVE = 149;
+constexpr int MOST_STARS = 3;
+
+// A stored number, read as the nearest value in [lowest, highest]; the reader's default (absent,
+// or a text that is no number) passes as it is, since it means "none".
+int storedInRange(const char* key, int defaultValue, int lowest, int highest) {
+    int value = store().getIntegerForKey(key, defaultValue);
+    return value == defaultValue ? value : std::clamp(value, lowest, highest);
+}
 
 struct WonRun {
     int levels = 0;
@@ -56,7 +66,7 @@ void setEffectsOn(bool on) {
 }
 
 int chosenWorld() {
-    return store().getIntegerForKey(CHOSEN_WORLD, -1);
+    return storedInRange(CHOSEN_WORLD, -1, 1, WORLD_COUNT);
 }
 
 void setChosenWorld(int world) {
@@ -64,7 +74,7 @@ void setChosenWorld(int world) {
 }
 
 int chosenLevel() {
-    return store().getIntegerForKey(CHOSEN_LEVEL, -1);
+    return storedInRange(CHOSEN_LEVEL, -1, 1, LEVELS_PER_WORLD);
 }
 
 void setChosenLevel(int level) {
@@ -80,7 +90,7 @@ std::string bestScoreKey(int world, int level) {
 }
 
 int storedStars(int world, int level) {
-    return store().getIntegerForKey(starsKey(world, level).c_str(), -1);
+    return storedInRange(starsKey(world, level).c_str(), -1, -1, MOST_STARS);
 }
 
 void setStoredStars(int world, int level, int stars) {

@@ -2,17 +2,18 @@
 #include <string>
 
 // Every value the game keeps between runs, with its type and the default each reader passes.
-// Keys built from a pattern take the world first and the level second.
+// Keys built from a pattern take the world first and the level second. Numbers read outside their
+// range (a hand-edited or damaged store) read as the nearest value in it.
 namespace savedkeys {
 
-inline constexpr const char* MUSIC_ON = "musicbgopen";           // bool, default true
-inline constexpr const char* EFFECTS_ON = "musicEffOpen";        // bool, default true
-inline constexpr const char* CHOSEN_WORLD = "nowbigLevel";       // int, default -1
-inline constexpr const char* CHOSEN_LEVEL = "nowsmallLevel";     // int, default -1
-inline constexpr const char* STARS_PATTERN = "score%d-%d";       // int (stars 0..3), default -1
-inline constexpr const char* BEST_SCORE_PATTERN = "bestscore%d-%d";  // int, default 0
-inline constexpr const char* EVER_LOGGED_IN = "FaceBookEverLogin";   // bool, read without default
-inline constexpr const char* MESSAGES = "loadMsg";               // string, default ""
+inline constexpr const char* MUSIC_ON = "musicbgopen";              // bool, default true
+inline constexpr const char* EFFECTS_ON = "musicEffOpen";           // bool, default true
+inline constexpr const char* CHOSEN_WORLD = "nowbigLevel";          // int, default -1
+inline constexpr const char* CHOSEN_LEVEL = "nowsmallLevel";        // int, default -1
+inline constexpr const char* STARS_PATTERN = "score%d-%d";          // int (stars 0..3), default -1
+inline constexpr const char* BEST_SCORE_PATTERN = "bestscore%d-%d"; // int, default 0
+inline constexpr const char* EVER_LOGGED_IN = "FaceBookEverLogin";  // bool, read without default
+inline constexpr const char* MESSAGES = "loadMsg";                  // string, default ""
 
 inline constexpr int WORLD_COUNT = 3;
 inline constexpr int LEVELS_PER_WORLD = 30;

@@ -1,180 +1,37 @@
 #include "engine/platform/UserDefault.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SqliteStatement.h"
+#include "engine/platform/StoreFile.h"
+#include "engine/platform/StoreSalvage.h"
 
 namespace eng {
 namespace {
 
-constexpr const char* kDefaultFileName = "UserDefault.sqlite";
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value TEXT NOT NULL)";
+using storefile::Opened;
 
-// One prepared statement; parameters are always bound, never spliced into the SQL text.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) : m_db(db) {
-        if (db && sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
-            m_stmt = nullptr;
-        }
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
+constexpr const char* DEFAULT_FILE_NAME = "UserDefault.sqlite";
+// While writes fail, each later set tries again without holding the game up for long.
+constexpr int RETRY_LOCK_WAIT_MS = 100;
 
-    bool ok() const { return m_stmt != nullptr; }
-    void bind(int index, const std::string& text) {
-        sqlite3_bind_text(m_stmt, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
-    }
-    // SQLITE_ROW, SQLITE_DONE or an error code.
-    int step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_ERROR; }
-    std::string column(int index) const {
-        const unsigned char* text = sqlite3_column_text(m_stmt, index);
-        return text ? std::string(reinterpret_cast<const char*>(text),
-                                  size_t(sqlite3_column_bytes(m_stmt, index)))
-                    : std::string();
-    }
-    std::string error() const { return m_db ? sqlite3_errmsg(m_db) : "no database"; }
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-// SQLite's integrity reports run over several lines; the log wants one short line.
-std::string oneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    constexpr size_t kLimit = 160;
-    if (text.size() > kLimit) {
-        text = text.substr(0, kLimit) + "...";
-    }
-    return text;
+// " with 179 rows saved, 1 lost", for the line that says a file was set aside.
+std::string changes(size_t count) {
+    return std::to_string(count) + (count == 1 ? " change" : " changes");
 }
 
-enum class Opened { Ready, Damaged, Unavailable };
-
-// Corruption and foreign files are damage; a busy, full, read-only or missing disk is not, and
-// must never cost the player the file.
-Opened classify(int code) {
-    int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? Opened::Damaged : Opened::Unavailable;
-}
-
-Opened exec(sqlite3* db, const char* sql, std::string& reason) {
-    char* message = nullptr;
-    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-    if (rc == SQLITE_OK) {
-        return Opened::Ready;
+std::string salvageSummary(const storefile::Salvage& salvage, bool foreign) {
+    if (salvage.rows.empty() && salvage.lost < 0) {
+        return foreign ? "" : "; no row could be read";
     }
-    reason = message ? message : sqlite3_errmsg(db);
-    sqlite3_free(message);
-    return classify(rc);
-}
-
-Opened quickCheck(sqlite3* db, std::string& reason) {
-    Statement check(db, "PRAGMA quick_check");
-    int rc = check.ok() ? check.step() : sqlite3_errcode(db);
-    if (rc != SQLITE_ROW) {
-        reason = check.error();
-        return classify(rc);
-    }
-    if (check.column(0) != "ok") {
-        reason = oneLine(check.column(0));
-        return Opened::Damaged;
-    }
-    return Opened::Ready;
-}
-
-// A table named kv that lacks our columns belongs to some other program: the file is foreign.
-Opened probeTable(sqlite3* db, std::string& reason) {
-    Statement probe(db, "SELECT key, type, value FROM kv LIMIT 1");
-    int rc = probe.ok() ? probe.step() : sqlite3_errcode(db);
-    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
-        return Opened::Ready;
-    }
-    reason = probe.error();
-    return (rc & 0xff) == SQLITE_ERROR ? Opened::Damaged : classify(rc);
-}
-
-// Opens path and proves it is a usable store: readable, passes the quick check, has (or can
-// create) the kv table with the expected columns. db is set only when Ready.
-Opened openAndCheck(const std::string& path, sqlite3*& db, std::string& reason) {
-    db = nullptr;
-    sqlite3* handle = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        reason = handle ? sqlite3_errmsg(handle) : "out of memory";
-        sqlite3_close(handle);
-        return classify(rc);
-    }
-    // Another process (the store command line) may hold the lock for a moment.
-    sqlite3_busy_timeout(handle, 2000);
-    Opened result = quickCheck(handle, reason);
-    // WAL with full syncs: a set that has returned is on disk even if the process dies next.
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema}) {
-        if (result == Opened::Ready) {
-            result = exec(handle, sql, reason);
-        }
-    }
-    if (result == Opened::Ready) {
-        result = probeTable(handle, reason);
-    }
-    if (result == Opened::Ready) {
-        db = handle;
-    } else {
-        sqlite3_close(handle);
-    }
-    return result;
-}
-
-bool fileExists(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
-}
-
-// "<path>.damaged-20240131-235959", with "-2", "-3"... when that name is taken.
-std::string asideName(const std::string& path) {
-    std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
-    std::string base = path + ".damaged-" + stamp;
-    std::string name = base;
-    for (int n = 2; fileExists(name) || fileExists(name + "-wal"); ++n) {
-        name = base + "-" + std::to_string(n);
-    }
-    return name;
-}
-
-// Moves the store and its WAL companions aside. Returns the new name of the main file.
-bool moveAside(const std::string& path, std::string& newPath, std::string& error) {
-    newPath = asideName(path);
-    if (std::rename(path.c_str(), newPath.c_str()) != 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    for (const char* suffix : {"-wal", "-shm"}) {
-        std::string companion = path + suffix;
-        if (fileExists(companion)) {
-            std::rename(companion.c_str(), (newPath + suffix).c_str());
-        }
-    }
-    return true;
+    std::string lost = salvage.lost < 0 ? "an unknown number" : std::to_string(salvage.lost);
+    return " with " + std::to_string(salvage.rows.size()) + " rows saved, " + lost + " lost";
 }
 
 bool parseInt(const std::string& text, int& out) {
@@ -227,50 +84,174 @@ bool UserDefault::open(const std::string& path) {
     close();
     m_path = path;
     std::string reason;
-    Opened result = openAndCheck(path, m_db, reason);
+    Opened result = storefile::openWritable(path, m_db, reason);
     if (result == Opened::Ready) {
+        m_mode = Mode::Writable;
         return true;
     }
-    if (result == Opened::Damaged && fileExists(path)) {
-        std::string newPath, error;
-        if (moveAside(path, newPath, error)) {
-            log("UserDefault: %s is damaged (%s); moved aside to %s, starting fresh", path.c_str(),
-                reason.c_str(), newPath.c_str());
-            result = openAndCheck(path, m_db, reason);
-            if (result == Opened::Ready) {
-                return true;
-            }
-        } else {
-            log("UserDefault: %s is damaged (%s) and cannot be moved aside (%s)", path.c_str(),
-                reason.c_str(), error.c_str());
-        }
+    if ((result == Opened::Damaged || result == Opened::Foreign) && storefile::fileExists(path)) {
+        return startFresh(result == Opened::Foreign, reason);
     }
-    // The game still runs; settings last until it ends, and the file is left as it is.
-    log("UserDefault: cannot open %s (%s); settings will not be saved", path.c_str(), reason.c_str());
-    std::string ignored;
-    openAndCheck(":memory:", m_db, ignored);
+    std::string readReason;
+    if (storefile::openReadOnly(path, m_db, readReason) == Opened::Ready) {
+        m_mode = Mode::ReadOnly;
+        log("UserDefault: %s cannot be written (%s); its progress is read, new progress is not saved",
+            path.c_str(), reason.c_str());
+        savingFailed(reason);
+        return true;
+    }
+    useMemory(reason);
     return false;
 }
 
-void UserDefault::close() {
-    if (m_db) {
-        sqlite3_close(m_db);
-        m_db = nullptr;
+bool UserDefault::startFresh(bool foreign, const std::string& reason) {
+    const char* what = foreign ? "is not the game's store" : "is damaged";
+    std::string aside, error;
+    if (!storefile::moveAside(m_path, foreign ? Opened::Foreign : Opened::Damaged, aside, error)) {
+        log("UserDefault: %s %s (%s) and cannot be moved aside (%s)", m_path.c_str(), what, reason.c_str(),
+            error.c_str());
+        aside = m_path;
     }
+    // Whatever still reads is carried over, into the fresh file or at least into this session.
+    storefile::Salvage salvage = storefile::salvageRows(aside);
+    for (storefile::Row& row : salvage.rows) {
+        m_unsaved[row.key] = Value{std::move(row.type), std::move(row.value)};
+    }
+    std::string freshReason = "it cannot be moved aside: " + error;
+    if (aside != m_path) {
+        log("UserDefault: %s %s (%s); moved aside to %s, starting fresh%s", m_path.c_str(), what,
+            reason.c_str(), aside.c_str(), salvageSummary(salvage, foreign).c_str());
+        if (storefile::openWritable(m_path, m_db, freshReason) == Opened::Ready) {
+            m_mode = Mode::Writable;
+            writeUnsaved();
+            return true;
+        }
+    }
+    useMemory(freshReason);
+    writeUnsaved();
+    return false;
+}
+
+void UserDefault::useMemory(const std::string& reason) {
+    // The game still runs; settings last until it ends, and the file is left as it is.
+    log("UserDefault: cannot open %s (%s); settings will not be saved", m_path.c_str(), reason.c_str());
+    m_db = storefile::openInMemory();
+    m_mode = Mode::Memory;
+    savingFailed(reason);
+}
+
+void UserDefault::close() {
+    if (m_mode == Mode::Writable) {
+        writeUnsaved();
+    }
+    size_t unsaved = m_unsaved.size() + (m_unsavedReset ? 1 : 0);
+    if (unsaved > 0 && m_mode != Mode::Memory) {
+        log("UserDefault: %s could not be saved to %s (%s)", changes(unsaved).c_str(), m_path.c_str(),
+            m_savingProblem.c_str());
+    }
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    m_mode = Mode::Closed;
+    m_unsaved.clear();
+    m_unsavedReset = false;
+    m_savingProblem.clear();
 }
 
 bool UserDefault::ensureOpen() {
-    if (!m_db) {
-        open(FileUtils::getInstance()->getWritablePath() + kDefaultFileName);
+    if (m_mode == Mode::Closed) {
+        open(FileUtils::getInstance()->getWritablePath() + DEFAULT_FILE_NAME);
     }
     return m_db != nullptr;
+}
+
+void UserDefault::savingFailed(const std::string& reason) {
+    bool onset = m_savingProblem.empty();
+    m_savingProblem = reason.empty() ? "unknown error" : reason;
+    if (onset && m_listener) {
+        m_listener(m_savingProblem);
+    }
+}
+
+bool UserDefault::writeUnsaved() {
+    if (m_unsaved.empty() && !m_unsavedReset) {
+        return true;
+    }
+    if (!m_db || (m_mode != Mode::Writable && m_mode != Mode::Memory)) {
+        return false;
+    }
+    std::string error;
+    auto run = [this, &error](SqliteStatement& statement) {
+        if (error.empty() && statement.step() != SQLITE_DONE) {
+            error = statement.error();
+        }
+        statement.reset();
+    };
+    // One transaction: the changes kept from failed sets reach the file together with this one.
+    SqliteStatement begin(m_db, "BEGIN IMMEDIATE");
+    run(begin);
+    if (m_unsavedReset) {
+        SqliteStatement clear(m_db, "DELETE FROM kv");
+        run(clear);
+    }
+    SqliteStatement upsert(m_db,
+                           "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
+                           "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+    SqliteStatement remove(m_db, "DELETE FROM kv WHERE key = ?1");
+    for (const auto& [key, value] : m_unsaved) {
+        if (value) {
+            upsert.bind(1, key);
+            upsert.bind(2, value->type);
+            upsert.bind(3, value->value);
+            run(upsert);
+        } else {
+            remove.bind(1, key);
+            run(remove);
+        }
+    }
+    SqliteStatement commit(m_db, "COMMIT");
+    run(commit);
+    if (!error.empty()) {
+        if (!sqlite3_get_autocommit(m_db)) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        bool onset = m_savingProblem.empty();
+        savingFailed(error);
+        if (onset) {
+            log("UserDefault: cannot save to %s (%s); progress is kept for this session and saved with the "
+                "next write that succeeds",
+                m_path.c_str(), error.c_str());
+            sqlite3_busy_timeout(m_db, RETRY_LOCK_WAIT_MS);
+        }
+        return false;
+    }
+    if (!m_savingProblem.empty() && m_mode == Mode::Writable) {
+        log("UserDefault: saving to %s again; %s kept for this session written", m_path.c_str(),
+            changes(m_unsaved.size() + (m_unsavedReset ? 1 : 0)).c_str());
+        m_savingProblem.clear();
+        sqlite3_busy_timeout(m_db, storefile::LOCK_WAIT_MS);
+    }
+    m_unsaved.clear();
+    m_unsavedReset = false;
+    return true;
 }
 
 bool UserDefault::readValue(const char* key, std::string& type, std::string& value) {
     if (!key || !ensureOpen()) {
         return false;
     }
-    Statement select(m_db, "SELECT type, value FROM kv WHERE key = ?1");
+    auto unsaved = m_unsaved.find(key);
+    if (unsaved != m_unsaved.end()) {
+        if (!unsaved->second) {
+            return false;
+        }
+        type = unsaved->second->type;
+        value = unsaved->second->value;
+        return true;
+    }
+    if (m_unsavedReset) {
+        return false;
+    }
+    SqliteStatement select(m_db, "SELECT type, value FROM kv WHERE key = ?1");
     select.bind(1, key);
     int rc = select.step();
     if (rc == SQLITE_ROW) {
@@ -284,23 +265,14 @@ bool UserDefault::readValue(const char* key, std::string& type, std::string& val
     return false;
 }
 
-void UserDefault::writeValue(const char* key, const char* type, const std::string& value) {
+bool UserDefault::change(const char* key, std::optional<Value> value) {
     if (!key) {
         log("UserDefault: set without a key ignored");
-        return;
+        return false;
     }
-    if (!ensureOpen()) {
-        return;
-    }
-    // Outside an explicit transaction each statement commits on its own.
-    Statement upsert(m_db, "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
-                           "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
-    upsert.bind(1, key);
-    upsert.bind(2, type);
-    upsert.bind(3, value);
-    if (upsert.step() != SQLITE_DONE) {
-        log("UserDefault: cannot save %s (%s)", key, upsert.error().c_str());
-    }
+    ensureOpen();
+    m_unsaved[key] = std::move(value);
+    return writeUnsaved() && m_mode == Mode::Writable;
 }
 
 int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
@@ -332,53 +304,53 @@ std::string UserDefault::getStringForKey(const char* key, const std::string& def
     return readValue(key, type, value) ? value : defaultValue;
 }
 
-void UserDefault::setIntegerForKey(const char* key, int value) {
-    writeValue(key, "int", std::to_string(value));
+bool UserDefault::setIntegerForKey(const char* key, int value) {
+    return change(key, Value{"int", std::to_string(value)});
 }
 
-void UserDefault::setBoolForKey(const char* key, bool value) {
-    writeValue(key, "bool", value ? "true" : "false");
+bool UserDefault::setBoolForKey(const char* key, bool value) {
+    return change(key, Value{"bool", value ? "true" : "false"});
 }
 
-void UserDefault::setStringForKey(const char* key, const std::string& value) {
-    writeValue(key, "string", value);
+bool UserDefault::setStringForKey(const char* key, const std::string& value) {
+    return change(key, Value{"string", value});
 }
 
 std::vector<UserDefault::Entry> UserDefault::entries() {
+    std::map<std::string, Entry> byKey;
+    if (ensureOpen() && !m_unsavedReset) {
+        SqliteStatement select(m_db, "SELECT key, type, value FROM kv ORDER BY key");
+        int rc;
+        while ((rc = select.step()) == SQLITE_ROW) {
+            byKey[select.column(0)] = {select.column(0), select.column(1), select.column(2)};
+        }
+        if (rc != SQLITE_DONE) {
+            log("UserDefault: cannot list keys (%s)", select.error().c_str());
+        }
+    }
+    for (const auto& [key, value] : m_unsaved) {
+        if (value) {
+            byKey[key] = {key, value->type, value->value};
+        } else {
+            byKey.erase(key);
+        }
+    }
     std::vector<Entry> result;
-    if (!ensureOpen()) {
-        return result;
-    }
-    Statement select(m_db, "SELECT key, type, value FROM kv ORDER BY key");
-    int rc;
-    while ((rc = select.step()) == SQLITE_ROW) {
-        result.push_back({select.column(0), select.column(1), select.column(2)});
-    }
-    if (rc != SQLITE_DONE) {
-        log("UserDefault: cannot list keys (%s)", select.error().c_str());
+    for (auto& [key, entry] : byKey) {
+        result.push_back(std::move(entry));
     }
     return result;
 }
 
-void UserDefault::removeKey(const char* key) {
-    if (!key || !ensureOpen()) {
-        return;
-    }
-    Statement remove(m_db, "DELETE FROM kv WHERE key = ?1");
-    remove.bind(1, key);
-    if (remove.step() != SQLITE_DONE) {
-        log("UserDefault: cannot remove %s (%s)", key, remove.error().c_str());
-    }
+bool UserDefault::removeKey(const char* key) {
+    return change(key, std::nullopt);
 }
 
-void UserDefault::reset() {
-    if (!ensureOpen()) {
-        return;
-    }
-    Statement clear(m_db, "DELETE FROM kv");
-    if (clear.step() != SQLITE_DONE) {
-        log("UserDefault: cannot reset (%s)", clear.error().c_str());
-    }
+bool UserDefault::reset() {
+    ensureOpen();
+    m_unsaved.clear();
+    m_unsavedReset = true;
+    return writeUnsaved() && m_mode == Mode::Writable;
 }
 
 } // namespace eng

@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -9,18 +11,22 @@ namespace eng {
 
 // The key-value store: typed get-with-default and set for int, bool and string, on SQLite (one
 // table, one row per key, WAL). Every set is its own committed transaction, so nothing is lost
-// when the process dies right after it returns. A damaged or unreadable file is renamed aside
-// with a log line and a fresh store is started. Opens "UserDefault.sqlite" in the writable
-// folder on first use unless open() named another file.
+// when the process dies right after it returns. A set that cannot be written (the file locked by
+// another process, a full disk, a read-only folder) is kept in memory: it reads back for the rest
+// of the session and is written with the next set that succeeds. Opens "UserDefault.sqlite" in
+// the writable folder on first use unless open() named another file.
 class UserDefault {
 public:
     static UserDefault* getInstance();
     static void destroyInstance();
 
-    // Opens (or creates) the store at path; closes any store already open. A damaged file is moved
-    // aside and a fresh store started there (true). False when no store can be made at path: the
-    // values then live in memory until the program ends.
+    // Opens (or creates) the store at path; closes any store already open. A damaged file, or one
+    // whose kv is not the game's table, is moved aside and a fresh store started there with every
+    // row that could still be read. A file that cannot be written is opened read-only: its values
+    // read, new ones kept for the session (savingProblem() says why). False when nothing at path
+    // can be read or made: the values then live in memory until the program ends.
     bool open(const std::string& path);
+    // Writes what is still unsaved if it can, then closes the file.
     void close();
     const std::string& getPath() const { return m_path; }
 
@@ -29,29 +35,58 @@ public:
     // Absent reads as false.
     bool getBoolForKey(const char* key);
     std::string getStringForKey(const char* key, const std::string& defaultValue = "");
-    void setIntegerForKey(const char* key, int value);
-    void setBoolForKey(const char* key, bool value);
-    void setStringForKey(const char* key, const std::string& value);
+    // Each set, remove and reset returns true when it reached the file (with whatever earlier ones
+    // had to keep in memory); false when it is kept in memory only.
+    bool setIntegerForKey(const char* key, int value);
+    bool setBoolForKey(const char* key, bool value);
+    bool setStringForKey(const char* key, const std::string& value);
 
     // Every key with its stored type ("int", "bool", "string") and value as text, sorted by key.
     struct Entry {
         std::string key, type, value;
     };
     std::vector<Entry> entries();
-    void removeKey(const char* key);
+    bool removeKey(const char* key);
     // Removes every key.
-    void reset();
+    bool reset();
+
+    // Why values set now do not reach the file ("database is locked", ...); empty while they do.
+    const std::string& savingProblem() const { return m_savingProblem; }
+    // Called, on the thread that uses the store, each time saving stops working: the file opened
+    // read-only or not at all, or a write that failed after writes that worked.
+    void setSavingProblemListener(std::function<void(const std::string& reason)> listener) {
+        m_listener = std::move(listener);
+    }
 
     ~UserDefault();
 
 private:
+    struct Value {
+        std::string type, value;
+    };
+    // Changes not yet in the file, by key: a value, or none for a removed key.
+    using Unsaved = std::map<std::string, std::optional<Value>>;
+    enum class Mode { Closed, Writable, ReadOnly, Memory };
+
     UserDefault() = default;
     bool ensureOpen();
+    bool startFresh(bool foreign, const std::string& reason);
+    void useMemory(const std::string& reason);
     // The stored type and text of key; false when absent.
     bool readValue(const char* key, std::string& type, std::string& value);
-    void writeValue(const char* key, const char* type, const std::string& value);
+    bool change(const char* key, std::optional<Value> value);
+    // Writes every unsaved change in one transaction; false (and the changes kept) when it fails.
+    bool writeUnsaved();
+    void savingFailed(const std::string& reason);
+
     sqlite3* m_db = nullptr;
+    Mode m_mode = Mode::Closed;
     std::string m_path;
+    Unsaved m_unsaved;
+    // A reset not yet in the file: every key the file holds reads as absent.
+    bool m_unsavedReset = false;
+    std::string m_savingProblem;
+    std::function<void(const std::string&)> m_listener;
 };
 
 } // namespace eng

@@ -186,7 +186,8 @@ TEST_F(UserDefaultTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
         LogCapture log;
         ASSERT_TRUE(store()->open(file));
         std::regex line("UserDefault: " + file + " is damaged \\((.+)\\); moved aside to " + file +
-                        "\\.damaged-\\d{8}-\\d{6}, starting fresh");
+                        "\\.damaged-\\d{8}-\\d{6}, starting fresh(; no row could be read| with \\d+ rows "
+                        "saved, (\\d+|an unknown number) lost)");
         ASSERT_EQ(log.lines().size(), 1u) << joined(log);
         std::string only = log.lines()[0];
         ASSERT_TRUE(std::regex_match(only, line)) << only;
@@ -214,20 +215,215 @@ TEST_F(UserDefaultTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
     }
 }
 
-TEST_F(UserDefaultTest, AFileOfAnotherProgramIsMovedAsideNotUsed) {
-    std::string file = path();
-    {
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE kv(name TEXT, data BLOB)", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(other);
+// Runs SQL on a file as another program would.
+void runSql(const std::string& path, const std::string& sql) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(other);
+}
+
+TEST_F(UserDefaultTest, AFileWhoseKvIsNotTheGamesTableIsSetAsideWithTheRowsItHas) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* reason;
+        bool rowsCarried;
+    };
+    const char* rows = "('score1-1', 'int', '3'), ('musicbgopen', 'bool', 'false')";
+    const Case cases[] = {
+        {"another program's table",
+         "CREATE TABLE kv(name TEXT, data BLOB); INSERT INTO kv VALUES('a', x'01')",
+         "kv has the columns name, data, not key, type, value", false},
+        {"no primary key", "CREATE TABLE kv(key TEXT, type TEXT, value TEXT); INSERT INTO kv VALUES",
+         "kv has no primary key on key", true},
+        {"keyed on another column",
+         "CREATE TABLE kv(key TEXT, type TEXT PRIMARY KEY, value TEXT); INSERT INTO kv VALUES",
+         "kv has no primary key on key", true},
+        {"a column more",
+         "CREATE TABLE kv(key TEXT PRIMARY KEY, type TEXT, value TEXT, note TEXT); "
+         "INSERT INTO kv(key, type, value) VALUES",
+         "kv has the columns key, type, value, note, not key, type, value", true},
+        {"a view",
+         "CREATE TABLE t(key TEXT, type TEXT, value TEXT); CREATE VIEW kv AS SELECT * FROM t; INSERT INTO t "
+         "VALUES",
+         "kv is a view, not a table", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        std::string file = dir.path() + "UserDefault.sqlite";
+        std::string sql = c.sql;
+        runSql(file, sql.back() == 'S' ? sql + rows : sql);
+        LogCapture log;
+        ASSERT_TRUE(store()->open(file));
+        ASSERT_EQ(log.lines().size(), 1u) << joined(log);
+        std::regex line("UserDefault: " + file + " is not the game's store \\(" + c.reason +
+                        "\\); moved aside to " + file + "\\.foreign-\\d{8}-\\d{6}, starting fresh" +
+                        (c.rowsCarried ? " with 2 rows saved, 0 lost" : ""));
+        EXPECT_TRUE(std::regex_match(log.lines()[0], line)) << log.lines()[0];
+        EXPECT_EQ(store()->getIntegerForKey("score1-1", -1), c.rowsCarried ? 3 : -1);
+        EXPECT_EQ(store()->getBoolForKey("musicbgopen", true), !c.rowsCarried);
+        EXPECT_TRUE(store()->setIntegerForKey("nowbigLevel", 1));
+        UserDefault::destroyInstance();
+        ASSERT_TRUE(store()->open(file));
+        EXPECT_EQ(store()->entries().size(), c.rowsCarried ? 3u : 1u);
+        UserDefault::destroyInstance();
     }
+}
+
+// Another connection to the store that holds its write lock until released.
+class WriteLock {
+public:
+    explicit WriteLock(const std::string& path) {
+        sqlite3_open(path.c_str(), &m_db);
+        EXPECT_EQ(sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~WriteLock() { release(); }
+    void release() {
+        if (m_db) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+TEST_F(UserDefaultTest, ChangesThatCannotBeWrittenReadBackAndAreWrittenWithTheNextThatCan) {
+    ASSERT_TRUE(store()->open(path()));
+    ASSERT_TRUE(store()->setIntegerForKey("score1-1", 3));
+    ASSERT_TRUE(store()->setIntegerForKey("score1-2", 2));
+    std::vector<std::string> told;
+    store()->setSavingProblemListener([&told](const std::string& reason) { told.push_back(reason); });
     LogCapture log;
-    ASSERT_TRUE(store()->open(file));
-    EXPECT_TRUE(log.hasPrefix("UserDefault: " + file + " is damaged (no such column")) << joined(log);
-    store()->setIntegerForKey("nowbigLevel", 1);
-    EXPECT_EQ(store()->getIntegerForKey("nowbigLevel", 0), 1);
+    WriteLock lock(path());
+
+    EXPECT_FALSE(store()->setIntegerForKey("nowbigLevel", 2));
+    EXPECT_FALSE(store()->setStringForKey("loadMsg", "kept"));
+    EXPECT_FALSE(store()->removeKey("score1-2"));
+    EXPECT_EQ(store()->getIntegerForKey("nowbigLevel", -1), 2);
+    EXPECT_EQ(store()->getStringForKey("loadMsg", ""), "kept");
+    EXPECT_EQ(store()->getIntegerForKey("score1-2", -1), -1);
+    EXPECT_EQ(store()->entries().size(), 3u);
+    EXPECT_EQ(store()->savingProblem(), "database is locked");
+    EXPECT_EQ(told, std::vector<std::string>{"database is locked"});
+    EXPECT_EQ(platform_test::linesStartingWith(log, "UserDefault: cannot save to " + path() +
+                                                        " (database is locked)")
+                  .size(),
+              1u)
+        << joined(log);
+
+    // A reset that cannot be written empties the session all the same.
+    EXPECT_FALSE(store()->reset());
+    EXPECT_TRUE(store()->entries().empty());
+    EXPECT_FALSE(store()->setIntegerForKey("nowsmallLevel", 4));
+    EXPECT_EQ(store()->getIntegerForKey("score1-1", -1), -1);
+
+    lock.release();
+    EXPECT_TRUE(store()->setIntegerForKey("nowbigLevel", 3));
+    EXPECT_EQ(store()->savingProblem(), "");
+    EXPECT_TRUE(anyLineContains(log, "UserDefault: saving to " + path() + " again")) << joined(log);
+    UserDefault::destroyInstance();
+    ASSERT_TRUE(store()->open(path()));
+    auto entries = store()->entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].key, "nowbigLevel");
+    EXPECT_EQ(entries[0].value, "3");
+    EXPECT_EQ(entries[1].key, "nowsmallLevel");
+    EXPECT_EQ(told.size(), 1u);
+}
+
+TEST_F(UserDefaultTest, ChangesKeptInMemoryAreWrittenWhenTheStoreCloses) {
+    ASSERT_TRUE(store()->open(path()));
+    LogCapture log;
+    {
+        WriteLock lock(path());
+        EXPECT_FALSE(store()->setIntegerForKey("score2-7", 1));
+    }
+    UserDefault::destroyInstance();
+    ASSERT_TRUE(store()->open(path()));
+    EXPECT_EQ(store()->getIntegerForKey("score2-7", -1), 1);
+}
+
+// Where the text of key sits in a store file: in its table row (followed by the row's type) or in
+// the key index (followed by a row id).
+size_t keyInFile(const std::string& bytes, const std::string& key, bool inTable) {
+    for (size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
+        bool wholeKey = at == 0 || !std::isalnum(static_cast<unsigned char>(bytes[at - 1]));
+        if (wholeKey && (bytes.compare(at + key.size(), 3, "int") == 0) == inTable) {
+            return at;
+        }
+    }
+    return std::string::npos;
+}
+
+TEST_F(UserDefaultTest, ADamagedPageCostsTheRowsOnItAndNoOthers) {
+    // Three worlds of play: 180 keys.
+    std::string model = m_dir.path() + "model.sqlite";
+    store()->open(model);
+    for (int world = 1; world <= 3; ++world) {
+        for (int level = 1; level <= 30; ++level) {
+            store()->setIntegerForKey(eng::format("score%d-%d", world, level).c_str(), 3);
+            store()->setIntegerForKey(eng::format("bestscore%d-%d", world, level).c_str(), 900 + level);
+        }
+    }
+    UserDefault::destroyInstance();
+    const std::string healthy = readFile(model);
+    const size_t row = keyInFile(healthy, "score2-15", true);
+    const size_t indexEntry = keyInFile(healthy, "score2-15", false);
+    ASSERT_NE(row, std::string::npos);
+    ASSERT_NE(indexEntry, std::string::npos);
+    const size_t rowPage = row / 4096 * 4096;
+    const size_t indexPage = indexEntry / 4096 * 4096;
+    ASSERT_NE(rowPage, indexPage);
+
+    struct Case {
+        const char* name;
+        size_t flipped;
+        int saved, lost; // -1: some
+    };
+    const Case cases[] = {
+        {"one row's record header", row - 1, 179, 1},
+        {"a page of the key index", indexPage, 180, 0},
+        {"the header of a page of rows", rowPage, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        std::string file = dir.path() + "UserDefault.sqlite";
+        std::string bytes = healthy;
+        bytes[c.flipped] = char(bytes[c.flipped] ^ 0x80);
+        writeFile(file, bytes);
+        LogCapture log;
+        ASSERT_TRUE(store()->open(file));
+        std::smatch counts;
+        ASSERT_EQ(log.lines().size(), 1u) << joined(log);
+        const std::string line = log.lines()[0];
+        ASSERT_TRUE(std::regex_search(line, counts,
+                                      std::regex("starting fresh with (\\d+) rows saved, (\\d+) lost$")))
+            << line;
+        int saved = std::stoi(counts[1]), lost = std::stoi(counts[2]);
+        if (c.saved >= 0) {
+            EXPECT_EQ(saved, c.saved);
+            EXPECT_EQ(lost, c.lost);
+        } else {
+            EXPECT_EQ(saved + lost, 180);
+            EXPECT_GT(saved, 0);
+            EXPECT_GT(lost, 1);
+        }
+        // What was saved is in the fresh file.
+        EXPECT_EQ(store()->entries().size(), size_t(saved));
+        UserDefault::destroyInstance();
+        ASSERT_TRUE(store()->open(file));
+        EXPECT_EQ(store()->entries().size(), size_t(saved));
+        EXPECT_EQ(store()->getIntegerForKey("score3-30", -1), 3);
+        UserDefault::destroyInstance();
+    }
 }
 
 TEST_F(UserDefaultTest, AStoreThatCannotBeCreatedKeepsValuesInMemory) {

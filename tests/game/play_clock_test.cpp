@@ -87,7 +87,7 @@ TEST_F(ClockTest, ALevelWithoutTargetsIsWonAtItsFirstRest) {
     EXPECT_FALSE(screen->isScheduled("updateTime"));
 
     // From an empty board the decision waits for the refill to come to rest.
-    screen = openLevel(9, 2, 60, FULL_GROUND, NO_PROPS);
+    screen = openLevel(3, 2, 60, FULL_GROUND, NO_PROPS);
     ASSERT_NE(screen, nullptr);
     dismissTip();
     EXPECT_FALSE(screen->levelOver);
@@ -145,9 +145,9 @@ TEST_F(ClockTest, TheScoreAndCounterAreDigitRowsOnTheirAnchors) {
 }
 
 TEST_F(ClockTest, ALevelWithoutAWholeNumberTimeIsLostAtTheFirstTick) {
-    writeMap(9, 1, FULL_GROUND, ONE_TARGET);
-    writeFile("tmx/timeset.json", R"({"world9": {"worldItem1": {"time": "ninety"}}})");
-    GameScene* screen = open(9, 1);
+    writeMap(3, 1, FULL_GROUND, ONE_TARGET);
+    writeFile("tmx/timeset.json", R"({"world3": {"worldItem1": {"time": "ninety"}}})");
+    GameScene* screen = open(3, 1);
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(screen->levelMissing);
     EXPECT_EQ(screen->timeLimit, 0);

@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(DisplayTest, TheTopFrameCarriesTheCountersAndTheTimeBar) {
-    GameScene* screen = openLevel(9, 1, 30, FULL_GROUND,
+    GameScene* screen = openLevel(3, 1, 30, FULL_GROUND,
                                   {"9.......", "8.......", "7.......", "........", "........", "........",
                                    "........", "........", "........", "........"});
     ASSERT_NE(screen, nullptr);
@@ -66,7 +66,7 @@ TEST_F(DisplayTest, TheTopFrameCarriesTheCountersAndTheTimeBar) {
 }
 
 TEST_F(DisplayTest, AFullBoardIsOutlinedAlongItsBorderOnly) {
-    GameScene* screen = openLevel(9, 1, 30, FULL_GROUND);
+    GameScene* screen = openLevel(3, 1, 30, FULL_GROUND);
     ASSERT_NE(screen, nullptr);
     std::vector<Piece> pieces = edgePieces(screen);
     std::map<int, int> perZ;
@@ -92,7 +92,7 @@ TEST_F(DisplayTest, AFullBoardIsOutlinedAlongItsBorderOnly) {
 TEST_F(DisplayTest, ASingleCellGetsItsFourCorners) {
     LayerRows base(10, "00000000");
     base[4] = "00010000";
-    GameScene* screen = openLevel(9, 1, 30, base);
+    GameScene* screen = openLevel(3, 1, 30, base);
     ASSERT_NE(screen, nullptr);
     std::vector<Piece> pieces = edgePieces(screen);
     ASSERT_EQ(pieces.size(), 4u);
@@ -112,14 +112,14 @@ TEST_F(DisplayTest, AStoneBendsTheOutlineLikeAHole) {
     withStone[4][3] = '6';
     LayerRows withHole = FULL_GROUND;
     withHole[4][3] = '0';
-    GameScene* screen = openLevel(9, 1, 30, withStone);
+    GameScene* screen = openLevel(3, 1, 30, withStone);
     ASSERT_NE(screen, nullptr);
     std::vector<Piece> stonePieces = edgePieces(screen);
     EXPECT_FALSE(screen->getTileGID(eng::Vec2(3, 4)));
     EXPECT_TRUE(screen->getTileGID(eng::Vec2(2, 4)));
     EXPECT_FALSE(screen->getTileGID(eng::Vec2(-1, 4)));
     EXPECT_FALSE(screen->getTileGID(eng::Vec2(0, 10)));
-    screen = openLevel(9, 1, 30, withHole);
+    screen = openLevel(3, 1, 30, withHole);
     ASSERT_NE(screen, nullptr);
     std::vector<Piece> holePieces = edgePieces(screen);
     ASSERT_EQ(stonePieces.size(), holePieces.size());
@@ -181,7 +181,7 @@ TEST_F(DisplayTest, TheLevelNumberIsCentredUnderItsTitleWithEvenGaps) {
 }
 
 TEST_F(DisplayTest, DigitRowsSitOnePixelApartWithTheirTag) {
-    GameScene* screen = openLevel(9, 1, 30, FULL_GROUND);
+    GameScene* screen = openLevel(3, 1, 30, FULL_GROUND);
     ASSERT_NE(screen, nullptr);
     eng::Node* row = screen->getNodeByNum("star_n%d.png", 150);
     ASSERT_EQ(row->getChildrenCount(), 3u);

@@ -11,7 +11,7 @@ using namespace play_test;
 class PauseTest : public PlayScreenTest {
 protected:
     GameScene* openRunning() {
-        GameScene* screen = openLevel(9, 3, 90, FULL_GROUND, ONE_TARGET);
+        GameScene* screen = openLevel(3, 3, 90, FULL_GROUND, ONE_TARGET);
         EXPECT_NE(screen, nullptr);
         if (screen) {
             setBoard(screen, lineFreeColours());
@@ -103,7 +103,7 @@ TEST_F(PauseTest, RetryStartsTheSameLevelAfresh) {
     GameScene* fresh = findRunningGameScene();
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, screen);
-    EXPECT_EQ(fresh->world, 9);
+    EXPECT_EQ(fresh->world, 3);
     EXPECT_EQ(fresh->level, 3);
     EXPECT_EQ(fresh->timeLeft, 90);
     EXPECT_TRUE(fresh->goalTipShowing);
@@ -126,7 +126,7 @@ TEST_F(PauseTest, MenuLeadsToLevelSelection) {
 }
 
 TEST_F(PauseTest, TheTipWaitsUnderThePausePage) {
-    GameScene* screen = openLevel(9, 3, 90, FULL_GROUND, ONE_TARGET);
+    GameScene* screen = openLevel(3, 3, 90, FULL_GROUND, ONE_TARGET);
     ASSERT_NE(screen, nullptr);
     key(eng::KEY_BACK);
     ASSERT_TRUE(screen->paused);
@@ -159,8 +159,8 @@ TEST_F(PauseTest, BackAfterTheEndOpensThePageAboveTheResult) {
 TEST_F(PauseTest, NextRaisesTheStoredLevelByOne) {
     GameScene* screen = openRunning();
     ASSERT_NE(screen, nullptr);
-    writeMap(9, 4, FULL_GROUND, ONE_TARGET);
-    writeTimeTable({{9, 3, 90}, {9, 4, 70}});
+    writeMap(3, 4, FULL_GROUND, ONE_TARGET);
+    writeTimeTable({{3, 3, 90}, {3, 4, 70}});
     eng::Node* next = eng::Node::create();
     next->setTag(GameScene::TAG_RESULT_NEXT);
     screen->menuCallback(next);

@@ -37,10 +37,10 @@ TEST_F(ResultTest, TheSecondsLeftGiveTheStars) {
         SCOPED_TRACE(c.secondsLeft);
         EXPECT_EQ(GameScene::starsForTimeLeft(c.secondsLeft), c.stars);
         eng::UserDefault::getInstance()->reset();
-        GameScene* screen = finish(9, 1, true, c.secondsLeft);
+        GameScene* screen = finish(3, 1, true, c.secondsLeft);
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->starCount, c.stars);
-        EXPECT_EQ(storedStars(9, 1), c.stars) << "a first win is always saved, even without a star";
+        EXPECT_EQ(storedStars(3, 1), c.stars) << "a first win is always saved, even without a star";
         // The stars drop one after the other, 0.6 s each, the flash on the last one.
         for (int shown = 1; shown <= c.stars; ++shown) {
             EXPECT_EQ(starsOnPage(screen), shown);
@@ -57,26 +57,26 @@ TEST_F(ResultTest, TheSecondsLeftGiveTheStars) {
 }
 
 TEST_F(ResultTest, StarsAreSavedOnlyWhenTheyBeatTheStoredCount) {
-    GameScene* screen = finish(9, 1, true, 25);
+    GameScene* screen = finish(3, 1, true, 25);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(storedStars(9, 1), 3);
-    screen = finish(9, 1, true, 10);
+    EXPECT_EQ(storedStars(3, 1), 3);
+    screen = finish(3, 1, true, 10);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->starCount, 1);
-    EXPECT_EQ(storedStars(9, 1), 3);
+    EXPECT_EQ(storedStars(3, 1), 3);
     seconds(1.0);
     EXPECT_EQ(starsOnPage(screen), 1) << "the page shows this play's stars";
-    screen = finish(9, 2, false, 0);
-    EXPECT_EQ(storedStars(9, 2), -1) << "a loss saves no stars";
+    screen = finish(3, 2, false, 0);
+    EXPECT_EQ(storedStars(3, 2), -1) << "a loss saves no stars";
 }
 
 TEST_F(ResultTest, TheBestScoreIsKeptAfterWinsAndLosses) {
-    finish(9, 1, false, 0, 400);
-    EXPECT_EQ(savedkeys::storedBestScore(9, 1), 400);
-    finish(9, 1, true, 30, 300);
-    EXPECT_EQ(savedkeys::storedBestScore(9, 1), 400);
-    finish(9, 1, true, 30, 900);
-    EXPECT_EQ(savedkeys::storedBestScore(9, 1), 900);
+    finish(3, 1, false, 0, 400);
+    EXPECT_EQ(savedkeys::storedBestScore(3, 1), 400);
+    finish(3, 1, true, 30, 300);
+    EXPECT_EQ(savedkeys::storedBestScore(3, 1), 400);
+    finish(3, 1, true, 30, 900);
+    EXPECT_EQ(savedkeys::storedBestScore(3, 1), 900);
 }
 
 TEST_F(ResultTest, AWinShowsTheFullPageAndTellsTheLeaderboard) {
@@ -103,7 +103,7 @@ TEST_F(ResultTest, AWinShowsTheFullPageAndTellsTheLeaderboard) {
 }
 
 TEST_F(ResultTest, ALossShowsTheFailedPageWithTwoButtons) {
-    GameScene* screen = finish(9, 1, false, 0, 120);
+    GameScene* screen = finish(3, 1, false, 0, 120);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(sentCount("GoogleSbLeader"), 0);
     EXPECT_EQ(played("music/fail.mp3"), 1);
@@ -123,14 +123,14 @@ TEST_F(ResultTest, ALossShowsTheFailedPageWithTwoButtons) {
 }
 
 TEST_F(ResultTest, TheLastLevelOfAWorldOffersNoNext) {
-    GameScene* screen = finish(9, 30, true, 30);
+    GameScene* screen = finish(3, 30, true, 30);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(buttonWithTag(page(screen), 46), nullptr);
     EXPECT_NE(buttonWithTag(page(screen), 47), nullptr);
 }
 
 TEST_F(ResultTest, ASecondCallChangesNothingAndSendsNothing) {
-    GameScene* screen = finish(9, 1, true, 30, 100);
+    GameScene* screen = finish(3, 1, true, 30, 100);
     ASSERT_NE(screen, nullptr);
     const size_t sent = eng::Bridge::getInstance()->sentMessages().size();
     const size_t children = screen->getChildrenCount();
@@ -140,7 +140,7 @@ TEST_F(ResultTest, ASecondCallChangesNothingAndSendsNothing) {
     EXPECT_EQ(eng::Bridge::getInstance()->sentMessages().size(), sent);
     EXPECT_EQ(screen->getChildrenCount(), children);
     EXPECT_EQ(resultPageCount, pages);
-    EXPECT_EQ(savedkeys::storedBestScore(9, 1), 100);
+    EXPECT_EQ(savedkeys::storedBestScore(3, 1), 100);
 }
 
 TEST_F(ResultTest, EarlyLevelsOfTheFirstWorldAskForAnInterstitialOnEverySecondPage) {
@@ -179,7 +179,7 @@ TEST_F(ResultTest, LevelsFourTwelveAndTwentyAskForARatingAfterTheStars) {
     };
     for (Case c : {Case{4, 30, true}, Case{12, 5, true}, Case{20, 15, true}, Case{5, 30, false}}) {
         SCOPED_TRACE(c.level);
-        GameScene* screen = finish(9, c.level, true, c.secondsLeft);
+        GameScene* screen = finish(3, c.level, true, c.secondsLeft);
         ASSERT_NE(screen, nullptr);
         const int stars = GameScene::starsForTimeLeft(c.secondsLeft);
         if (stars > 0) {
@@ -207,16 +207,16 @@ TEST_F(ResultTest, LevelsFourTwelveAndTwentyAskForARatingAfterTheStars) {
         EXPECT_NE(page(screen), nullptr);
     }
     // A loss never asks.
-    GameScene* screen = finish(9, 4, false, 0);
+    GameScene* screen = finish(3, 4, false, 0);
     seconds(1.0);
     EXPECT_EQ(screen->getChildByTag(GameScene::TAG_RATE_PROMPT), nullptr);
 }
 
 TEST_F(ResultTest, ResultButtonsLeadOn) {
-    GameScene* screen = finish(9, 7, true, 30);
+    GameScene* screen = finish(3, 7, true, 30);
     ASSERT_NE(screen, nullptr);
-    writeMap(9, 8, FULL_GROUND, ONE_TARGET);
-    writeTimeTable({{9, 7, 60}, {9, 8, 50}});
+    writeMap(3, 8, FULL_GROUND, ONE_TARGET);
+    writeTimeTable({{3, 7, 60}, {3, 8, 50}});
     buttonWithTag(page(screen), GameScene::TAG_RESULT_NEXT)->activate();
     frames(20);
     GameScene* next = findRunningGameScene();

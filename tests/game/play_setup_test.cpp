@@ -5,6 +5,7 @@
 #include "engine/core/Transition.h"
 #include "engine/scene/TMXTiledMap.h"
 #include "menus/SmallScene.h"
+#include "support/reliability_assets.h"
 
 namespace {
 
@@ -19,12 +20,12 @@ TEST_F(SetupTest, TheMapGivesEveryCellItsProperties) {
                              "........", "........", "........", "........", "........"};
     const LayerRows walls = {"........", "........", "........", "........", "........",
                              "a.......", "b.......", "3.......", "........", "........"};
-    GameScene* screen = openLevel(9, 1, 45, base, props, walls);
+    GameScene* screen = openLevel(3, 1, 45, base, props, walls);
     ASSERT_NE(screen, nullptr);
     GameBox* box = screen->gameBox.get();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->scene, screen);
-    EXPECT_TRUE(logged("biglevel:9,smalllevel:1"));
+    EXPECT_TRUE(logged("biglevel:3,smalllevel:1"));
     EXPECT_TRUE(logged("game start"));
     EXPECT_EQ(screen->timeLimit, 45);
     EXPECT_EQ(screen->timeLeft, 45);
@@ -98,7 +99,7 @@ TEST_F(SetupTest, TheMapGivesEveryCellItsProperties) {
 }
 
 TEST_F(SetupTest, AMapWithOnlyABaseLayerHasNoTargetsAndReadsPiecesFromItsBase) {
-    GameScene* screen = openLevel(9, 1, 45, FULL_GROUND);
+    GameScene* screen = openLevel(3, 1, 45, FULL_GROUND);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->targetTotal, 0);
     EXPECT_EQ(screen->gameBox->bgLayer, screen->baseLayer);
@@ -122,34 +123,37 @@ TEST_F(SetupTest, ALevelThatCannotBeLoadedShowsAWayBackAndSavesNothing) {
         const char* logText;
     };
     const Case cases[] = {
-        {"no map", false, R"({"world9": {"worldItem2": {"time": 30}}})",
-         "map tmx/9-2.tmx is missing or unreadable"},
-        {"broken map", true, R"({"world9": {"worldItem2": {"time": 30}}})",
-         "map tmx/9-2.tmx is missing or unreadable"},
-        {"no level in the table", true, R"({"world9": {"worldItem1": {"time": 30}}})",
+        {"no map", false, R"({"world3": {"worldItem2": {"time": 30}}})",
+         "map tmx/3-2.tmx is missing or unreadable"},
+        {"broken map", true, R"({"world3": {"worldItem2": {"time": 30}}})",
+         "map tmx/3-2.tmx is missing or unreadable"},
+        {"no level in the table", true, R"({"world3": {"worldItem1": {"time": 30}}})",
          "has no object \"worldItem2\""},
         {"no world in the table", true, R"({"world1": {"worldItem2": {"time": 30}}})",
-         "has no object \"world9\""},
-        {"unreadable table", true, R"({"world9": )", "is unreadable"},
+         "has no object \"world3\""},
+        {"unreadable table", true, R"({"world3": )", "is unreadable"},
     };
+    // The shipped assets without the shipped map of the level, so that "no map" means none.
+    reliability::buildAssetFarm(folder + "/shipped", {{"tmx/3-2.tmx", std::nullopt}});
+    eng::FileUtils::getInstance()->setSearchPaths({folder, folder + "/shipped"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove(folder + "/tmx/9-2.tmx");
+        std::filesystem::remove(folder + "/tmx/3-2.tmx");
         if (c.writeMapFile) {
             if (std::string(c.what) == "broken map") {
-                writeFile("tmx/9-2.tmx", "<map width=\"8\"");
+                writeFile("tmx/3-2.tmx", "<map width=\"8\"");
             } else {
-                writeMap(9, 2, FULL_GROUND);
+                writeMap(3, 2, FULL_GROUND);
             }
         }
         writeFile("tmx/timeset.json", c.table);
         logLines.clear();
-        GameScene* screen = open(9, 2);
+        GameScene* screen = open(3, 2);
         ASSERT_NE(screen, nullptr);
         EXPECT_TRUE(screen->levelMissing);
         bool explained = false;
         for (const std::string& line : logLines) {
-            explained = explained || (line.find("level 9-2 cannot be loaded") != std::string::npos &&
+            explained = explained || (line.find("level 3-2 cannot be loaded") != std::string::npos &&
                                       line.find(c.logText) != std::string::npos);
         }
         EXPECT_TRUE(explained);
@@ -176,15 +180,15 @@ TEST_F(SetupTest, ALevelThatCannotBeLoadedShowsAWayBackAndSavesNothing) {
         ASSERT_NE(running, nullptr);
         ASSERT_FALSE(running->getChildren().empty());
         EXPECT_NE(dynamic_cast<SmallScene*>(running->getChildren()[0]), nullptr);
-        EXPECT_EQ(eng::UserDefault::getInstance()->getIntegerForKey("score9-2", -1), -1);
-        EXPECT_EQ(eng::UserDefault::getInstance()->getIntegerForKey("bestscore9-2", -1), -1);
+        EXPECT_EQ(eng::UserDefault::getInstance()->getIntegerForKey("score3-2", -1), -1);
+        EXPECT_EQ(eng::UserDefault::getInstance()->getIntegerForKey("bestscore3-2", -1), -1);
         EXPECT_EQ(sentCount("GoogleSbLeader"), 0);
     }
 }
 
 TEST_F(SetupTest, WithoutAChosenLevelTheApplicationIsAskedToEnd) {
-    writeTimeTable({{9, 1, 30}});
-    writeMap(9, 1, FULL_GROUND);
+    writeTimeTable({{3, 1, 30}});
+    writeMap(3, 1, FULL_GROUND);
     eng::UserDefault::getInstance()->removeKey("nowbigLevel");
     savedkeys::setChosenLevel(1);
     eng::Scene* scene = GameScene::createScene();
@@ -194,11 +198,11 @@ TEST_F(SetupTest, WithoutAChosenLevelTheApplicationIsAskedToEnd) {
 }
 
 TEST_F(SetupTest, InputListenersWaitForTheEnteringTransition) {
-    writeMap(9, 1, FULL_GROUND,
+    writeMap(3, 1, FULL_GROUND,
              {"........", "........", "........", "........", "........", "........", "........", "........",
               "........", "...9...."});
-    writeTimeTable({{9, 1, 30}});
-    savedkeys::setChosenWorld(9);
+    writeTimeTable({{3, 1, 30}});
+    savedkeys::setChosenWorld(3);
     savedkeys::setChosenLevel(1);
     eng::Director::getInstance()->runWithScene(eng::Scene::create());
     frames(1);
@@ -220,7 +224,7 @@ protected:
 };
 
 TEST_F(NarrowFrameTest, ANarrowerFrameShrinksTheBoard) {
-    GameScene* screen = openLevel(9, 1, 30, FULL_GROUND);
+    GameScene* screen = openLevel(3, 1, 30, FULL_GROUND);
     ASSERT_NE(screen, nullptr);
     EXPECT_FLOAT_EQ(screen->scale, 0.75f);
     EXPECT_FLOAT_EQ(screen->levelMap->getScale(), 0.75f);

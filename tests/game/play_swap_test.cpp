@@ -16,7 +16,7 @@ protected:
 };
 
 TEST_F(SwapTest, TheGoalTipBlocksInputUntilTheFirstLiftedTouch) {
-    GameScene* screen = openLevel(9, 1, 300, FULL_GROUND, ONE_TARGET);
+    GameScene* screen = openLevel(3, 1, 300, FULL_GROUND, ONE_TARGET);
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->goalTipShowing);
     EXPECT_NE(screen->getChildByTag(GameScene::TAG_GOAL_TIP), nullptr);
@@ -41,7 +41,7 @@ TEST_F(SwapTest, TheGoalTipBlocksInputUntilTheFirstLiftedTouch) {
 }
 
 TEST_F(SwapTest, DismissingTheTipFillsTheEmptyBoard) {
-    GameScene* screen = openLevel(9, 1, 300, FULL_GROUND, ONE_TARGET);
+    GameScene* screen = openLevel(3, 1, 300, FULL_GROUND, ONE_TARGET);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->gameBox->colourRows(), LayerRows(10, "00000000"));
     seconds(2.0);
@@ -54,7 +54,7 @@ TEST_F(SwapTest, DismissingTheTipFillsTheEmptyBoard) {
 }
 
 TEST_F(SwapTest, ATipTouchThatBeginsWhileItSlidesInStillDismissesIt) {
-    GameScene* screen = openLevel(9, 1, 300, FULL_GROUND, ONE_TARGET);
+    GameScene* screen = openLevel(3, 1, 300, FULL_GROUND, ONE_TARGET);
     ASSERT_NE(screen, nullptr);
     frames(5);
     down(eng::Vec2(400, 640));
@@ -171,7 +171,7 @@ TEST_F(SwapTest, FrozenTilesCanBeNeitherSelectedNorSwappedOnto) {
     LayerRows walls(10, "........");
     walls[8][2] = 'b'; // ice on board cell (2,1)
     walls[9][3] = 'b'; // and on (3,0)
-    GameScene* screen = openLevel(9, 1, 300, FULL_GROUND, ONE_TARGET, walls);
+    GameScene* screen = openLevel(3, 1, 300, FULL_GROUND, ONE_TARGET, walls);
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(screen->gameBox->objectAtXandY(2, 1)->ice);
     // The frozen tile blocks the board's one move; a second one, (7,8) up, keeps it from being
@@ -231,7 +231,7 @@ TEST_F(SwapTest, NothingIsSelectedWhilePausedOrAfterTheEndOrByASecondFinger) {
 TEST_F(SwapTest, ATouchOnAnEmptyCellKeepsTheEarlierSelection) {
     LayerRows base = FULL_GROUND;
     base[0] = "0" + base[0].substr(1); // hole at board (0,9)
-    GameScene* screen = openLevel(9, 1, 300, base, ONE_TARGET);
+    GameScene* screen = openLevel(3, 1, 300, base, ONE_TARGET);
     ASSERT_NE(screen, nullptr);
     LayerRows colours = boardWithOneLine();
     colours[0][0] = '0';

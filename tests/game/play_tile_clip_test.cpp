@@ -18,7 +18,7 @@ protected:
 };
 
 TEST_P(TileClipTest, TilesAppearAtTheBoardsTopEdgeAndNeverOverTheTimeBar) {
-    GameScene* screen = openLevel(9, 1, 60, FULL_GROUND);
+    GameScene* screen = openLevel(3, 1, 60, FULL_GROUND);
     ASSERT_NE(screen, nullptr);
     const eng::Rect* clip = screen->getChildClip(GameScene::TAG_TILE);
     ASSERT_NE(clip, nullptr);
@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(TileClipDrawTest, FallingTilesAreDrawnClippedAndTheFrameWhole) {
-    GameScene* screen = openLevel(9, 1, 60, FULL_GROUND);
+    GameScene* screen = openLevel(3, 1, 60, FULL_GROUND);
     ASSERT_NE(screen, nullptr);
     eng::Director::getInstance()->setRenderer(&recorder);
     dismissTip();

@@ -148,4 +148,39 @@ TEST_F(SavedProgressTest, ALevelOpensWhenTheLevelBeforeItHasAResult) {
     }
 }
 
+TEST_F(SavedProgressTest, StoredNumbersOutsideTheirRangesReadAsTheNearestInRange) {
+    eng::UserDefault* raw = eng::UserDefault::getInstance();
+    struct Case {
+        const char* key;
+        int stored;
+        int (*read)();
+        int expected;
+    };
+    const Case cases[] = {
+        {"score1-1", 2147483647, [] { return savedkeys::storedStars(1, 1); }, 3},
+        {"score1-1", 4, [] { return savedkeys::storedStars(1, 1); }, 3},
+        {"score1-1", -7, [] { return savedkeys::storedStars(1, 1); }, -1},
+        {"score1-1", -2147483647 - 1, [] { return savedkeys::storedStars(1, 1); }, -1},
+        {"score1-1", 0, [] { return savedkeys::storedStars(1, 1); }, 0},
+        {"nowbigLevel", 9, savedkeys::chosenWorld, 3},
+        {"nowbigLevel", 0, savedkeys::chosenWorld, 1},
+        {"nowbigLevel", -1, savedkeys::chosenWorld, -1}, // none chosen, as when absent
+        {"nowsmallLevel", 31, savedkeys::chosenLevel, 30},
+        {"nowsmallLevel", -40, savedkeys::chosenLevel, 1},
+        {"nowsmallLevel", 12, savedkeys::chosenLevel, 12},
+    };
+    for (const Case& c : cases) {
+        raw->setIntegerForKey(c.key, c.stored);
+        EXPECT_EQ(c.read(), c.expected) << c.key << " = " << c.stored;
+    }
+
+    // A star count no play can make neither overflows the world's total nor keeps a world shut.
+    raw->reset();
+    std::vector<int> stars(30, 3);
+    storeRun(1, stars);
+    raw->setIntegerForKey("score1-1", 2147483647);
+    EXPECT_EQ(savedkeys::worldStarTotal(1), 90);
+    EXPECT_TRUE(savedkeys::isWorldOpen(2));
+}
+
 } // namespace

@@ -206,9 +206,9 @@ protected:
         return rows;
     }
 
-    // Level 9-1 of n seconds running on boardWithOneLine(): tip dismissed, clock started.
+    // Level 3-1 of n seconds running on boardWithOneLine(): tip dismissed, clock started.
     GameScene* openWithOneLine(int seconds, const LayerRows& props = ONE_TARGET) {
-        GameScene* screen = openLevel(9, 1, seconds, FULL_GROUND, props);
+        GameScene* screen = openLevel(3, 1, seconds, FULL_GROUND, props);
         EXPECT_NE(screen, nullptr);
         if (!screen) {
             return nullptr;

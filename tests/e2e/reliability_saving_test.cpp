@@ -1,0 +1,335 @@
+// The real program on a store it cannot write or did not make: locked by another process, a disk
+// that fills, a read-only save folder, a kv table of another shape, one damaged row, absurd values.
+// The player's progress is always shown, a level chosen is the level that opens, the game says
+// that progress is not being saved, and the store commands say when a write failed.
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/host_process.h"
+#include "support/private_mounts.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* STORE_FILE = "UserDefault.sqlite";
+// Title, Play, world 1, then a level of its first page.
+constexpr const char* TO_WORLD_1 = "frames 5\ntap 400 540\nwait 0.3\ntap 236 945\nwait 0.3\n";
+constexpr const char* LEVEL_1 = "tap 145 980\nwait 0.6\ndump -\n";
+constexpr const char* LEVEL_2 = "tap 324 980\nwait 0.6\ndump -\n";
+// The same store schema the game makes.
+constexpr const char* GAME_SCHEMA =
+    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value TEXT NOT NULL)";
+
+std::vector<std::string> playArgs(const std::string& dir) {
+    return {"--headless", "--save-dir", dir, "--seed", "7", "--app-layer", "none", "--script", "-"};
+}
+
+hostproc::Result play(const std::string& dir, const std::string& script) {
+    return hostproc::match3(playArgs(dir), script);
+}
+
+hostproc::Result store(const std::string& dir, std::vector<std::string> words) {
+    words.insert(words.begin(), {"--save-dir", dir, "store"});
+    return hostproc::match3(words);
+}
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// The screen, world and level of a run's last dump ("" and 0 when there is none).
+struct Where {
+    std::string scene;
+    int world = 0;
+    int level = 0;
+};
+
+Where lastDump(const hostproc::Result& run) {
+    std::string line = run.out.substr(0, run.out.find_last_not_of('\n') + 1);
+    line = line.substr(line.find_last_of('\n') + 1);
+    rapidjson::Document dump;
+    dump.Parse(line.c_str());
+    Where where;
+    if (!dump.IsObject()) {
+        return where;
+    }
+    if (dump["scene"].IsString()) {
+        where.scene = dump["scene"].GetString();
+    }
+    if (dump["game"].IsObject()) {
+        where.world = dump["game"]["world"].GetInt();
+        where.level = dump["game"]["level"].GetInt();
+    }
+    return where;
+}
+
+// Runs SQL on a store file outside the game (another program's connection).
+void runSql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// A second connection that holds the store's write lock for as long as it lives.
+class WriteLock {
+public:
+    explicit WriteLock(const std::string& path) {
+        sqlite3_open(path.c_str(), &m_db);
+        m_held = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~WriteLock() {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+    bool held() const { return m_held; }
+
+private:
+    sqlite3* m_db = nullptr;
+    bool m_held = false;
+};
+
+// A store of the player's with level 1 of world 1 won and the music off.
+std::string storeWithProgress(const hostproc::TempFolder& work, const std::string& name) {
+    const std::string dir = work.file(name);
+    EXPECT_EQ(store(dir, {"set", "score1-1", "int", "3"}).exitCode, 0);
+    EXPECT_EQ(store(dir, {"set", "musicbgopen", "bool", "false"}).exitCode, 0);
+    return dir;
+}
+
+TEST(UnsavedProgress, AStoreLockedByAnotherProcessStillOpensTheChosenLevel) {
+    hostproc::TempFolder work;
+    const std::string dir = storeWithProgress(work, "locked");
+    WriteLock lock(dir + "/" + STORE_FILE);
+    ASSERT_TRUE(lock.held());
+
+    hostproc::Result run = play(dir, std::string(TO_WORLD_1) + LEVEL_2);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    Where where = lastDump(run);
+    EXPECT_EQ(where.scene, "GameScene") << run.err;
+    EXPECT_EQ(where.world, 1);
+    EXPECT_EQ(where.level, 2);
+    EXPECT_EQ(run.err.find("no level chosen"), std::string::npos) << run.err;
+    // Said once, with the reason, however many sets failed.
+    EXPECT_EQ(count(run.err, "UserDefault: cannot save"), 1u) << run.err;
+    EXPECT_NE(run.err.find("database is locked"), std::string::npos) << run.err;
+
+    hostproc::Result set = store(dir, {"set", "score1-2", "int", "1"});
+    EXPECT_EQ(set.exitCode, 1) << set.out;
+    EXPECT_NE(set.err.find("database is locked"), std::string::npos) << set.err;
+    hostproc::Result reset = store(dir, {"reset"});
+    EXPECT_EQ(reset.exitCode, 1) << reset.out;
+    EXPECT_EQ(reset.out.find("every key removed"), std::string::npos) << reset.out;
+    EXPECT_NE(reset.err.find("database is locked"), std::string::npos) << reset.err;
+}
+
+TEST(UnsavedProgress, AKvTableOfAnotherShapeIsSetAsideAndItsRowsCarried) {
+    struct Case {
+        const char* name;
+        const char* schema;
+        const char* insert;
+        bool rowsCarried;
+    };
+    const Case cases[] = {
+        {"no primary key", "CREATE TABLE kv(key TEXT, type TEXT, value TEXT)",
+         "INSERT INTO kv VALUES('score1-1', 'int', '3')", true},
+        {"a view",
+         "CREATE TABLE progress(key TEXT, type TEXT, value TEXT); CREATE VIEW kv AS SELECT * FROM progress",
+         "INSERT INTO progress VALUES('score1-1', 'int', '3')", true},
+        {"other columns", "CREATE TABLE kv(name TEXT, data BLOB)", "INSERT INTO kv VALUES('score1-1', x'03')",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostproc::TempFolder work;
+        const std::string file = work.file(STORE_FILE);
+        runSql(file, std::string(c.schema) + "; " + c.insert);
+
+        hostproc::Result run = play(work.path(), std::string(TO_WORLD_1) + LEVEL_2);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find("UserDefault: " + file + " is not the game's store"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("UserDefault: cannot save"), std::string::npos) << run.err;
+        // Level 2 opens only when level 1's stars came across.
+        EXPECT_EQ(lastDump(run).scene, c.rowsCarried ? "GameScene" : "SmallScene") << run.err;
+        size_t aside = 0;
+        for (const auto& entry : fs::directory_iterator(work.path())) {
+            aside += entry.path().filename().string().find(".foreign-") != std::string::npos;
+        }
+        EXPECT_GE(aside, 1u);
+        EXPECT_EQ(store(work.path(), {"get", "nowbigLevel"}).out, "1\n");
+    }
+}
+
+TEST(UnsavedProgress, ADiskThatFillsDuringTheSessionLosesNoChoiceAndTheStoreCommandsSaySo) {
+    hostproc::TempFolder work;
+    const std::string source = storeWithProgress(work, "source");
+    const std::string dir = work.file("disk");
+    fs::create_directories(dir);
+    // The store's shared-memory file is in place, so the store opens; the first write finds no room.
+    privatemounts::Outcome outcome = privatemounts::run(
+        [&] {
+            std::string error = privatemounts::mountSmallDisk(dir, 256);
+            if (error.empty()) {
+                fs::copy_file(source + "/" + STORE_FILE, dir + "/" + STORE_FILE);
+                std::ofstream(dir + "/" + STORE_FILE + "-shm", std::ios::binary) << std::string(32768, '\0');
+                std::ofstream(dir + "/" + STORE_FILE + "-wal", std::ios::binary);
+                error = privatemounts::fillDisk(dir);
+            }
+            return error;
+        },
+        {{playArgs(dir), std::string(TO_WORLD_1) + LEVEL_2},
+         {{"--save-dir", dir, "store", "set", "score1-2", "int", "1"}, ""},
+         {{"--save-dir", dir, "store", "list"}, ""}});
+    if (outcome.unavailable()) {
+        GTEST_SKIP() << outcome.notRun;
+    }
+    ASSERT_EQ(outcome.notRun, "");
+    ASSERT_EQ(outcome.runs.size(), 3u);
+    const hostproc::Result& run = outcome.runs[0];
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    Where where = lastDump(run);
+    EXPECT_EQ(where.scene, "GameScene") << run.err;
+    EXPECT_EQ(where.level, 2);
+    EXPECT_EQ(count(run.err, "UserDefault: cannot save"), 1u) << run.err;
+    EXPECT_NE(run.err.find("database or disk is full"), std::string::npos) << run.err;
+
+    const hostproc::Result& set = outcome.runs[1];
+    EXPECT_EQ(set.exitCode, 1) << set.err;
+    EXPECT_NE(set.err.find("match3: store: cannot save score1-2"), std::string::npos) << set.err;
+    const hostproc::Result& list = outcome.runs[2];
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out, "musicbgopen\tbool\tfalse\nscore1-1\tint\t3\n");
+}
+
+TEST(UnsavedProgress, AFullDiskOrAReadOnlyFolderStillShowsTheProgress) {
+    struct Case {
+        const char* name;
+        bool readOnly;
+    };
+    for (const Case c : {Case{"full disk", false}, Case{"read-only folder", true}}) {
+        SCOPED_TRACE(c.name);
+        hostproc::TempFolder work;
+        const std::string source = storeWithProgress(work, "source");
+        const std::string dir = work.file("saves");
+        fs::create_directories(dir);
+        privatemounts::Outcome outcome = privatemounts::run(
+            [&] {
+                if (c.readOnly) {
+                    fs::copy_file(source + "/" + STORE_FILE, dir + "/" + STORE_FILE);
+                    return privatemounts::makeReadOnly(dir);
+                }
+                std::string error = privatemounts::mountSmallDisk(dir, 256);
+                if (error.empty()) {
+                    fs::copy_file(source + "/" + STORE_FILE, dir + "/" + STORE_FILE);
+                    error = privatemounts::fillDisk(dir);
+                }
+                return error;
+            },
+            {{{"--save-dir", dir, "store", "list"}, ""},
+             {playArgs(dir), std::string(TO_WORLD_1) + LEVEL_2},
+             {{"--save-dir", dir, "store", "set", "score1-2", "int", "1"}, ""},
+             {{"--save-dir", dir, "store", "reset"}, ""},
+             {{"--save-dir", dir, "store", "get", "score1-1"}, ""}});
+        if (outcome.unavailable()) {
+            GTEST_SKIP() << outcome.notRun;
+        }
+        ASSERT_EQ(outcome.notRun, "");
+        ASSERT_EQ(outcome.runs.size(), 5u);
+        const hostproc::Result& list = outcome.runs[0];
+        EXPECT_EQ(list.exitCode, 0) << list.err;
+        EXPECT_EQ(list.out, "musicbgopen\tbool\tfalse\nscore1-1\tint\t3\n");
+
+        const hostproc::Result& run = outcome.runs[1];
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        Where where = lastDump(run);
+        EXPECT_EQ(where.scene, "GameScene") << run.err;
+        EXPECT_EQ(where.level, 2);
+        EXPECT_NE(run.err.find("cannot be written"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("UserDefault: cannot open"), std::string::npos) << run.err;
+
+        const hostproc::Result& set = outcome.runs[2];
+        EXPECT_EQ(set.exitCode, 1) << set.err;
+        EXPECT_NE(set.err.find("match3: store: cannot save score1-2"), std::string::npos) << set.err;
+        const hostproc::Result& reset = outcome.runs[3];
+        EXPECT_EQ(reset.exitCode, 1) << reset.out;
+        EXPECT_EQ(reset.out, "");
+        EXPECT_NE(reset.err.find("match3: store: cannot reset"), std::string::npos) << reset.err;
+        EXPECT_EQ(outcome.runs[4].out, "3\n");
+    }
+}
+
+// A store of 180 keys, as three worlds of play leave it.
+std::string storeOfThreeWorlds(const hostproc::TempFolder& work) {
+    const std::string file = work.file("model.sqlite");
+    std::string sql = std::string("PRAGMA journal_mode=WAL; ") + GAME_SCHEMA + "; BEGIN;";
+    for (int world = 1; world <= 3; ++world) {
+        for (int level = 1; level <= 30; ++level) {
+            std::string suffix = std::to_string(world) + "-" + std::to_string(level);
+            sql += "INSERT INTO kv VALUES('score" + suffix + "', 'int', '3');";
+            sql += "INSERT INTO kv VALUES('bestscore" + suffix + "', 'int', '" + std::to_string(900 + level) +
+                   "');";
+        }
+    }
+    runSql(file, sql + "COMMIT;");
+    return work.read("model.sqlite");
+}
+
+TEST(UnsavedProgress, ADamagedRowCostsThatRowAlone) {
+    hostproc::TempFolder work;
+    std::string bytes = storeOfThreeWorlds(work);
+    // The row of score2-15 in the table (not the index, where no type follows the key): one bit of
+    // its record header flipped.
+    size_t row = bytes.find("score2-15int");
+    while (row != std::string::npos && bytes.compare(row - 4, 4, "best") == 0) {
+        row = bytes.find("score2-15int", row + 1);
+    }
+    ASSERT_NE(row, std::string::npos);
+    bytes[row - 1] = char(bytes[row - 1] ^ 0x80);
+    const std::string dir = work.file("saves");
+    fs::create_directories(dir);
+    work.write("saves/UserDefault.sqlite", bytes);
+
+    hostproc::Result run = play(dir, "frames 5\ndump -\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("is damaged"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("starting fresh with 179 rows saved, 1 lost"), std::string::npos) << run.err;
+    hostproc::Result list = store(dir, {"list"});
+    EXPECT_EQ(count(list.out, "\n"), 179u);
+    EXPECT_EQ(list.out.find("\nscore2-15\t"), std::string::npos);
+    EXPECT_NE(list.out.find("\nbestscore2-15\t"), std::string::npos);
+    EXPECT_NE(list.out.find("score3-30\tint\t3\n"), std::string::npos);
+}
+
+TEST(UnsavedProgress, StoredValuesOutsideTheirRangesAreReadAsTheNearestInRange) {
+    hostproc::TempFolder work;
+    const std::string dir = work.file("saves");
+    // Every level of world 1 won with three stars, the first with an absurd count.
+    std::string script = "store set score1-1 int 2147483647\n";
+    for (int level = 2; level <= 30; ++level) {
+        script += "store set score1-" + std::to_string(level) + " int 3\n";
+    }
+    // World 2 opens with 80 stars of world 1; then a level of world 2.
+    hostproc::Result run =
+        play(dir, script + "frames 5\ntap 400 540\nwait 0.3\ntap 568 700\nwait 0.3\n" + LEVEL_1);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    Where where = lastDump(run);
+    EXPECT_EQ(where.scene, "GameScene") << run.err;
+    EXPECT_EQ(where.world, 2);
+    EXPECT_EQ(where.level, 1);
+}
+
+} // namespace
