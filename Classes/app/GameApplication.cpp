@@ -29,6 +29,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     view->setDesignResolutionSize(design.width, design.height, eng::ResolutionPolicy::SHOW_ALL);
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0f / 60);
+    savingNotice.watch();
     director->runWithScene(MainScene::createScene());
     addAdEvent(SHOW_FULL, "");
     return true;

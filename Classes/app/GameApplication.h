@@ -1,5 +1,6 @@
 #pragma once
 #include "app/PanelRequests.h"
+#include "app/SavingNotice.h"
 #include "bridge/SorvantileUtil.h"
 #include "engine/base/Geometry.h"
 #include "engine/core/Application.h"
@@ -7,7 +8,8 @@
 // The application object: sets up the view and the design resolution, starts the title screen
 // and asks the app layer for a full-screen advertisement once per launch. Its bridge mixin is
 // the first of the process and owns group_1; it also takes the app layer's requests to show the
-// game's own panels (exit prompt, leaderboard, notes).
+// game's own panels (exit prompt, leaderboard, notes), and tells the player when progress is not
+// being saved.
 class GameApplication : public eng::Application, public SorvantileUtil {
 public:
     GameApplication();
@@ -23,4 +25,7 @@ public:
 
     // The app layer's requests to show the game's own panels, heard for the application's life.
     panelrequests::Handlers panelRequests;
+
+private:
+    SavingNotice savingNotice;
 };

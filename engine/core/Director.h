@@ -33,6 +33,8 @@ public:
     void replaceScene(Scene* scene);
     // The running scene; a TransitionFade while one runs.
     Scene* getRunningScene() const { return m_runningScene.get(); }
+    // A scene given to replaceScene that has not started running yet.
+    bool hasPendingScene() const { return m_nextScene != nullptr; }
     bool isSendCleanupToScene() const { return true; }
 
     // Asks the program to end; the host stops its loop when it sees this.

@@ -1,9 +1,25 @@
 #pragma once
 #include <sqlite3.h>
 
+#include <cstring>
 #include <string>
 
 namespace eng {
+
+// SQLite's message for the last error on db, with the system's reason where the disk or a file
+// failed ("disk I/O error (No space left on device)").
+inline std::string sqliteError(sqlite3* db) {
+    if (!db) {
+        return "no database";
+    }
+    std::string text = sqlite3_errmsg(db);
+    int primary = sqlite3_errcode(db) & 0xff;
+    int system = sqlite3_system_errno(db);
+    if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL) && system != 0) {
+        text += std::string(" (") + std::strerror(system) + ")";
+    }
+    return text;
+}
 
 // One prepared SQLite statement; parameters are always bound, never spliced into the SQL text.
 class SqliteStatement {
@@ -34,7 +50,7 @@ public:
                                   size_t(sqlite3_column_bytes(m_stmt, index)))
                     : std::string();
     }
-    std::string error() const { return m_db ? sqlite3_errmsg(m_db) : "no database"; }
+    std::string error() const { return sqliteError(m_db); }
 
 private:
     sqlite3* m_db;

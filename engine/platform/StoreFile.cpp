@@ -27,13 +27,11 @@ Opened classify(int code) {
 }
 
 Opened exec(sqlite3* db, const char* sql, std::string& reason) {
-    char* message = nullptr;
-    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         return Opened::Ready;
     }
-    reason = message ? message : sqlite3_errmsg(db);
-    sqlite3_free(message);
+    reason = sqliteError(db);
     return classify(rc);
 }
 
@@ -106,7 +104,7 @@ Opened openChecked(const std::string& name, int flags, bool writable, sqlite3*& 
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
-        reason = handle ? sqlite3_errmsg(handle) : "out of memory";
+        reason = handle ? sqliteError(handle) : "out of memory";
         sqlite3_close(handle);
         return classify(rc);
     }

@@ -18,6 +18,8 @@ namespace eng {
 class UserDefault {
 public:
     static UserDefault* getInstance();
+    // The store if one exists, without creating one (destructors and clean-up paths).
+    static UserDefault* peekInstance();
     static void destroyInstance();
 
     // Opens (or creates) the store at path; closes any store already open. A damaged file, or one

@@ -13,8 +13,11 @@
 
 #include "support/host_process.h"
 #include "support/private_mounts.h"
+#include "support/store_files.h"
 
 namespace fs = std::filesystem;
+using storefiles::runSql;
+using storefiles::WriteLock;
 
 namespace {
 
@@ -48,6 +51,22 @@ size_t count(const std::string& text, const std::string& part) {
     return n;
 }
 
+constexpr const char* NOTE = "Progress is not being saved: ";
+
+// The dumps of a run, one per line.
+std::vector<std::string> dumps(const hostproc::Result& run) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < run.out.size();) {
+        size_t end = run.out.find('\n', at);
+        end = end == std::string::npos ? run.out.size() : end;
+        if (end > at) {
+            lines.push_back(run.out.substr(at, end - at));
+        }
+        at = end + 1;
+    }
+    return lines;
+}
+
 // The screen, world and level of a run's last dump ("" and 0 when there is none).
 struct Where {
     std::string scene;
@@ -56,8 +75,8 @@ struct Where {
 };
 
 Where lastDump(const hostproc::Result& run) {
-    std::string line = run.out.substr(0, run.out.find_last_not_of('\n') + 1);
-    line = line.substr(line.find_last_of('\n') + 1);
+    std::vector<std::string> all = dumps(run);
+    std::string line = all.empty() ? "" : all.back();
     rapidjson::Document dump;
     dump.Parse(line.c_str());
     Where where;
@@ -74,34 +93,6 @@ Where lastDump(const hostproc::Result& run) {
     return where;
 }
 
-// Runs SQL on a store file outside the game (another program's connection).
-void runSql(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
-// A second connection that holds the store's write lock for as long as it lives.
-class WriteLock {
-public:
-    explicit WriteLock(const std::string& path) {
-        sqlite3_open(path.c_str(), &m_db);
-        m_held = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~WriteLock() {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(m_db);
-    }
-    bool held() const { return m_held; }
-
-private:
-    sqlite3* m_db = nullptr;
-    bool m_held = false;
-};
-
 // A store of the player's with level 1 of world 1 won and the music off.
 std::string storeWithProgress(const hostproc::TempFolder& work, const std::string& name) {
     const std::string dir = work.file(name);
@@ -116,13 +107,18 @@ TEST(UnsavedProgress, AStoreLockedByAnotherProcessStillOpensTheChosenLevel) {
     WriteLock lock(dir + "/" + STORE_FILE);
     ASSERT_TRUE(lock.held());
 
-    hostproc::Result run = play(dir, std::string(TO_WORLD_1) + LEVEL_2);
+    hostproc::Result run = play(dir, std::string(TO_WORLD_1) + "dump -\n" + LEVEL_2);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     Where where = lastDump(run);
     EXPECT_EQ(where.scene, "GameScene") << run.err;
     EXPECT_EQ(where.world, 1);
     EXPECT_EQ(where.level, 2);
     EXPECT_EQ(run.err.find("no level chosen"), std::string::npos) << run.err;
+    // The player is told on the screen that follows the failed write, and only once.
+    std::vector<std::string> seen = dumps(run);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].find(std::string(NOTE) + "database is locked"), std::string::npos);
+    EXPECT_EQ(seen[1].find(NOTE), std::string::npos);
     // Said once, with the reason, however many sets failed.
     EXPECT_EQ(count(run.err, "UserDefault: cannot save"), 1u) << run.err;
     EXPECT_NE(run.err.find("database is locked"), std::string::npos) << run.err;
@@ -174,101 +170,85 @@ TEST(UnsavedProgress, AKvTableOfAnotherShapeIsSetAsideAndItsRowsCarried) {
     }
 }
 
-TEST(UnsavedProgress, ADiskThatFillsDuringTheSessionLosesNoChoiceAndTheStoreCommandsSaySo) {
-    hostproc::TempFolder work;
-    const std::string source = storeWithProgress(work, "source");
-    const std::string dir = work.file("disk");
-    fs::create_directories(dir);
-    // The store's shared-memory file is in place, so the store opens; the first write finds no room.
-    privatemounts::Outcome outcome = privatemounts::run(
-        [&] {
-            std::string error = privatemounts::mountSmallDisk(dir, 256);
-            if (error.empty()) {
-                fs::copy_file(source + "/" + STORE_FILE, dir + "/" + STORE_FILE);
-                std::ofstream(dir + "/" + STORE_FILE + "-shm", std::ios::binary) << std::string(32768, '\0');
-                std::ofstream(dir + "/" + STORE_FILE + "-wal", std::ios::binary);
-                error = privatemounts::fillDisk(dir);
-            }
-            return error;
-        },
-        {{playArgs(dir), std::string(TO_WORLD_1) + LEVEL_2},
-         {{"--save-dir", dir, "store", "set", "score1-2", "int", "1"}, ""},
-         {{"--save-dir", dir, "store", "list"}, ""}});
-    if (outcome.unavailable()) {
-        GTEST_SKIP() << outcome.notRun;
-    }
-    ASSERT_EQ(outcome.notRun, "");
-    ASSERT_EQ(outcome.runs.size(), 3u);
-    const hostproc::Result& run = outcome.runs[0];
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    Where where = lastDump(run);
-    EXPECT_EQ(where.scene, "GameScene") << run.err;
-    EXPECT_EQ(where.level, 2);
-    EXPECT_EQ(count(run.err, "UserDefault: cannot save"), 1u) << run.err;
-    EXPECT_NE(run.err.find("database or disk is full"), std::string::npos) << run.err;
-
-    const hostproc::Result& set = outcome.runs[1];
-    EXPECT_EQ(set.exitCode, 1) << set.err;
-    EXPECT_NE(set.err.find("match3: store: cannot save score1-2"), std::string::npos) << set.err;
-    const hostproc::Result& list = outcome.runs[2];
-    EXPECT_EQ(list.exitCode, 0) << list.err;
-    EXPECT_EQ(list.out, "musicbgopen\tbool\tfalse\nscore1-1\tint\t3\n");
-}
-
-TEST(UnsavedProgress, AFullDiskOrAReadOnlyFolderStillShowsTheProgress) {
+TEST(UnsavedProgress, AFullDiskOrAReadOnlyFolderLosesNoProgressAndTheStoreCommandsSaySo) {
+    enum class Disk { FillsDuringTheSession, Full, ReadOnly };
     struct Case {
         const char* name;
-        bool readOnly;
+        Disk disk;
+        // The log's line, and the reason the note gives.
+        const char* logged;
+        const char* reason;
     };
-    for (const Case c : {Case{"full disk", false}, Case{"read-only folder", true}}) {
+    const Case cases[] = {
+        {"a disk that fills during the session", Disk::FillsDuringTheSession, "UserDefault: cannot save",
+         "database or disk is full"},
+        {"a full disk", Disk::Full, "cannot be written", ""},
+        {"a read-only folder", Disk::ReadOnly, "cannot be written", ""},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hostproc::TempFolder work;
         const std::string source = storeWithProgress(work, "source");
         const std::string dir = work.file("saves");
         fs::create_directories(dir);
+        auto copyStore = [&] { fs::copy_file(source + "/" + STORE_FILE, dir + "/" + STORE_FILE); };
         privatemounts::Outcome outcome = privatemounts::run(
             [&] {
-                if (c.readOnly) {
-                    fs::copy_file(source + "/" + STORE_FILE, dir + "/" + STORE_FILE);
+                if (c.disk == Disk::ReadOnly) {
+                    copyStore();
                     return privatemounts::makeReadOnly(dir);
                 }
                 std::string error = privatemounts::mountSmallDisk(dir, 256);
                 if (error.empty()) {
-                    fs::copy_file(source + "/" + STORE_FILE, dir + "/" + STORE_FILE);
+                    copyStore();
+                    if (c.disk == Disk::FillsDuringTheSession) {
+                        // The store's shared memory is in place, so it opens; the first write finds no room.
+                        std::ofstream(dir + "/" + STORE_FILE + "-shm", std::ios::binary)
+                            << std::string(32768, '\0');
+                        std::ofstream(dir + "/" + STORE_FILE + "-wal", std::ios::binary);
+                    }
                     error = privatemounts::fillDisk(dir);
                 }
                 return error;
             },
             {{{"--save-dir", dir, "store", "list"}, ""},
-             {playArgs(dir), std::string(TO_WORLD_1) + LEVEL_2},
+             {playArgs(dir), std::string("frames 3\ndump -\n") + TO_WORLD_1 + "dump -\n" + LEVEL_2},
              {{"--save-dir", dir, "store", "set", "score1-2", "int", "1"}, ""},
              {{"--save-dir", dir, "store", "reset"}, ""},
-             {{"--save-dir", dir, "store", "get", "score1-1"}, ""}});
+             {{"--save-dir", dir, "store", "list"}, ""}});
         if (outcome.unavailable()) {
             GTEST_SKIP() << outcome.notRun;
         }
         ASSERT_EQ(outcome.notRun, "");
         ASSERT_EQ(outcome.runs.size(), 5u);
-        const hostproc::Result& list = outcome.runs[0];
-        EXPECT_EQ(list.exitCode, 0) << list.err;
-        EXPECT_EQ(list.out, "musicbgopen\tbool\tfalse\nscore1-1\tint\t3\n");
+        const std::string progress = "musicbgopen\tbool\tfalse\nscore1-1\tint\t3\n";
+        EXPECT_EQ(outcome.runs[0].exitCode, 0) << outcome.runs[0].err;
+        EXPECT_EQ(outcome.runs[0].out, progress);
 
+        // The progress shows (level 2 opens), the chosen level is the one that opens.
         const hostproc::Result& run = outcome.runs[1];
         EXPECT_EQ(run.exitCode, 0) << run.err;
         Where where = lastDump(run);
         EXPECT_EQ(where.scene, "GameScene") << run.err;
         EXPECT_EQ(where.level, 2);
-        EXPECT_NE(run.err.find("cannot be written"), std::string::npos) << run.err;
+        EXPECT_EQ(count(run.err, c.logged), 1u) << run.err;
         EXPECT_EQ(run.err.find("UserDefault: cannot open"), std::string::npos) << run.err;
+        // The note: on the title when the store opened read-only, else after the failed write.
+        std::vector<std::string> seen = dumps(run);
+        ASSERT_EQ(seen.size(), 3u);
+        const std::string& told = c.disk == Disk::FillsDuringTheSession ? seen[1] : seen[0];
+        EXPECT_NE(told.find(std::string(NOTE) + c.reason), std::string::npos);
 
         const hostproc::Result& set = outcome.runs[2];
         EXPECT_EQ(set.exitCode, 1) << set.err;
-        EXPECT_NE(set.err.find("match3: store: cannot save score1-2"), std::string::npos) << set.err;
+        EXPECT_NE(set.err.find("match3: store: cannot save score1-2 to " + dir + "/" + STORE_FILE + ": "),
+                  std::string::npos)
+            << set.err;
         const hostproc::Result& reset = outcome.runs[3];
         EXPECT_EQ(reset.exitCode, 1) << reset.out;
         EXPECT_EQ(reset.out, "");
         EXPECT_NE(reset.err.find("match3: store: cannot reset"), std::string::npos) << reset.err;
-        EXPECT_EQ(outcome.runs[4].out, "3\n");
+        EXPECT_EQ(outcome.runs[4].out, progress);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "support/platform_support.h"
+#include "support/store_files.h"
 
 using eng::UserDefault;
 using platform_test::anyLineContains;
@@ -20,6 +21,8 @@ using platform_test::LogCapture;
 using platform_test::readFile;
 using platform_test::TempFolder;
 using platform_test::writeFile;
+using storefiles::runSql;
+using storefiles::WriteLock;
 
 namespace {
 
@@ -215,16 +218,6 @@ TEST_F(UserDefaultTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
     }
 }
 
-// Runs SQL on a file as another program would.
-void runSql(const std::string& path, const std::string& sql) {
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(other);
-}
-
 TEST_F(UserDefaultTest, AFileWhoseKvIsNotTheGamesTableIsSetAsideWithTheRowsItHas) {
     struct Case {
         const char* name;
@@ -274,26 +267,6 @@ TEST_F(UserDefaultTest, AFileWhoseKvIsNotTheGamesTableIsSetAsideWithTheRowsItHas
     }
 }
 
-// Another connection to the store that holds its write lock until released.
-class WriteLock {
-public:
-    explicit WriteLock(const std::string& path) {
-        sqlite3_open(path.c_str(), &m_db);
-        EXPECT_EQ(sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    ~WriteLock() { release(); }
-    void release() {
-        if (m_db) {
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(m_db);
-            m_db = nullptr;
-        }
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
 TEST_F(UserDefaultTest, ChangesThatCannotBeWrittenReadBackAndAreWrittenWithTheNextThatCan) {
     ASSERT_TRUE(store()->open(path()));
     ASSERT_TRUE(store()->setIntegerForKey("score1-1", 3));
@@ -302,6 +275,7 @@ TEST_F(UserDefaultTest, ChangesThatCannotBeWrittenReadBackAndAreWrittenWithTheNe
     store()->setSavingProblemListener([&told](const std::string& reason) { told.push_back(reason); });
     LogCapture log;
     WriteLock lock(path());
+    ASSERT_TRUE(lock.held());
 
     EXPECT_FALSE(store()->setIntegerForKey("nowbigLevel", 2));
     EXPECT_FALSE(store()->setStringForKey("loadMsg", "kept"));

@@ -1,0 +1,60 @@
+#include "app/SavingNotice.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Transition.h"
+#include "engine/platform/UserDefault.h"
+#include "play/Notice.h"
+
+namespace {
+
+constexpr const char* TIMER_KEY = "savingNotice";
+
+} // namespace
+
+SavingNotice::~SavingNotice() {
+    if (!m_watching) {
+        return;
+    }
+    if (eng::UserDefault* store = eng::UserDefault::peekInstance()) {
+        store->setSavingProblemListener(nullptr);
+    }
+    if (eng::Director* director = eng::Director::peekInstance()) {
+        director->getScheduler()->unschedule(TIMER_KEY, this);
+    }
+}
+
+void SavingNotice::watch() {
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    m_watching = true;
+    store->setSavingProblemListener([this](const std::string& reason) { problemFound(reason); });
+    if (!store->savingProblem().empty()) {
+        problemFound(store->savingProblem());
+    }
+}
+
+std::string SavingNotice::text(const std::string& reason) {
+    return "Progress is not being saved: " + reason;
+}
+
+void SavingNotice::problemFound(const std::string& reason) {
+    if (m_told || !m_reason.empty()) {
+        return;
+    }
+    m_reason = reason;
+    // A write fails mostly just before a screen is replaced: the note goes on the one that follows.
+    eng::Director::getInstance()->getScheduler()->schedule([this](float) { showWhenAScreenRuns(); }, this, 0,
+                                                           TIMER_KEY);
+}
+
+void SavingNotice::showWhenAScreenRuns() {
+    eng::Director* director = eng::Director::getInstance();
+    eng::Scene* running = director->getRunningScene();
+    if (!running || dynamic_cast<eng::TransitionFade*>(running) || director->hasPendingScene()) {
+        return;
+    }
+    eng::Node* screen = running->getChildren().empty() ? running : running->getChildren().front();
+    play::showNotice(screen, text(m_reason));
+    m_told = true;
+    director->getScheduler()->unschedule(TIMER_KEY, this);
+}
