@@ -199,13 +199,15 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             o.subcommand = Subcommand::Store;
         } else if (word == "bot") {
             o.subcommand = Subcommand::Bot;
+        } else if (word == "check") {
+            o.subcommand = Subcommand::Check;
         } else {
             result.error = "unknown command \"" + word + "\" (see --help)";
             return result;
         }
         break;
     }
-    if (o.subcommand == Subcommand::Bot) {
+    if (o.subcommand == Subcommand::Bot || o.subcommand == Subcommand::Check) {
         o.subcommandArgs.assign(args.begin() + static_cast<long>(i) + 1, args.end());
     } else if (o.subcommand == Subcommand::Store) {
         // Global options may also follow the store words, except where a word is the value of
@@ -234,6 +236,7 @@ std::string usageText() {
        match3 --headless --script FILE  run a driver script without a window ("-": stdin)
        match3 store list|get KEY|set KEY int|bool|string VALUE|reset
        match3 bot ...                   play levels automatically
+       match3 check [FILE.tmx...]       check level maps (without files: the game's own levels)
 
 options:
   --assets DIR          the game's assets folder (default: the installed one beside the program,

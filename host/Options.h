@@ -10,7 +10,7 @@ namespace host {
 enum class AppLayerKind { Desktop, Stdio, None };
 
 // A word that is not an option selects a tool instead of the game.
-enum class Subcommand { None, Store, Bot };
+enum class Subcommand { None, Store, Bot, Check };
 
 struct FrameSize {
     int width = 0;
@@ -40,7 +40,7 @@ struct Options {
     bool version = false;
     Subcommand subcommand = Subcommand::None;
     // The words after the subcommand, untouched (global options among them are taken out for
-    // "store"; "bot" gets everything).
+    // "store"; "bot" and "check" get everything).
     std::vector<std::string> subcommandArgs;
     // The arguments as given, each after a blank (shell-quoted where needed), for recordings.
     std::string commandLine;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckCommand.h"
 #include "Options.h"
 #include "StoreCommand.h"
 #include "WindowRun.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
         return host::runStoreCommand(options, stdout, stderr);
     case host::Subcommand::Bot:
         return host::runBotCommand(options, stdout, stderr);
+    case host::Subcommand::Check:
+        return host::runCheckCommand(options, stdout, stderr);
     case host::Subcommand::None:
         break;
     }

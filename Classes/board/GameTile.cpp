@@ -1,4 +1,5 @@
 #include "board/GameTile.h"
+#include "board/LevelPieces.h"
 
 #include <cstdlib>
 #include <utility>
@@ -49,16 +50,16 @@ void GameTile::trade(GameTile* other) {
 
 void GameTile::setProps(int type, int propValue) {
     switch (type) {
-    case 7:
-    case 8:
-    case 9:
+    case piece::TARGET_3:
+    case piece::TARGET_2:
+    case piece::TARGET_1:
         bg = type;
         break;
-    case 10:
+    case piece::WALL:
         wall = true;
         strength = propValue;
         break;
-    case 11:
+    case piece::ICE:
         ice = true;
         strength = propValue;
         break;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "board/LevelPieces.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/ProgressTimer.h"
@@ -33,9 +34,6 @@ constexpr int Z_FIRST_EDGE = 31;
 
 // How far the burst of a popping tile reaches beyond its cell (120-pixel frames on 90-pixel cells).
 constexpr float TILE_POP_OVERHANG = 15;
-
-constexpr int BASE_HOLE = 0;
-constexpr int BASE_STONE = 6;
 
 // Between the digits' cells and the dash's in the level number (each cell has room of its own).
 constexpr float LEVEL_NUMBER_GAP = 2;
@@ -207,7 +205,7 @@ bool GameScene::getTileGID(const eng::Vec2& cell) const {
         return false;
     }
     uint32_t gid = baseLayer->getTileGIDAt(cell);
-    return gid != BASE_HOLE && gid != BASE_STONE;
+    return gid != piece::HOLE && gid != piece::STONE;
 }
 
 void GameScene::addMapEdge() {

@@ -7,6 +7,7 @@
 #include "app/ScreenFit.h"
 #include "board/GameBox.h"
 #include "board/GameTile.h"
+#include "board/LevelPieces.h"
 #include "engine/action/Action.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefVector.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr int MAP_COLUMNS = 8;
 constexpr int MAP_ROWS = 10;
-constexpr int BASE_HOLE = 0;
-constexpr int BASE_STONE = 6;
 constexpr int Z_LEVEL_MAP = 22;
 constexpr int Z_COVER = 50;
 
@@ -167,9 +166,9 @@ bool GameScene::initData() {
             const eng::Vec2 mapCell{float(i), float(j)};
             GameTile* cell = gameBox->objectAtXandY(i, MAP_ROWS - 1 - j);
             uint32_t base = baseLayer->getTileGIDAt(mapCell);
-            if (base == BASE_HOLE) {
+            if (base == piece::HOLE) {
                 cell->onBoard = false;
-            } else if (base == BASE_STONE) {
+            } else if (base == piece::STONE) {
                 cell->wall = true;
                 if (eng::Sprite* tile = baseLayer->getTileAt(mapCell)) {
                     tile->setVisible(false);
@@ -179,7 +178,7 @@ bool GameScene::initData() {
                 int n = int(propsLayer->getTileGIDAt(mapCell));
                 if (n > 0) {
                     cell->setProps(n, 2);
-                    if (n >= 7 && n <= 9) {
+                    if (piece::isTarget(n)) {
                         targetTiles.pushBack(cell);
                         ++targetTotal;
                     }
@@ -190,9 +189,9 @@ bool GameScene::initData() {
                 if (n > 0) {
                     cell->setProps(n, 2);
                     if (coverFrame) {
-                        if (n == 10) {
+                        if (n == piece::WALL) {
                             coverFrame->setRect(eng::Rect(0, 90, 90, 90));
-                        } else if (n == 11) {
+                        } else if (n == piece::ICE) {
                             coverFrame->setRect(eng::Rect(90, 90, 90, 90));
                         }
                     }

@@ -178,7 +178,7 @@ TEST(BrokenAssets, EveryFileTheScreensOpenCanBeBrokenWithoutACrash) {
     const std::set<std::string> opened = filesTheTourOpens(work);
     // The tour shows every screen: their pictures, sheets, maps and the time table.
     for (const char* expected :
-         {"tmx/1-1.tmx", "tmx/timeset.json", "tmx/01.png", "bg1.jpg", "plist/num.plist"}) {
+         {"tmx/1-1.tmx", "tmx/ground.tsx", "tmx/timeset.json", "tmx/01.png", "bg1.jpg", "plist/num.plist"}) {
         ASSERT_TRUE(opened.count(expected)) << expected << " was not opened on the tour";
     }
     // Sounds are not read headless (the null audio backend); their own test breaks them. Every
@@ -229,8 +229,9 @@ TEST(BrokenAssets, EveryFileTheScreensOpenCanBeBrokenWithoutACrash) {
         if (!unseen) {
             EXPECT_NE(run.err.find(run.broken), std::string::npos) << "no log line names the file";
         }
-        // The level's own files: its map, the map's tile pictures and the time table.
+        // The level's own files: its map, the map's tile set files and pictures, the time table.
         const bool levelFile = run.broken == "tmx/1-1.tmx" || run.broken == "tmx/timeset.json" ||
+                               run.broken == "tmx/ground.tsx" || run.broken == "tmx/pieces.tsx" ||
                                run.broken == "tmx/01.png" || run.broken == "tmx/02.png";
         EXPECT_EQ(levelMissing(run), levelFile);
     }

@@ -33,12 +33,11 @@
 #include "play/GameScene.h"
 #include "play/GameSceneState.h"
 #include "support/headless.h"
+#include "support/level_map.h"
 
 namespace play_test {
 
-// One map layer as ten rows of eight characters, top row first: '.' or '0' for tile number 0,
-// '1' to '9' for themselves, 'a' for 10 and 'b' for 11.
-using LayerRows = std::vector<std::string>;
+using levelmap::LayerRows;
 
 inline const LayerRows FULL_GROUND(10, "11111111");
 inline const LayerRows NO_PROPS(10, "........");
@@ -86,42 +85,16 @@ protected:
         out << text;
     }
 
-    static std::string layerXml(const char* name, const LayerRows& rows) {
-        std::string csv;
-        for (size_t r = 0; r < rows.size(); ++r) {
-            for (size_t c = 0; c < rows[r].size(); ++c) {
-                char ch = rows[r][c];
-                int n = ch == '.' ? 0 : ch == 'a' ? 10 : ch == 'b' ? 11 : ch - '0';
-                csv += std::to_string(n);
-                if (r + 1 < rows.size() || c + 1 < rows[r].size()) {
-                    csv += ",";
-                }
-            }
-            csv += "\n";
-        }
-        return std::string("  <layer name=\"") + name + "\" width=\"8\" height=\"10\">\n" +
-               "   <data encoding=\"csv\">\n" + csv + "   </data>\n  </layer>\n";
-    }
-
     // A level map with the shipped tile sets; a layer left empty is not written.
     void writeMap(int world, int level, const LayerRows& base, const LayerRows& props = {},
                   const LayerRows& walls = {}) {
-        std::string xml =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<map version=\"1.5\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"8\" "
-            "height=\"10\" tilewidth=\"90\" tileheight=\"90\" infinite=\"0\">\n" +
-            shippedTilesets();
-        if (!base.empty()) {
-            xml += layerXml("base", base);
+        std::string layers;
+        for (auto [name, rows] : {std::pair{"base", &base}, {"props", &props}, {"wall", &walls}}) {
+            if (!rows->empty()) {
+                layers += levelmap::layerXml(name, *rows);
+            }
         }
-        if (!props.empty()) {
-            xml += layerXml("props", props);
-        }
-        if (!walls.empty()) {
-            xml += layerXml("wall", walls);
-        }
-        xml += "</map>\n";
-        writeFile(eng::format("tmx/%d-%d.tmx", world, level), xml);
+        writeFile(eng::format("tmx/%d-%d.tmx", world, level), levelmap::mapXml(shippedTilesets(), layers));
     }
 
     // The tile-set elements of a shipped map, so fixture maps draw with the real tiles.

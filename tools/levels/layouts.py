@@ -2,7 +2,12 @@
 thick they are, and where ice and wooden walls sit. Rows are listed top first (map row 0).
 
 Shape letters: '.' ground, ' ' hole (only above a column's ground), '#' stone.
+
+A level whose recipe is PAINTED was painted in the Tiled editor: its map in the level folder
+(assets/tmx/W-L.tmx) is the level, and the generator leaves it as it is.
 """
+
+PAINTED = "painted"
 
 SHAPES = {
     "full": ["........"] * 10,

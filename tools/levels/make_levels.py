@@ -1,14 +1,17 @@
-"""Writes the 90 level maps (tmx/W-L.tmx) and the time table (tmx/timeset.json) from layouts.py.
-The times come from tuned_times.json beside this file where it names the level (written by
-`match3 bot --tune`, which plays every level), else from a first estimate of the work a level asks for.
-The output is fully determined by these files: running it again reproduces them byte for byte.
+"""Writes the 90 level maps (tmx/W-L.tmx), the two tile sets they paint with (tmx/ground.tsx,
+tmx/pieces.tsx: every piece named and typed for the Tiled editor) and the time table
+(tmx/timeset.json) from layouts.py. A level whose recipe is PAINTED is a map a designer painted in
+Tiled: it is kept as it is in the level folder, not written. The times come from tuned_times.json
+beside this file where it names the level (written by `match3 bot --tune`, which plays every level),
+else from a first estimate of the work a level asks for. The output is fully determined by these
+files: running it again reproduces them byte for byte.
 Usage: python3 make_levels.py ASSETS_DIR"""
 import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from layouts import DEPTHS, OBSTACLES, PATTERNS, SHAPES, WORLDS  # noqa: E402
+from layouts import DEPTHS, OBSTACLES, PAINTED, PATTERNS, SHAPES, WORLDS  # noqa: E402
 
 COLS, ROWS = 8, 10
 STONE = 6
@@ -65,18 +68,59 @@ def csv(layer):
     return ",\n".join(",".join(str(v) for v in row) for row in layer)
 
 
+# The tile sets: (file, name, image, image width, height, columns, tiles). A tile is (class,
+# name, layer it is painted on, its figures); a tile without a class is not a piece of the game.
+# The map's tile numbers are what the game reads, so the ground set starts at 1 and the pieces at 7.
+TILESETS = [
+    ("ground.tsx", "ground", "01.png", 540, 90, 6, 1, [
+        ("cell", "playable cell, world 1 light", "base", {}),
+        ("cell", "playable cell, world 1 dark", "base", {}),
+        ("cell", "playable cell, world 2 light", "base", {}),
+        ("cell", "playable cell, worlds 2 and 3 dark", "base", {}),
+        ("cell", "playable cell, world 3 light", "base", {}),
+        ("stone", "stone: a cell no tile enters, never breaks", "base", {}),
+    ]),
+    ("pieces.tsx", "pieces", "02.png", 270, 180, 3, 7, [
+        ("target", "target: 3 clears", "props", {"clears": 3}),
+        ("target", "target: 2 clears", "props", {"clears": 2}),
+        ("target", "target: 1 clear", "props", {"clears": 1}),
+        ("wall", "wooden wall: breaks after 2 clears next to it", "wall", {"hits": 2}),
+        ("ice", "ice: its tile cannot be swapped, breaks after 2 clears on it", "wall", {"hits": 2}),
+        (None, None, None, {}),
+    ]),
+]
+
+
+def tsx_text(name, image, width, height, columns, tiles):
+    parts = [
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        '<tileset version="1.10" tiledversion="1.10.2" name="%s" tilewidth="90" tileheight="90" '
+        'tilecount="%d" columns="%d">' % (name, len(tiles), columns),
+        ' <image source="%s" width="%d" height="%d"/>' % (image, width, height),
+    ]
+    for index, (kind, label, layer, figures) in enumerate(tiles):
+        if kind is None:
+            continue
+        parts.append(' <tile id="%d" type="%s">' % (index, kind))
+        parts.append('  <properties>')
+        parts.append('   <property name="piece" value="%s"/>' % label)
+        parts.append('   <property name="layer" value="%s"/>' % layer)
+        for key, value in sorted(figures.items()):
+            parts.append('   <property name="%s" type="int" value="%d"/>' % (key, value))
+        parts.append('  </properties>')
+        parts.append(' </tile>')
+    parts.append('</tileset>')
+    return "\n".join(parts) + "\n"
+
+
 def tmx_text(base, props, wall):
     parts = [
         '<?xml version="1.0" encoding="UTF-8"?>',
         '<map version="1.10" tiledversion="1.10.2" orientation="orthogonal" renderorder="right-down" '
         'width="8" height="10" tilewidth="90" tileheight="90" infinite="0" nextlayerid="4" nextobjectid="1">',
-        ' <tileset firstgid="1" name="ground" tilewidth="90" tileheight="90" tilecount="6" columns="6">',
-        '  <image source="01.png" width="540" height="90"/>',
-        ' </tileset>',
-        ' <tileset firstgid="7" name="pieces" tilewidth="90" tileheight="90" tilecount="6" columns="3">',
-        '  <image source="02.png" width="270" height="180"/>',
-        ' </tileset>',
     ]
+    for file_name, _, _, _, _, _, first, _ in TILESETS:
+        parts.append(' <tileset firstgid="%d" source="%s"/>' % (first, file_name))
     for i, (name, layer) in enumerate((("base", base), ("props", props), ("wall", wall)), start=1):
         parts.append(' <layer id="%d" name="%s" width="8" height="10">' % (i, name))
         parts.append('  <data encoding="csv">')
@@ -120,6 +164,15 @@ def main(assets):
         assert len(recipes) == 30, world
         table["world%d" % world] = {}
         for level, recipe in enumerate(recipes, start=1):
+            if recipe == PAINTED:
+                painted = os.path.join(out_dir, "%d-%d.tmx" % (world, level))
+                if not os.path.exists(painted):
+                    sys.exit("levels: %d-%d is painted, but %s is missing" % (world, level, painted))
+                seconds = tuned.get(world, {}).get(level)
+                if not seconds:
+                    sys.exit("levels: painted level %d-%d has no time in %s" % (world, level, TUNED_TIMES))
+                table["world%d" % world]["worldItem%d" % level] = {"time": seconds}
+                continue
             base, props, wall = build(world, recipe)
             text = tmx_text(base, props, wall)
             key = (csv([[v if v not in (1, 2, 3, 4, 5) else 1 for v in row] for row in base]), csv(props), csv(wall))
@@ -130,10 +183,14 @@ def main(assets):
                 f.write(text)
             seconds = tuned.get(world, {}).get(level) or time_limit(world, base, props, wall)
             table["world%d" % world]["worldItem%d" % level] = {"time": seconds}
+    for file_name, name, image, width, height, columns, _, tiles in TILESETS:
+        with open(os.path.join(out_dir, file_name), "w", newline="\n") as f:
+            f.write(tsx_text(name, image, width, height, columns, tiles))
     with open(os.path.join(out_dir, "timeset.json"), "w", newline="\n") as f:
         json.dump(table, f, indent=2)
         f.write("\n")
-    print("levels: %d maps and tmx/timeset.json" % len(seen))
+    print("levels: %d maps, %d painted maps kept, the tile sets and tmx/timeset.json"
+          % (len(seen), sum(recipe == PAINTED for recipes in WORLDS.values() for recipe in recipes)))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,185 @@
+// `match3 check`: small maps with one kind of fault each get exactly the lines that name it, the
+// game's own levels and a map that Tiled wrote pass, and the exit code says which it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/host_process.h"
+#include "support/level_map.h"
+
+namespace {
+
+using levelmap::LayerRows;
+
+const LayerRows GROUND(10, "11111111");
+const LayerRows NOTHING(10, "........");
+// One target in the middle of the bottom row.
+const LayerRows ONE_TARGET = {"........", "........", "........", "........", "........",
+                              "........", "........", "........", "........", "...9...."};
+
+LayerRows with(LayerRows rows, int column, int row, char tile) {
+    rows[size_t(row)][size_t(column)] = tile;
+    return rows;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        out.push_back(text.substr(start, end - start));
+    }
+    return out;
+}
+
+class LevelCheck : public ::testing::Test {
+protected:
+    // A map in the test's folder painted with the game's tile set files.
+    std::string writeMap(const std::string& name, const std::string& layers, int columns = 8, int rows = 10) {
+        return m_folder.write(name, levelmap::mapXml(tileSets(), layers, columns, rows));
+    }
+    std::string writeLevel(const std::string& name, const LayerRows& base, const LayerRows& props,
+                           const LayerRows& wall) {
+        return writeMap(name, levelmap::layerXml("base", base) + levelmap::layerXml("props", props) +
+                                  levelmap::layerXml("wall", wall));
+    }
+    std::string tileSets() const {
+        return levelmap::tileSetFiles(
+            std::filesystem::relative(std::string(MATCH3_ASSETS) + "/tmx", m_folder.path()).string());
+    }
+    hostproc::Result check(const std::vector<std::string>& files) {
+        std::vector<std::string> args = {"--assets", MATCH3_ASSETS, "check"};
+        args.insert(args.end(), files.begin(), files.end());
+        return hostproc::match3(args);
+    }
+
+    hostproc::TempFolder m_folder;
+};
+
+TEST_F(LevelCheck, EachKindOfFaultGetsOneLineNamingItsCell) {
+    struct Case {
+        const char* what;
+        LayerRows base, props, wall;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"tiles the game does not know",
+         with(GROUND, 7, 0, '9'),
+         with(ONE_TARGET, 1, 1, 'a'),
+         with(NOTHING, 2, 1, '7'),
+         {"cell 7,0: the base layer holds tile 9; it takes ground (1 to 5), a stone (6) or nothing for a "
+          "hole",
+          "cell 1,1: the props layer holds tile 10; it takes targets (7, 8, 9) or nothing",
+          "cell 2,1: the wall layer holds tile 7; it takes a wooden wall (10), ice (11) or nothing"}},
+        {"a hole inside a column (holes at its top and bottom are fine)",
+         with(with(with(GROUND, 0, 3, '.'), 1, 0, '.'), 2, 9, '.'),
+         ONE_TARGET,
+         NOTHING,
+         {"cell 0,3: a hole between cells of its column; holes may only cut a column short at its top or "
+          "its bottom"}},
+        {"pieces off the board",
+         with(with(GROUND, 6, 0, '.'), 5, 5, '6'),
+         with(ONE_TARGET, 6, 0, '9'),
+         with(NOTHING, 5, 5, 'b'),
+         {"cell 6,0: a target on a hole; pieces go on playable cells only",
+          "cell 5,5: ice on a stone; pieces go on playable cells only"}},
+        {"a cell under stones that no fall or slide reaches",
+         with(with(with(GROUND, 2, 8, '6'), 3, 8, '6'), 4, 8, '6'),
+         ONE_TARGET,
+         NOTHING,
+         {"cell 3,9: no tile can reach this cell: tiles fall straight down and slide down past a stone, and "
+          "none of them gets here"}},
+        {"a wooden wall in a corner walled in by stones",
+         with(with(GROUND, 0, 8, '6'), 1, 9, '6'),
+         ONE_TARGET,
+         with(NOTHING, 0, 9, 'a'),
+         {"cell 0,9: this wooden wall can never break: walls break from clears next to them, and no playable "
+          "cell touches it"}},
+        {"no target",
+         GROUND,
+         NOTHING,
+         NOTHING,
+         {"no target: a level is won when its targets are cleared; paint at least one on the props layer"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = writeLevel("broken.tmx", c.base, c.props, c.wall);
+        hostproc::Result r = check({path});
+        std::vector<std::string> expected;
+        for (const std::string& line : c.expected) {
+            expected.push_back(path + ": " + line);
+        }
+        EXPECT_EQ(lines(r.out), expected);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "check: 1 map, " + std::to_string(expected.size()) +
+                             (expected.size() == 1 ? " problem\n" : " problems\n"));
+    }
+}
+
+TEST_F(LevelCheck, MapsTheGameCannotReadAsALevelGetOneLine) {
+    const std::string layers = levelmap::layerXml("base", GROUND) + levelmap::layerXml("props", ONE_TARGET) +
+                               levelmap::layerXml("wall", NOTHING);
+    // The pieces added to the map first: the numbers 1 to 6 would show targets and walls.
+    const std::string folder =
+        std::filesystem::relative(std::string(MATCH3_ASSETS) + "/tmx", m_folder.path());
+    const std::string piecesFirst = " <tileset firstgid=\"1\" source=\"" + folder + "/pieces.tsx\"/>\n" +
+                                    " <tileset firstgid=\"7\" source=\"" + folder + "/ground.tsx\"/>\n";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {m_folder.write("not-xml.tmx", "<map width=\"8\""), "cannot be loaded: not valid XML"},
+        {m_folder.write("no-tile-set.tmx",
+                        levelmap::mapXml(" <tileset firstgid=\"1\" source=\"gone.tsx\"/>\n", layers)),
+         "cannot be loaded: tile set file " + m_folder.file("gone.tsx") + " cannot be read"},
+        {m_folder.file("missing.tmx"), "cannot be loaded: the map cannot be read"},
+        {writeMap("small.tmx",
+                  levelmap::layerXml("base", LayerRows(9, "11111111")) +
+                      levelmap::layerXml("props", LayerRows(9, "9.......")) +
+                      levelmap::layerXml("wall", LayerRows(9, "........")),
+                  8, 9),
+         "the map is 8 x 9 tiles of 90 x 90 pixels; a level is 8 x 10 tiles of 90 x 90"},
+        {m_folder.write("pieces-first.tmx", levelmap::mapXml(piecesFirst, layers)),
+         "tile numbers 1 to 6 must be the ground tile set (ground.tsx) and 7 to 11 the pieces (pieces.tsx, "
+         "the "
+         "picture tmx/02.png): add the ground to the map first, then the pieces"},
+        {writeMap("hidden.tmx", levelmap::layerXml("base", GROUND) +
+                                    levelmap::layerXml("props", ONE_TARGET, false) +
+                                    levelmap::layerXml("wall", NOTHING)),
+         "the visible layers are \"base\", \"wall\" (hidden: \"props\"); the game reads the first three "
+         "visible "
+         "layers as base, props and wall: keep exactly those three visible, in that order"},
+    };
+    for (const auto& [path, message] : cases) {
+        SCOPED_TRACE(path);
+        hostproc::Result r = check({path});
+        ASSERT_EQ(lines(r.out).size(), 1u) << r.out;
+        EXPECT_EQ(r.out.rfind(path + ": " + message, 0), 0u) << r.out;
+        EXPECT_EQ(r.exitCode, 1);
+    }
+}
+
+TEST_F(LevelCheck, AGoodMapPassesAndACopyOfItIsTheSameLevel) {
+    const std::string good = writeLevel("good.tmx", GROUND, ONE_TARGET, NOTHING);
+    hostproc::Result alone = check({good});
+    EXPECT_EQ(alone.out, "");
+    EXPECT_EQ(alone.err, "check: 1 map, 0 problems\n");
+    EXPECT_EQ(alone.exitCode, 0);
+
+    // Another ground picture on a cell is the same level.
+    const std::string copy = writeLevel("copy.tmx", with(GROUND, 4, 4, '2'), ONE_TARGET, NOTHING);
+    hostproc::Result both = check({good, copy});
+    EXPECT_EQ(both.out, copy + ": the same level as " + good + "\n");
+    EXPECT_EQ(both.exitCode, 1);
+}
+
+TEST(LevelCheckGame, EveryShippedLevelAndTheTimeTablePass) {
+    hostproc::Result r = hostproc::match3({"--assets", MATCH3_ASSETS, "check"});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "check: 90 maps, 0 problems\n");
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(LevelCheckGame, CommandLineMistakesExitWithTwo) {
+    hostproc::Result r = hostproc::match3({"--assets", MATCH3_ASSETS, "check", "--levels", "1-1"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "match3: check takes map files; options of the game go before \"check\"\n");
+}
+
+} // namespace
