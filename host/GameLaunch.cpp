@@ -7,6 +7,7 @@
 #include "app/SavedKeys.h"
 #include "engine/core/Director.h"
 #include "play/GameScene.h"
+#include "play/MapFileLevel.h"
 
 namespace host {
 
@@ -25,6 +26,14 @@ bool GameLaunch::launch(const Options& options, std::string& error) {
     if (!m_app || !m_app->applicationDidFinishLaunching()) {
         error = "the game could not start (see the log above)";
         return false;
+    }
+    if (!options.mapPath.empty()) {
+        // Outside the worlds: the play screen reads the file instead of the chosen level's map.
+        playMapFile(
+            MapFileLevel{options.mapPath, options.mapSeconds.value_or(MapFileLevel::DEFAULT_SECONDS)});
+        eng::Director::getInstance()->replaceScene(GameScene::createScene());
+    } else {
+        stopPlayingMapFile();
     }
     if (options.level) {
         // The way level selection opens a level: the two keys first, then the play screen, which

@@ -20,8 +20,8 @@ public:
 
     // The view, renderer and audio backend must be in place. Applies --seed, creates the
     // application through the native start-up entry, runs its launch handler and, for --level,
-    // writes the chosen world and level and opens the play screen. False, with the reason, when
-    // launching failed.
+    // writes the chosen world and level and opens the play screen; for --map it opens the play
+    // screen on the map file, which writes nothing. False, with the reason, when launching failed.
     bool launch(const Options& options, std::string& error);
     eng::Application* application() const { return m_app.get(); }
     // Destroys the application (its bridge group goes with it).

@@ -74,6 +74,19 @@ const std::vector<OptionEntry>& optionTable() {
              o.level = parseLevelChoice(v);
              return o.level ? std::string() : "--level needs WORLD-LEVEL (1-1 to 3-30), not \"" + v + "\"";
          }},
+        {"--map", true,
+         [](Options& o, const std::string& v) {
+             o.mapPath = v;
+             return std::string();
+         }},
+        {"--time", true,
+         [](Options& o, const std::string& v) {
+             std::optional<int> seconds = parseInt(v);
+             o.mapSeconds = seconds;
+             return seconds && *seconds >= 1 && *seconds <= 3600
+                        ? std::string()
+                        : "--time needs whole seconds from 1 to 3600, not \"" + v + "\"";
+         }},
         {"--record", true,
          [](Options& o, const std::string& v) {
              o.recordPath = v;
@@ -149,11 +162,17 @@ std::string checkCombination(const Options& o) {
     if (o.scriptPath == "-" && o.appLayer == AppLayerKind::Stdio) {
         return "--script - and --app-layer stdio both read standard input; give the script as a file";
     }
+    if (o.mapSeconds && o.mapPath.empty()) {
+        return "--time goes with --map (the levels of the worlds take their time from the time table)";
+    }
+    if (!o.mapPath.empty() && o.level) {
+        return "--map and --level cannot be combined";
+    }
     if (o.fullscreen && o.headless) {
         return "--fullscreen needs a window; it cannot be combined with --headless";
     }
-    if (o.subcommand == Subcommand::Store &&
-        (o.headless || !o.scriptPath.empty() || !o.replayPath.empty() || !o.recordPath.empty() || o.level)) {
+    if (o.subcommand == Subcommand::Store && (o.headless || !o.scriptPath.empty() || !o.replayPath.empty() ||
+                                              !o.recordPath.empty() || o.level || !o.mapPath.empty())) {
         return "store takes only --save-dir (and --assets)";
     }
     return "";
@@ -252,6 +271,9 @@ options:
   --frame WxH           emulate a device frame of W x H pixels
   --fullscreen          fill the screen
   --level W-L           open level L of world W right after start-up
+  --map FILE.tmx        play a level map outside the worlds (nothing is saved; Retry reads the
+                        file again)
+  --time SECONDS        the time limit of the --map level (default 120)
   --record FILE         write the session as a driver script that replays it
   --replay FILE         replay a recorded session in a window at real speed
   --version             the program's version

@@ -34,6 +34,9 @@ struct Options {
     std::optional<FrameSize> frame;
     bool fullscreen = false;
     std::optional<LevelChoice> level;
+    // A map file played outside the worlds (nothing of it is saved), with its seconds.
+    std::string mapPath;
+    std::optional<int> mapSeconds;
     std::string recordPath;
     std::string replayPath;
     bool help = false;

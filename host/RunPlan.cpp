@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -27,6 +28,17 @@ bool readScriptText(const std::string& path, std::string& text, std::string& err
     std::ostringstream all;
     all << in.rdbuf();
     text = all.str();
+    return true;
+}
+
+// The map file as an absolute path: the game looks relative names up among its assets.
+bool resolveMapFile(std::string& path, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "--map: no map file " + path;
+        return false;
+    }
+    path = std::filesystem::absolute(path, ec).lexically_normal().string();
     return true;
 }
 
@@ -63,6 +75,9 @@ int planRun(const Options& options, const std::string& scriptPath, RunPlan& plan
             "driver: the script brings its own store; it lives in %s for this run (give --save-dir to keep "
             "it)",
             plan.options.saveDir.c_str());
+    }
+    if (!plan.options.mapPath.empty() && !resolveMapFile(plan.options.mapPath, error)) {
+        return fail("match3: " + error);
     }
     if (!prepareAssetsFolder(plan.options, error) || !prepareSaveFolder(plan.options, error)) {
         return fail("match3: " + error);

@@ -56,7 +56,8 @@ public:
     static constexpr int TAG_RATE = 1113;
 
     // A new scene holding a new play screen for the level stored under "nowbigLevel" and
-    // "nowsmallLevel". When the play screen cannot be set up the scene is empty.
+    // "nowsmallLevel", or for the map file being played (MapFileLevel.h). When the play screen
+    // cannot be set up the scene is empty.
     static eng::Scene* createScene();
     static GameScene* create();
 
@@ -87,7 +88,8 @@ public:
     bool getTileGID(const eng::Vec2& cell) const;
 
     // --- Clock, score and end of level (GameSceneClock.cpp) ---
-    // Reads the level's seconds from the time table; a table without the level marks it missing.
+    // Reads the level's seconds from the time table (a map file brings its own); a table without
+    // the level marks it missing.
     void getTimeLimit();
     // The clock: updateTime every 1.0 s from the dismissal of the goal tip to the decision.
     void startClock();
@@ -104,6 +106,9 @@ public:
     void stopCallback(eng::Ref* sender);
     void menuCallback(eng::Ref* sender);
     void onKeyReleased(int keyCode, eng::Event* event);
+    // The Menu buttons and Back on a level that cannot be loaded: to level selection, or from a
+    // map file to the title screen.
+    void leaveLevel();
 
     // --- Swap input (GameSceneSwap.cpp) ---
     bool onTouchBegan(eng::Touch* touch, eng::Event* event);
@@ -167,6 +172,11 @@ public:
     // The level's map or its time could not be read: the play screen only offers the way back
     // to level selection and never saves progress.
     bool levelMissing = false;
+    // The level is a map file played outside the worlds (world and level are 0): nothing is
+    // saved, the result page offers Retry and Menu, and Menu leads to the title screen.
+    bool fromMapFile = false;
+    // The map this play screen loads: "tmx/W-L.tmx" or the map file.
+    std::string mapPath;
     // The level map node (the board's cells and background pieces), child of the play screen.
     eng::TMXTiledMap* levelMap = nullptr;
     eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener;

@@ -6,6 +6,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/ProgressTimer.h"
 #include "play/GameScene.h"
+#include "play/MapFileLevel.h"
 #include "play/TimeTable.h"
 
 namespace {
@@ -18,6 +19,11 @@ constexpr int WARNING_SECONDS = 5;
 } // namespace
 
 void GameScene::getTimeLimit() {
+    if (const MapFileLevel* file = fromMapFile ? playedMapFile() : nullptr) {
+        timeLimit = file->seconds;
+        timeLeft = timeLimit;
+        return;
+    }
     std::string text;
     if (!eng::FileUtils::getInstance()->getContents(TIME_TABLE, text)) {
         eng::log("GameScene: level %d-%d cannot be loaded: time table %s is missing", world, level,

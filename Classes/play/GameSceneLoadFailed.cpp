@@ -1,5 +1,5 @@
 // The page shown instead of a level whose map or time cannot be read: the only way on is back
-// to level selection, and nothing of the level is saved.
+// to level selection (a map file can also be tried again), and nothing of the level is saved.
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
@@ -43,6 +43,16 @@ void GameScene::showLoadFailedPage() {
     menuButton->setPosition(panel->getPositionX(),
                             float(int(panel->getPositionY() - panel->getContentSize().height / 4 - 20 * s)));
     eng::Menu* buttons = eng::Menu::createWithItems({menuButton});
+    if (fromMapFile) {
+        // A designer mends the file and tries again.
+        eng::MenuItem* retryButton = play::imageButton("gamescene/btn_retry.png", "gamescene/btn_retry2.png",
+                                                       [this](eng::Ref* sender) { menuCallback(sender); });
+        retryButton->setTag(TAG_RESULT_RETRY);
+        retryButton->setScale(s);
+        retryButton->setPosition(menuButton->getPositionX() + 80 * s, menuButton->getPositionY());
+        menuButton->setPositionX(menuButton->getPositionX() - 80 * s);
+        buttons->addChild(retryButton);
+    }
     buttons->setPosition(0, 0);
     page->addChild(buttons, Z_BUTTONS);
 }

@@ -4,9 +4,11 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
+#include "menus/MainScene.h"
 #include "menus/MenuParts.h"
 #include "menus/SmallScene.h"
 #include "play/GameScene.h"
+#include "play/MapFileLevel.h"
 #include "play/PlayNodes.h"
 
 namespace {
@@ -73,7 +75,7 @@ void GameScene::menuCallback(eng::Ref* sender) {
     case TAG_PAUSE_MENU:
     case TAG_RESULT_MENU:
         paused = false;
-        fadeToScene(SmallScene::createScene());
+        leaveLevel();
         break;
     case TAG_PAUSE_CONTINUE:
         removeChildByTag(TAG_PAUSE_PAGE, true);
@@ -94,6 +96,16 @@ void GameScene::menuCallback(eng::Ref* sender) {
     eng::AudioEngine::getInstance()->resumeBackgroundMusic();
 }
 
+void GameScene::leaveLevel() {
+    if (fromMapFile) {
+        // Out of the map file and back to the game's own levels.
+        stopPlayingMapFile();
+        fadeToScene(MainScene::createScene());
+    } else {
+        fadeToScene(SmallScene::createScene());
+    }
+}
+
 void GameScene::onKeyReleased(int keyCode, eng::Event*) {
     if (!isBackKey(keyCode)) {
         return;
@@ -101,7 +113,7 @@ void GameScene::onKeyReleased(int keyCode, eng::Event*) {
     if (levelMissing) {
         // A level that cannot be played has nothing to pause: Back leads out.
         paused = false;
-        fadeToScene(SmallScene::createScene());
+        leaveLevel();
         return;
     }
     if (getChildByTag(TAG_PAUSE_PAGE)) {

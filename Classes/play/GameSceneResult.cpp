@@ -75,7 +75,9 @@ void GameScene::overPage() {
     const int score = gameBox ? gameBox->score : 0;
 
     if (levelWon) {
-        addAdEvent(GOOGLE_SB_LEADER, std::to_string(world * 30 + level));
+        if (!fromMapFile) {
+            addAdEvent(GOOGLE_SB_LEADER, std::to_string(world * 30 + level));
+        }
         if (effectsOn) {
             eng::playEffectOnce("music/success.mp3");
         }
@@ -83,7 +85,7 @@ void GameScene::overPage() {
         eng::playEffectOnce("music/fail.mp3");
     }
     ++resultPageCount;
-    if (wantsInterstitial(world, level, resultPageCount)) {
+    if (!fromMapFile && wantsInterstitial(world, level, resultPageCount)) {
         addAdEvent(SHOW_ADMOB_I, "");
     }
 
@@ -130,8 +132,8 @@ void GameScene::overPage() {
                              dash->getPositionY());
     page->addChild(levelNumber, Z_LEVEL_NUMBER);
 
-    // The best score is kept after a loss too.
-    int best = savedkeys::storedBestScore(world, level);
+    // The best score is kept after a loss too; a map file's plays are not kept at all.
+    int best = fromMapFile ? score : savedkeys::storedBestScore(world, level);
     if (best < score) {
         best = score;
         savedkeys::setStoredBestScore(world, level, best);
@@ -190,7 +192,9 @@ void GameScene::overPage() {
     const eng::Size bannerSize = banner->getContentSize();
     banner->setScale(s);
     banner->setPosition(P.x, P.y - panelSize.height * s * 0.5f - bannerSize.height * s * 0.5f);
-    if (levelWon) {
+    // A map file's page asks for no rating: Retry and Menu are all it offers.
+    const bool rateBanner = levelWon && !fromMapFile;
+    if (rateBanner) {
         page->addChild(banner, Z_RATE_BANNER);
     }
 
@@ -202,12 +206,12 @@ void GameScene::overPage() {
 
     eng::Menu* buttons = eng::Menu::create();
     buttons->addChild(menuButton);
-    // The last level of a world has no next level to offer.
-    if (levelWon && level < savedkeys::LEVELS_PER_WORLD) {
+    // The last level of a world has no next level to offer, nor has a map file.
+    if (levelWon && !fromMapFile && level < savedkeys::LEVELS_PER_WORLD) {
         buttons->addChild(nextButton);
     }
     buttons->addChild(retryButton);
-    if (levelWon) {
+    if (rateBanner) {
         buttons->addChild(rateButton);
     }
     buttons->setPosition(0, 0);
@@ -215,7 +219,7 @@ void GameScene::overPage() {
 
     if (levelWon) {
         starCount = starsForTimeLeft(timeLeft);
-        if (starCount > savedkeys::storedStars(world, level)) {
+        if (!fromMapFile && starCount > savedkeys::storedStars(world, level)) {
             savedkeys::setStoredStars(world, level, starCount);
         }
         starsShown = 0;
@@ -225,7 +229,7 @@ void GameScene::overPage() {
 
 void GameScene::addStar() {
     if (starsShown > 3 || starsShown >= starCount) {
-        if (levelWon && asksForRating(level)) {
+        if (levelWon && !fromMapFile && asksForRating(level)) {
             showRate();
         }
         return;

@@ -20,6 +20,7 @@
 #include "engine/scene/Texture2D.h"
 #include "menus/DigitRow.h"
 #include "play/GameScene.h"
+#include "play/MapFileLevel.h"
 #include "play/PlayNodes.h"
 
 namespace {
@@ -82,14 +83,21 @@ bool GameScene::init() {
     selectedTile = nullptr;
     targetTile = nullptr;
     scale = screenFitScale();
-    world = savedkeys::chosenWorld();
-    level = savedkeys::chosenLevel();
-    if (world < 0 || level < 0) {
-        eng::log("GameScene: no level chosen (nowbigLevel %d, nowsmallLevel %d), ending", world, level);
-        eng::Director::getInstance()->end();
-        return false;
+    if (const MapFileLevel* file = playedMapFile()) {
+        fromMapFile = true;
+        mapPath = file->path;
+        eng::log("GameScene: playing the map file %s", mapPath.c_str());
+    } else {
+        world = savedkeys::chosenWorld();
+        level = savedkeys::chosenLevel();
+        if (world < 0 || level < 0) {
+            eng::log("GameScene: no level chosen (nowbigLevel %d, nowsmallLevel %d), ending", world, level);
+            eng::Director::getInstance()->end();
+            return false;
+        }
+        eng::log("biglevel:%d,smalllevel:%d", world, level);
+        mapPath = eng::format("tmx/%d-%d.tmx", world, level);
     }
-    eng::log("biglevel:%d,smalllevel:%d", world, level);
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("plist/edge.plist");
 
     getTimeLimit();
@@ -126,7 +134,6 @@ bool GameScene::initData() {
     }
     gameBox->scene = this;
 
-    std::string mapPath = eng::format("tmx/%d-%d.tmx", world, level);
     eng::TMXTiledMap* map = eng::TMXTiledMap::create(mapPath);
     if (!map) {
         eng::log("GameScene: level %d-%d cannot be loaded: map %s is missing or unreadable", world, level,

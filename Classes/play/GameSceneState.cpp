@@ -121,6 +121,7 @@ std::string gameStateJson(const GameScene& s) {
     out.Key("scale");
     out.Double(double(s.scale));
     writeBool(out, "levelMissing", s.levelMissing);
+    writeBool(out, "fromMapFile", s.fromMapFile);
     writeInt(out, "resultPageCount", resultPageCount);
     writeBoard(out, s.gameBox.get());
     out.EndObject();

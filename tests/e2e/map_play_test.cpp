@@ -1,0 +1,108 @@
+// `match3 --map FILE.tmx --time S`: the real program plays a designer's map through the headless
+// driver to a win, keeps nothing of it in the store, and its result page offers Retry and Menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/host_json.h"
+#include "support/host_process.h"
+#include "support/level_map.h"
+
+namespace {
+
+// One single-clear target in the middle of the bottom row.
+const levelmap::LayerRows ONE_TARGET = {"........", "........", "........", "........", "........",
+                                        "........", "........", "........", "........", "...9...."};
+// Bottom row 36622526: moving the 2 at (6, 0) left makes 2 2 2 over the target at (3, 0); no line
+// stands on the board before that.
+const char* ONE_WINNING_MOVE = "set-board 25432462 25152536 61353632 46312263 21634514 36566126 56634542 "
+                               "41136564 63426423 36622526";
+
+std::string writeMapFile(const hostproc::TempFolder& folder) {
+    const std::string tileSets = levelmap::tileSetFiles(
+        std::filesystem::relative(std::string(MATCH3_ASSETS) + "/tmx", folder.path()).string());
+    return folder.write(
+        "mine.tmx",
+        levelmap::mapXml(tileSets, levelmap::layerXml("base", levelmap::LayerRows(10, "11111111")) +
+                                       levelmap::layerXml("props", ONE_TARGET) +
+                                       levelmap::layerXml("wall", levelmap::LayerRows(10, "........"))));
+}
+
+const rapidjson::Value* nodeWithTag(const rapidjson::Value& node, int tag) {
+    if (node["tag"].GetInt() == tag) {
+        return &node;
+    }
+    for (const auto& child : node["children"].GetArray()) {
+        if (const rapidjson::Value* found = nodeWithTag(child, tag)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+TEST(MapPlay, TheDriverWinsAMapFileThatKeepsNothing) {
+    hostproc::TempFolder folder;
+    const std::string map = writeMapFile(folder);
+    const std::string script = std::string("frames 30\n"
+                                           "tap 400 640\n" // the goal tip goes and the board fills
+                                           "wait 4\n") +
+                               ONE_WINNING_MOVE +
+                               "\n"
+                               "frames 2\n"
+                               "dump " +
+                               folder.file("before.json") +
+                               "\n"
+                               "drag 625 213 535 213\n"
+                               "wait 6\n"
+                               "dump -\n";
+    hostproc::Result r =
+        hostproc::match3({"--assets", MATCH3_ASSETS, "--save-dir", folder.file("save"), "--seed", "3",
+                          "--map", map, "--time", "50", "--script", folder.write("script.txt", script)});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    rapidjson::Document before = hostjson::parse(folder.read("before.json"));
+    ASSERT_FALSE(before["game"]["levelOver"].GetBool())
+        << "the first fill cleared the target: pick another seed";
+    rapidjson::Document dump = hostjson::parse(r.out);
+    ASSERT_TRUE(dump["game"].IsObject()) << r.out.substr(0, 300);
+    const rapidjson::Value& game = dump["game"];
+    EXPECT_TRUE(game["fromMapFile"].GetBool());
+    EXPECT_EQ(game["timeLimit"].GetInt(), 50);
+    EXPECT_TRUE(game["levelOver"].GetBool());
+    EXPECT_TRUE(game["levelWon"].GetBool());
+    EXPECT_GT(game["starCount"].GetInt(), 0);
+
+    for (const auto& member : dump["store"].GetObject()) {
+        const std::string key = member.name.GetString();
+        EXPECT_NE(key.rfind("score", 0), 0u) << key;
+        EXPECT_NE(key.rfind("bestscore", 0), 0u) << key;
+        EXPECT_NE(key.rfind("now", 0), 0u) << key << ": no world or level was chosen";
+    }
+    EXPECT_EQ(hostjson::compact(dump["bridge_out"]).find("GoogleSbLeader"), std::string::npos);
+
+    const rapidjson::Value* page = nodeWithTag(dump["nodes"], 43);
+    ASSERT_NE(page, nullptr) << "no result page";
+    EXPECT_NE(nodeWithTag(*page, 45), nullptr) << "Menu";
+    EXPECT_NE(nodeWithTag(*page, 47), nullptr) << "Retry";
+    EXPECT_EQ(nodeWithTag(*page, 46), nullptr) << "Next";
+}
+
+TEST(MapPlay, CommandLineMistakesExitWithTwo) {
+    hostproc::TempFolder folder;
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--map", folder.file("none.tmx"), "--headless"},
+         "match3: --map: no map file " + folder.file("none.tmx")},
+        {{"--time", "30", "--headless"}, "match3: --time goes with --map"},
+        {{"--map", "x.tmx", "--time", "0"}, "match3: --time needs whole seconds from 1 to 3600, not \"0\""},
+        {{"--map", "x.tmx", "--level", "1-2"}, "match3: --map and --level cannot be combined"},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(message);
+        std::vector<std::string> all = {"--save-dir", folder.file("save")};
+        all.insert(all.end(), args.begin(), args.end());
+        hostproc::Result r = hostproc::match3(all);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err.rfind(message, 0), 0u) << r.err;
+    }
+}
+
+} // namespace
