@@ -12,6 +12,7 @@
 #include "bot/BotOptions.h"
 #include "bot/ImageWarmUp.h"
 #include "bot/LevelSummary.h"
+#include "bot/MapPrice.h"
 #include "bot/RunPool.h"
 #include "bot/RunSeeds.h"
 #include "bot/TimeTuner.h"
@@ -60,13 +61,26 @@ bool writeFile(const std::string& path, const std::string& text, std::FILE* err)
     return true;
 }
 
-// Tuning plays with a limit no level needs.
+// Tuning and pricing a map play with a limit no level needs.
 std::optional<int> playedLimit(const BotOptions& o) {
-    return o.tunePath.empty() ? o.timeLimit : std::optional<int>(TUNING_TIME_LIMIT);
+    return o.tunePath.empty() && o.mapPath.empty() ? o.timeLimit : std::optional<int>(TUNING_TIME_LIMIT);
 }
 
 std::vector<RunRequest> plannedRuns(const BotOptions& o, const std::string& assetsDir) {
     std::vector<RunRequest> requests;
+    if (!o.mapPath.empty()) {
+        for (int run = 0; run < o.runs; ++run) {
+            RunRequest request;
+            request.run = run;
+            request.seed = runSeed(o.seed, request.level, run);
+            request.assetsDir = assetsDir;
+            request.thinkSeconds = o.thinkSeconds;
+            request.timeLimit = playedLimit(o);
+            request.mapPath = o.mapPath;
+            requests.push_back(request);
+        }
+        return requests;
+    }
     for (const LevelChoice& level : o.levels) {
         for (int run = 0; run < o.runs; ++run) {
             RunRequest request;
@@ -90,7 +104,7 @@ int runBotCommand(const Options& options, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "match3: %s\n", parsed.error.c_str());
         return 2;
     }
-    const BotOptions& o = parsed.options;
+    BotOptions& o = parsed.options;
     if (o.help) {
         std::fputs(botUsageText().c_str(), out);
         return 0;
@@ -104,6 +118,15 @@ int runBotCommand(const Options& options, std::FILE* out, std::FILE* err) {
     }
     // The runs' processes share the working folder, but a relative path is still safer whole.
     assetsDir = std::filesystem::absolute(assetsDir, ec).string();
+    const std::string mapName = o.mapPath;
+    if (!o.mapPath.empty()) {
+        if (!std::filesystem::is_regular_file(o.mapPath, ec)) {
+            std::fprintf(err, "match3: bot: --map: no map file %s\n", o.mapPath.c_str());
+            return 2;
+        }
+        // The game looks a relative name up among its assets.
+        o.mapPath = std::filesystem::absolute(o.mapPath, ec).lexically_normal().string();
+    }
 
     const std::vector<RunRequest> requests = plannedRuns(o, assetsDir);
     const int jobs = o.jobs > 0 ? o.jobs : processorCount();
@@ -120,7 +143,15 @@ int runBotCommand(const Options& options, std::FILE* out, std::FILE* err) {
                  jobs, jobs == 1 ? "" : "es");
 
     const std::vector<LevelSummary> levels = summarise(results);
-    std::fputs(summaryText(levels).c_str(), out);
+    if (mapName.empty()) {
+        std::fputs(summaryText(levels).c_str(), out);
+    } else {
+        const std::string about =
+            eng::format("%s: %d plays (seed %ld), the bot looking %g s at a resting board before each move, "
+                        "each play with up to %d s",
+                        mapName.c_str(), o.runs, o.seed, o.thinkSeconds, TUNING_TIME_LIMIT);
+        std::fputs(mapPriceText(priceMap(results, o.aim, TUNING_TIME_LIMIT), about).c_str(), out);
+    }
     ReportSettings settings{o.runs, o.seed, o.thinkSeconds, playedLimit(o), regenerationCommand(o)};
     bool written = true;
     if (!o.jsonPath.empty()) {

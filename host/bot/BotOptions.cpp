@@ -56,7 +56,10 @@ const std::vector<std::pair<std::string, Reader>>& readers() {
                                      : std::string();
          }},
         {"--runs",
-         [](const std::string& v, BotOptions& o) { return readCount("--runs", v, 1, 10000, o.runs); }},
+         [](const std::string& v, BotOptions& o) {
+             o.runsGiven = true;
+             return readCount("--runs", v, 1, 10000, o.runs);
+         }},
         {"--jobs",
          [](const std::string& v, BotOptions& o) { return readCount("--jobs", v, 1, 256, o.jobs); }},
         {"--seed",
@@ -82,6 +85,15 @@ const std::vector<std::pair<std::string, Reader>>& readers() {
         {"--report", [](const std::string& v, BotOptions& o) { return (o.reportPath = v, std::string()); }},
         {"--json", [](const std::string& v, BotOptions& o) { return (o.jsonPath = v, std::string()); }},
         {"--tune", [](const std::string& v, BotOptions& o) { return (o.tunePath = v, std::string()); }},
+        {"--map", [](const std::string& v, BotOptions& o) { return (o.mapPath = v, std::string()); }},
+        {"--aim",
+         [](const std::string& v, BotOptions& o) {
+             std::optional<double> share = parseNumber(v);
+             o.aim = share.value_or(0);
+             return share && *share > 0 && *share <= 1
+                        ? std::string()
+                        : "--aim needs a win rate above 0 and up to 1, not \"" + v + "\"";
+         }},
     };
     return table;
 }
@@ -149,6 +161,18 @@ BotOptionsResult parseBotOptions(const std::vector<std::string>& args) {
             return result;
         }
     }
+    if (!o.mapPath.empty()) {
+        if (!o.levels.empty() || !o.tunePath.empty() || o.timeLimit || !o.reportPath.empty()) {
+            result.error =
+                "bot: --map prices one map; it goes without --levels, --tune, --time-limit and --report";
+        }
+        o.runs = o.runsGiven ? o.runs : BotOptions::MAP_RUNS;
+        return result;
+    }
+    if (o.aim != BotOptions().aim) {
+        result.error = "bot: --aim goes with --map";
+        return result;
+    }
     if (o.levels.empty()) {
         o.levels = allLevels();
     }
@@ -170,6 +194,10 @@ std::string botUsageText() {
   --time-limit S      play every level with S seconds instead of the time table's
   --tune FILE         choose each level's time from plays without a practical limit and write
                       the time table to FILE
+  --map FILE.tmx      price a level map instead: play it (40 times unless --runs says otherwise)
+                      and print the win rate and mean stars over a range of time limits and the
+                      limit that reaches the aimed win rate, with its 95 % confidence interval
+  --aim SHARE         the win rate the suggested limit of --map reaches (default 0.8)
 )";
 }
 

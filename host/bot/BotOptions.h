@@ -14,6 +14,9 @@ struct BotOptions {
     // --levels as given; empty for every level.
     std::string levelsText;
     int runs = 10;
+    // Plays of a map file (--map): 40 unless --runs says otherwise.
+    static constexpr int MAP_RUNS = 40;
+    bool runsGiven = false;
     long seed = 1;
     // Processes playing at once; 0 means one per processor.
     int jobs = 0;
@@ -23,6 +26,10 @@ struct BotOptions {
     std::optional<int> timeLimit;
     // Writes a tuned time table here (the levels are then played with a long limit).
     std::string tunePath;
+    // Prices this map file instead of playing the game's levels.
+    std::string mapPath;
+    // The win rate the suggested time limit of a map reaches.
+    double aim = 0.8;
     bool help = false;
 };
 

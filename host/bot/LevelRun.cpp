@@ -73,7 +73,12 @@ bool LevelRun::start() {
     options.seed = m_request.seed;
     options.appLayer = AppLayerKind::None;
     options.headless = true;
-    options.level = m_request.level;
+    if (m_request.mapPath.empty()) {
+        options.level = m_request.level;
+    } else {
+        options.mapPath = m_request.mapPath;
+        options.mapSeconds = m_request.timeLimit;
+    }
     std::string error;
     if (!prepareSaveFolder(options, error) || !prepareAssetsFolder(options, error)) {
         finish(Outcome::Failed, error);

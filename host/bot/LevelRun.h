@@ -23,6 +23,8 @@ struct RunRequest {
     double thinkSeconds = 1.0;
     // Plays with this many seconds instead of the time table's (for tuning the table).
     std::optional<int> timeLimit;
+    // Plays this map file (an absolute path) outside the worlds instead of the level.
+    std::string mapPath;
 };
 
 // Plays one level in this process through the real game on the null backend, in frames of

@@ -1,20 +1,17 @@
 #include "bot/TimeTuner.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <map>
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "bot/WinTimes.h"
 #include "engine/base/Log.h"
 
 namespace host::bot {
 namespace {
-
-// More than this many seconds left on a win gives three stars.
-constexpr int THREE_STARS_ABOVE = 20;
 
 struct Aim {
     double atStart;
@@ -30,30 +27,17 @@ double along(const Aim& aim, double position) {
     return aim.atStart + (aim.atEnd - aim.atStart) * position;
 }
 
-// Plays needed out of n for a share (a whole play more only when the share asks for it).
-int needed(double share, size_t n) {
-    return int(std::ceil(share * double(n) - 1e-9));
-}
-
-// Seconds each play took to win; INT_MAX for a play that did not win.
-int tunedSeconds(std::vector<int> took, const Difficulty& aim) {
-    std::sort(took.begin(), took.end());
-    auto winsWithin = [&](int limit, int secondsToSpare) {
-        return int(std::lower_bound(took.begin(), took.end(), limit - secondsToSpare) - took.begin());
-    };
-    const size_t n = took.size();
+// The shortest limit that gives the win rate and the three-star wins aimed for, lowered while
+// more plays than aimed for would earn three stars, but never below the win rate.
+int tunedSeconds(const WinTimes& plays, const Difficulty& aim) {
+    const int n = plays.plays();
     auto shortest = [&](int wanted, int secondsToSpare) {
-        for (int limit = SHORTEST_TIME; limit < TUNING_TIME_LIMIT; ++limit) {
-            if (winsWithin(limit, secondsToSpare) >= wanted) {
-                return limit;
-            }
-        }
-        return TUNING_TIME_LIMIT;
+        return plays.shortestLimitFor(wanted, secondsToSpare, SHORTEST_TIME, TUNING_TIME_LIMIT);
     };
-    const int forWins = shortest(needed(std::max(aim.winRate, WIN_RATE_FLOOR), n), 0);
-    int limit = std::max(forWins, shortest(needed(aim.threeStarsAtLeast, n), THREE_STARS_ABOVE));
+    const int forWins = shortest(playsFor(std::max(aim.winRate, WIN_RATE_FLOOR), n), 0);
+    int limit = std::max(forWins, shortest(playsFor(aim.threeStarsAtLeast, n), THREE_STARS_ABOVE));
     const int mostThreeStars = int(std::floor(aim.threeStarsAtMost * double(n) + 1e-9));
-    while (limit > forWins && winsWithin(limit, THREE_STARS_ABOVE) > mostThreeStars) {
+    while (limit > forWins && plays.winsWithin(limit, THREE_STARS_ABOVE) > mostThreeStars) {
         --limit;
     }
     return limit;
@@ -69,14 +53,14 @@ Difficulty aimFor(const LevelChoice& level) {
 }
 
 std::vector<TunedTime> tuneTimes(const std::vector<RunResult>& results) {
-    std::map<std::pair<int, int>, std::vector<int>> took;
+    std::map<std::pair<int, int>, std::vector<RunResult>> byLevel;
     for (const RunResult& r : results) {
-        took[{r.world, r.level}].push_back(r.outcome == Outcome::Won ? r.secondsUsed() : INT_MAX);
+        byLevel[{r.world, r.level}].push_back(r);
     }
     std::vector<TunedTime> times;
-    for (const auto& [key, seconds] : took) {
+    for (const auto& [key, plays] : byLevel) {
         LevelChoice level{key.first, key.second};
-        times.push_back(TunedTime{level, tunedSeconds(seconds, aimFor(level))});
+        times.push_back(TunedTime{level, tunedSeconds(WinTimes(plays), aimFor(level))});
     }
     return times;
 }

@@ -13,6 +13,8 @@ namespace host::bot {
 constexpr int TUNING_TIME_LIMIT = 600;
 // No level gets less than this: the board alone takes seconds to fill and settle.
 constexpr int SHORTEST_TIME = 30;
+// More than this many seconds left on a win gives three stars.
+constexpr int THREE_STARS_ABOVE = 20;
 
 struct TunedTime {
     LevelChoice level;

@@ -11,20 +11,8 @@
 namespace {
 
 using hostjson::compact;
+using hostjson::findTag;
 using hostjson::parse;
-
-// The node with the tag anywhere under node, or null.
-const rapidjson::Value* findTag(const rapidjson::Value& node, int tag) {
-    if (node["tag"].GetInt() == tag) {
-        return &node;
-    }
-    for (const auto& child : node["children"].GetArray()) {
-        if (const rapidjson::Value* found = findTag(child, tag)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // Title, world 1, level 1, three swaps, the pause page.
 const std::string ToThePausePage = "frames 30\n"

@@ -57,7 +57,9 @@ TEST(HostWindowInput, TheWindowsInputIsRecordedInDesignCoordinates) {
     ASSERT_TRUE(recorder.open(folder.file("rec.txt"), start, error)) << error;
     host::GameInput input;
     input.setObserver(&recorder);
-    view->onTouchQueued = [&input](eng::TouchPhase phase, const eng::Vec2& at) { input.windowTouchQueued(phase, at); };
+    view->onTouchQueued = [&input](eng::TouchPhase phase, const eng::Vec2& at) {
+        input.windowTouchQueued(phase, at);
+    };
     view->onKeyQueued = [&input](int code, bool pressed) { input.windowKeyQueued(code, pressed); };
 
     view->handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 540));

@@ -39,13 +39,9 @@ protected:
     }
     std::string writeLevel(const std::string& name, const LayerRows& base, const LayerRows& props,
                            const LayerRows& wall) {
-        return writeMap(name, levelmap::layerXml("base", base) + levelmap::layerXml("props", props) +
-                                  levelmap::layerXml("wall", wall));
+        return m_folder.write(name, levelmap::levelXml(tileSets(), base, props, wall));
     }
-    std::string tileSets() const {
-        return levelmap::tileSetFiles(
-            std::filesystem::relative(std::string(MATCH3_ASSETS) + "/tmx", m_folder.path()).string());
-    }
+    std::string tileSets() const { return levelmap::tileSetFilesFrom(m_folder.path()); }
     hostproc::Result check(const std::vector<std::string>& files) {
         std::vector<std::string> args = {"--assets", MATCH3_ASSETS, "check"};
         args.insert(args.end(), files.begin(), files.end());

@@ -19,25 +19,9 @@ const char* ONE_WINNING_MOVE = "set-board 25432462 25152536 61353632 46312263 21
                                "41136564 63426423 36622526";
 
 std::string writeMapFile(const hostproc::TempFolder& folder) {
-    const std::string tileSets = levelmap::tileSetFiles(
-        std::filesystem::relative(std::string(MATCH3_ASSETS) + "/tmx", folder.path()).string());
-    return folder.write(
-        "mine.tmx",
-        levelmap::mapXml(tileSets, levelmap::layerXml("base", levelmap::LayerRows(10, "11111111")) +
-                                       levelmap::layerXml("props", ONE_TARGET) +
-                                       levelmap::layerXml("wall", levelmap::LayerRows(10, "........"))));
-}
-
-const rapidjson::Value* nodeWithTag(const rapidjson::Value& node, int tag) {
-    if (node["tag"].GetInt() == tag) {
-        return &node;
-    }
-    for (const auto& child : node["children"].GetArray()) {
-        if (const rapidjson::Value* found = nodeWithTag(child, tag)) {
-            return found;
-        }
-    }
-    return nullptr;
+    return folder.write("mine.tmx", levelmap::levelXml(levelmap::tileSetFilesFrom(folder.path()),
+                                                       levelmap::LayerRows(10, "11111111"), ONE_TARGET,
+                                                       levelmap::LayerRows(10, "........")));
 }
 
 TEST(MapPlay, TheDriverWinsAMapFileThatKeepsNothing) {
@@ -79,11 +63,11 @@ TEST(MapPlay, TheDriverWinsAMapFileThatKeepsNothing) {
     }
     EXPECT_EQ(hostjson::compact(dump["bridge_out"]).find("GoogleSbLeader"), std::string::npos);
 
-    const rapidjson::Value* page = nodeWithTag(dump["nodes"], 43);
+    const rapidjson::Value* page = hostjson::findTag(dump["nodes"], 43);
     ASSERT_NE(page, nullptr) << "no result page";
-    EXPECT_NE(nodeWithTag(*page, 45), nullptr) << "Menu";
-    EXPECT_NE(nodeWithTag(*page, 47), nullptr) << "Retry";
-    EXPECT_EQ(nodeWithTag(*page, 46), nullptr) << "Next";
+    EXPECT_NE(hostjson::findTag(*page, 45), nullptr) << "Menu";
+    EXPECT_NE(hostjson::findTag(*page, 47), nullptr) << "Retry";
+    EXPECT_EQ(hostjson::findTag(*page, 46), nullptr) << "Next";
 }
 
 TEST(MapPlay, CommandLineMistakesExitWithTwo) {

@@ -24,17 +24,23 @@ protected:
 
     // The designer's map, outside the assets, painted with the game's tile set files.
     void writeMapFile(const LayerRows& base, const LayerRows& props) {
-        const std::string tileSets = levelmap::tileSetFiles(
-            std::filesystem::relative(std::string(MATCH3_ASSETS) + "/tmx", folder).string());
-        writeFile("mine.tmx", levelmap::mapXml(tileSets, levelmap::layerXml("base", base) +
-                                                             levelmap::layerXml("props", props) +
-                                                             levelmap::layerXml("wall", NO_PROPS)));
+        writeFile("mine.tmx", levelmap::levelXml(levelmap::tileSetFilesFrom(folder), base, props, NO_PROPS));
     }
     GameScene* openMapFile(int seconds) {
         playMapFile(MapFileLevel{folder + "/mine.tmx", seconds});
         eng::Director::getInstance()->runWithScene(GameScene::createScene());
         frames(1);
         return findRunningGameScene();
+    }
+    // The map file with one target, lost at once: its result page shows.
+    GameScene* lostMapFile() {
+        writeMapFile(FULL_GROUND, ONE_TARGET);
+        GameScene* screen = openMapFile(60);
+        if (screen) {
+            screen->levelWon = false;
+            screen->overPage();
+        }
+        return screen;
     }
     static eng::Node* page(GameScene* screen) { return screen->getChildByTag(GameScene::TAG_RESULT_PAGE); }
     // The screen running once a button's fade has passed.
@@ -74,11 +80,8 @@ TEST_F(MapFileTest, AWinKeepsNothingAndOffersOnlyRetryAndMenu) {
 }
 
 TEST_F(MapFileTest, RetryReadsTheFileAsItIsNow) {
-    writeMapFile(FULL_GROUND, ONE_TARGET);
-    GameScene* screen = openMapFile(60);
+    GameScene* screen = lostMapFile();
     ASSERT_NE(screen, nullptr);
-    screen->levelWon = false;
-    screen->overPage();
     // The designer saves a changed map while the result page shows.
     writeMapFile(GROUND_WITH_STONE, TWO_TARGETS);
     GameScene* again = after(buttonWithTag(page(screen), GameScene::TAG_RESULT_RETRY));
@@ -99,11 +102,8 @@ TEST_F(MapFileTest, RetryReadsTheFileAsItIsNow) {
 }
 
 TEST_F(MapFileTest, MenuLeavesTheMapFileForTheTitleScreen) {
-    writeMapFile(FULL_GROUND, ONE_TARGET);
-    GameScene* screen = openMapFile(60);
+    GameScene* screen = lostMapFile();
     ASSERT_NE(screen, nullptr);
-    screen->levelWon = false;
-    screen->overPage();
     buttonWithTag(page(screen), GameScene::TAG_RESULT_MENU)->activate();
     frames(20);
     eng::Scene* running = eng::Director::getInstance()->getRunningScene();

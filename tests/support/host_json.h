@@ -24,4 +24,17 @@ inline std::string compact(const rapidjson::Value& v) {
     return out.GetString();
 }
 
+// The node of a dump's tree with the tag, anywhere under node, or null.
+inline const rapidjson::Value* findTag(const rapidjson::Value& node, int tag) {
+    if (node["tag"].GetInt() == tag) {
+        return &node;
+    }
+    for (const auto& child : node["children"].GetArray()) {
+        if (const rapidjson::Value* found = findTag(child, tag)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace hostjson

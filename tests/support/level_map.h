@@ -2,6 +2,7 @@
 // Level maps for tests, written as text: each layer as ten rows of eight characters, top row
 // first: '.' or '0' for tile number 0, '1' to '9' for themselves, 'a' for 10, 'b' for 11, 'c' for
 // 12.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,13 @@ inline std::string tileSetFiles(const std::string& tileSetFolder) {
            " <tileset firstgid=\"7\" source=\"" + tileSetFolder + "/pieces.tsx\"/>\n";
 }
 
+#ifdef MATCH3_ASSETS
+// The game's tile set files as a map in mapFolder (outside the assets) names them.
+inline std::string tileSetFilesFrom(const std::string& mapFolder) {
+    return tileSetFiles(std::filesystem::relative(std::string(MATCH3_ASSETS) + "/tmx", mapFolder).string());
+}
+#endif
+
 // A map of columns x rows tiles of 90 x 90 pixels with the tile sets and layers given as XML.
 inline std::string mapXml(const std::string& tileSets, const std::string& layers, int columns = 8,
                           int rows = 10) {
@@ -44,6 +52,12 @@ inline std::string mapXml(const std::string& tileSets, const std::string& layers
            "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" +
            std::to_string(columns) + "\" height=\"" + std::to_string(rows) +
            "\" tilewidth=\"90\" tileheight=\"90\" infinite=\"0\">\n" + tileSets + layers + "</map>\n";
+}
+
+// An 8 x 10 level of the three layers.
+inline std::string levelXml(const std::string& tileSets, const LayerRows& base, const LayerRows& props,
+                            const LayerRows& wall) {
+    return mapXml(tileSets, layerXml("base", base) + layerXml("props", props) + layerXml("wall", wall));
 }
 
 } // namespace levelmap
