@@ -76,12 +76,16 @@ bool TemporarySaveFolder::create(std::string& error) {
     return true;
 }
 
-std::string storeFilePath() {
+std::string saveFolder() {
     std::string folder = eng::FileUtils::getInstance()->getWritablePath();
     if (!folder.empty() && folder.back() != '/') {
         folder += '/';
     }
-    return folder + "UserDefault.sqlite";
+    return folder;
+}
+
+std::string storeFilePath() {
+    return saveFolder() + "UserDefault.sqlite";
 }
 
 } // namespace host

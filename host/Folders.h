@@ -35,7 +35,10 @@ private:
     std::string m_path;
 };
 
-// The store file of this run: "UserDefault.sqlite" in the writable folder.
+// The save folder of this run (the engine's writable folder), ending in '/'.
+std::string saveFolder();
+
+// The store file of this run: "UserDefault.sqlite" in the save folder.
 std::string storeFilePath();
 
 } // namespace host

@@ -1,6 +1,7 @@
 #include "GameSession.h"
 
 #include "AppLayerChoice.h"
+#include "Folders.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Audio.h"
@@ -28,6 +29,11 @@ bool GameSession::start(RunPlan& plan, SessionBackend backend, std::string& erro
     director->setOpenGLView(backend.view);
     director->setRenderer(backend.renderer);
     eng::AudioEngine::setInstance(std::move(backend.audio));
+    // Before the store is touched: a second game on the folder changes nothing.
+    if (!m_saveLock.take(saveFolder(), error)) {
+        m_startFailureCode = 2;
+        return false;
+    }
     applyStartingStore(plan);
     m_appLayer = makeAppLayer(plan.options, backend.defaultAppLayer);
     if (m_appLayer && !m_appLayer->start()) {

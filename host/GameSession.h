@@ -7,6 +7,7 @@
 #include "GameLaunch.h"
 #include "RecordingSession.h"
 #include "RunPlan.h"
+#include "SaveFolderLock.h"
 #include "engine/platform/Audio.h"
 
 namespace eng {
@@ -41,18 +42,20 @@ public:
     GameSession& operator=(const GameSession&) = delete;
 
     // The plan is settled (planRun, or its folders prepared by hand): installs the backend,
-    // writes the script's starting store lines, starts the app layer and the recording, then
-    // launches the game. plan.options may gain a seed (a recording needs one). False, with the
-    // reason, when something could not start.
+    // locks the save folder against a second game, writes the script's starting store lines, starts the app
+    // layer and the recording, then launches the game. plan.options may gain a seed (a recording needs one).
+    // False, with the reason, when something could not start.
     bool start(RunPlan& plan, SessionBackend backend, std::string& error);
     // The exit code after start() failed: 2 when the command line asked for what cannot be done
-    // (a recording that cannot be written), 1 otherwise.
+    // (a recording that cannot be written, a save folder another game plays on), 1 otherwise.
     int startFailureCode() const { return m_startFailureCode; }
     // One simulation step has run.
     void stepDone() { m_recording.stepDone(); }
     GameInput& input() { return m_input; }
 
 private:
+    // Released last, after the store has written what it kept.
+    SaveFolderLock m_saveLock;
     GameInput m_input;
     std::unique_ptr<AppLayer> m_appLayer;
     RecordingSession m_recording;

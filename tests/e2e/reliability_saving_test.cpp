@@ -3,6 +3,8 @@
 // The player's progress is always shown, a level chosen is the level that opens, the game says
 // that progress is not being saved, and the store commands say when a write failed.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 
 #include <rapidjson/document.h>
 #include <sqlite3.h>
@@ -191,7 +193,11 @@ TEST(UnsavedProgress, AFullDiskOrAReadOnlyFolderLosesNoProgressAndTheStoreComman
         const std::string source = storeWithProgress(work, "source");
         const std::string dir = work.file("saves");
         fs::create_directories(dir);
-        auto copyStore = [&] { fs::copy_file(source + "/" + STORE_FILE, dir + "/" + STORE_FILE); };
+        // The folder as a game that played there leaves it: the store and the lock file.
+        auto copyStore = [&] {
+            fs::copy_file(source + "/" + STORE_FILE, dir + "/" + STORE_FILE);
+            std::ofstream(dir + "/match3.lock") << "1\n";
+        };
         privatemounts::Outcome outcome = privatemounts::run(
             [&] {
                 if (c.disk == Disk::ReadOnly) {
@@ -310,6 +316,82 @@ TEST(UnsavedProgress, StoredValuesOutsideTheirRangesAreReadAsTheNearestInRange) 
     EXPECT_EQ(where.scene, "GameScene") << run.err;
     EXPECT_EQ(where.world, 2);
     EXPECT_EQ(where.level, 1);
+}
+
+// A game that runs on a save folder until it is killed, its app layer on pipes.
+class RunningGame {
+public:
+    explicit RunningGame(const std::string& dir) {
+        if (pipe(m_in) != 0 || pipe(m_out) != 0) {
+            return;
+        }
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(m_in[1]);
+            close(m_out[0]);
+            hostproc::execChild(MATCH3_BINARY, {"--headless", "--save-dir", dir, "--app-layer", "stdio"},
+                                {"SDL_AUDIODRIVER=dummy"}, m_in[0], m_out[1], open("/dev/null", O_WRONLY));
+        }
+        close(m_in[0]);
+        close(m_out[1]);
+    }
+    ~RunningGame() {
+        kill(SIGKILL);
+        close(m_in[1]);
+        close(m_out[0]);
+    }
+    pid_t pid() const { return m_pid; }
+    // True once the game has launched: its app layer's first line (the launch's full-screen
+    // advertisement) has come, within half a minute.
+    bool launched() {
+        std::string text;
+        char buffer[4096];
+        pollfd fd{m_out[0], POLLIN, 0};
+        while (text.find('\n') == std::string::npos && poll(&fd, 1, 30000) > 0) {
+            ssize_t n = read(m_out[0], buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            text.append(buffer, size_t(n));
+        }
+        return text.find("showFull") != std::string::npos;
+    }
+    void kill(int signal) {
+        if (m_pid > 0) {
+            ::kill(m_pid, signal);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+
+private:
+    int m_in[2] = {-1, -1};
+    int m_out[2] = {-1, -1};
+    pid_t m_pid = -1;
+};
+
+TEST(OneGamePerSaveFolder, ASecondGameSaysTheFolderIsInUseAndAStaleLockNeverBlocks) {
+    hostproc::TempFolder work;
+    const std::string dir = storeWithProgress(work, "saves");
+    {
+        RunningGame first(dir);
+        ASSERT_TRUE(first.launched());
+        hostproc::Result second = play(dir, "frames 5\ndump -\n");
+        EXPECT_EQ(second.exitCode, 2);
+        EXPECT_EQ(second.out, "");
+        EXPECT_EQ(second.err, "match3: the save folder " + dir + "/ is in use by another game (process " +
+                                  std::to_string(first.pid()) +
+                                  "); end that game first or give another --save-dir\n");
+        // The store commands still work on it.
+        EXPECT_EQ(store(dir, {"get", "score1-1"}).out, "3\n");
+        EXPECT_EQ(store(dir, {"set", "score1-2", "int", "1"}).exitCode, 0);
+        // Killed, it leaves its lock file behind and releases nothing itself.
+        first.kill(SIGKILL);
+    }
+    EXPECT_TRUE(fs::exists(dir + "/match3.lock"));
+    hostproc::Result after = play(dir, "frames 5\ndump -\n");
+    EXPECT_EQ(after.exitCode, 0) << after.err;
+    EXPECT_EQ(lastDump(after).scene, "MainScene") << after.err;
 }
 
 } // namespace
