@@ -190,6 +190,7 @@ void BigScene::addLockMarks(int world, eng::Node* picture) {
     int needed = world == 2 ? WORLD_2_STARS : WORLD_3_STARS;
     eng::Node* number = placed(getNodeByNum("time_n%d.png", needed),
                                times->getPositionX() + widthOf(times) / 2 + 10, times->getPositionY());
+    lockMarks[world - 1] = {lock, star, times, number};
     if (world == 2) {
         for (eng::Node* node : {lock, star, number, times}) {
             addChild(node, 0);
@@ -261,6 +262,8 @@ void BigScene::onTouchEnded(eng::Touch* touch) {
             if (open[k]) {
                 savedkeys::setChosenWorld(k + 1);
                 fadeToScene(SmallScene::createScene());
+            } else {
+                shakeLock(lockMarks[k]);
             }
             return;
         }

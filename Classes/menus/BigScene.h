@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/scene/Layer.h"
 
 namespace eng {
@@ -9,7 +11,7 @@ class Touch;
 } // namespace eng
 
 // World selection: the three worlds with their star totals and locks, a shooting star crossing
-// the sky, and the way on to level selection for an open world.
+// the sky, and the way on to level selection for an open world; a locked world shakes its lock.
 class BigScene : public eng::Layer {
 public:
     enum Tag {
@@ -43,6 +45,9 @@ public:
     bool world2Open = false;
     bool world3Open = false;
     bool effectsOn = false;
+    // The lock over each world's picture and its "star x needed" while the world is locked
+    // (world 1 never is), else none.
+    std::vector<eng::Node*> lockMarks[3];
 
 private:
     void addWorldPictures();

@@ -1,5 +1,7 @@
 #include "menus/MenuParts.h"
 
+#include "app/ScreenFit.h"
+#include "engine/action/IntervalActions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "engine/core/Transition.h"
@@ -19,6 +21,22 @@ void listenToKeys(eng::Node* screen, std::function<void(int keyCode)> onReleased
         onReleased(keyCode);
     };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, screen);
+}
+
+void shakeLock(const std::vector<eng::Node*>& nodes) {
+    const float s = screenFitScale();
+    const float swing = LOCK_SHAKE_SECONDS / 5;
+    for (eng::Node* node : nodes) {
+        if (!node || node->getActionByTag(ACTION_LOCK_SHAKE)) {
+            continue;
+        }
+        // Swings that die down and end exactly where the node rests.
+        const eng::Vec2 rest = node->getPosition();
+        auto to = [&](float dx) { return eng::MoveTo::create(swing, eng::Vec2(rest.x + dx * s, rest.y)); };
+        eng::Action* shake = eng::Sequence::create({to(-10), to(10), to(-6), to(4), to(0)});
+        shake->setTag(ACTION_LOCK_SHAKE);
+        node->runAction(shake);
+    }
 }
 
 void addScreenBackground(eng::Node* screen, const std::string& image) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -28,6 +29,14 @@ void addScreenBackground(eng::Node* screen, const std::string& image);
 // position gets the button's unscaled size and gives its place.
 void addBackButton(eng::Node* screen, const eng::MenuCallback& callback,
                    const std::function<eng::Vec2(eng::Size button)>& position);
+
+// The tag of the short shake a locked world or level gives when touched.
+constexpr int ACTION_LOCK_SHAKE = 7030;
+// How long the shake lasts, in seconds.
+constexpr float LOCK_SHAKE_SECONDS = 0.4f;
+// Shakes the nodes (a lock and its marks, together) from side to side for a moment and leaves
+// them where they were; a node already shaking goes on with its shake.
+void shakeLock(const std::vector<eng::Node*>& nodes);
 
 // The keys that act as the phone's Back key on the menus: Back (6) and 59.
 bool isBackKey(int keyCode);

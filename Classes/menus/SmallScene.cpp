@@ -284,6 +284,8 @@ void SmallScene::onTouchEnded(eng::Touch* touch) {
     if (isPlayable(chosen)) {
         savedkeys::setChosenLevel(chosen);
         fadeToScene(GameScene::createScene());
+    } else {
+        shakeLock({buttonOnShownPage(chosen)});
     }
 }
 

@@ -12,7 +12,7 @@ class Touch;
 
 // Level selection: the 30 levels of the chosen world on two pages of buttons (locked, or open
 // with the level's number and saved stars), changed by swiping or with the arrows. An open level
-// becomes the current level and starts the play screen.
+// becomes the current level and starts the play screen; a locked one shakes.
 class SmallScene : public eng::Layer, public SorvantileUtil {
 public:
     enum Tag {

@@ -5,6 +5,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "menus/BigScene.h"
+#include "menus/MenuParts.h"
 #include "menus/SmallScene.h"
 #include "play/GameScene.h"
 #include "support/shell_menus.h"
@@ -184,6 +185,27 @@ TEST_F(LevelSelection, ALockedLevelOpensNothing) {
     step(menutest::kFadeFrames);
     EXPECT_EQ(screen<SmallScene>(), levels);
     EXPECT_FALSE(storeHas(savedkeys::CHOSEN_LEVEL));
+}
+
+TEST_F(LevelSelection, ATouchedLockedLevelShakesAndClicksAnOpenOneDoesNot) {
+    SmallScene* levels = open();
+    eng::Node* locked = button(levels, 2);
+    const eng::Vec2 rest = locked->getPosition();
+    tap(onScreen(levels, 2));
+    EXPECT_EQ(clicks(), 1u);
+    EXPECT_NE(locked->getActionByTag(ACTION_LOCK_SHAKE), nullptr);
+    step(3);
+    EXPECT_NE(locked->getPositionX(), rest.x) << "it shakes";
+    EXPECT_EQ(locked->getPositionY(), rest.y);
+    // A touch while it shakes clicks; the shake goes on and ends where the button rests.
+    tap(onScreen(levels, 2));
+    EXPECT_EQ(clicks(), 2u);
+    stepFor(LOCK_SHAKE_SECONDS);
+    EXPECT_EQ(locked->getActionByTag(ACTION_LOCK_SHAKE), nullptr);
+    EXPECT_EQ(locked->getPosition(), rest);
+
+    tap(onScreen(levels, 1));
+    EXPECT_EQ(button(levels, 1)->getActionByTag(ACTION_LOCK_SHAKE), nullptr);
 }
 
 TEST_F(LevelSelection, PressingAnOpenLevelShowsThePressedLookUntilRelease) {

@@ -9,6 +9,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "menus/BigScene.h"
 #include "menus/MainScene.h"
+#include "menus/MenuParts.h"
 #include "menus/SmallScene.h"
 #include "support/shell_menus.h"
 
@@ -158,6 +159,34 @@ TEST_F(WorldSelection, OnlyAnOpenWorldOpensLevelSelection) {
     tap(centreOf(screen<BigScene>(), BigScene::TAG_WORLD_1));
     EXPECT_EQ(savedkeys::chosenWorld(), 1);
     EXPECT_NE(afterFade<SmallScene>(), nullptr);
+}
+
+TEST_F(WorldSelection, ATouchedLockedWorldShakesItsLockWithItsMarks) {
+    winStars(1, 80);
+    BigScene* worlds = open();
+    EXPECT_TRUE(worlds->lockMarks[0].empty());
+    EXPECT_TRUE(worlds->lockMarks[1].empty()) << "world 2 is open";
+    const std::vector<eng::Node*>& marks = worlds->lockMarks[2];
+    ASSERT_EQ(marks.size(), 4u);
+    EXPECT_EQ(marks[0]->getPosition(), centreOf(worlds, BigScene::TAG_WORLD_3)) << "the lock comes first";
+    std::vector<eng::Vec2> rest;
+    for (eng::Node* mark : marks) {
+        rest.push_back(mark->getPosition());
+    }
+    tap(centreOf(worlds, BigScene::TAG_WORLD_3));
+    EXPECT_EQ(clicks(), 1u);
+    step(3);
+    const float moved = marks[0]->getPositionX() - rest[0].x;
+    EXPECT_NE(moved, 0);
+    for (size_t i = 0; i < marks.size(); ++i) {
+        EXPECT_FLOAT_EQ(marks[i]->getPositionX() - rest[i].x, moved) << "the marks move with the lock";
+        EXPECT_FLOAT_EQ(marks[i]->getPositionY(), rest[i].y);
+    }
+    stepFor(LOCK_SHAKE_SECONDS);
+    for (size_t i = 0; i < marks.size(); ++i) {
+        EXPECT_EQ(marks[i]->getPosition(), rest[i]);
+    }
+    EXPECT_NE(screen<BigScene>(), nullptr);
 }
 
 TEST_F(WorldSelection, WorldTwoOpensWithEightyStarsInWorldOne) {
