@@ -102,6 +102,11 @@ const std::vector<OptionEntry>& optionTable() {
              o.help = true;
              return std::string();
          }},
+        {"--verbose", false,
+         [](Options& o, const std::string&) {
+             o.verbose = true;
+             return std::string();
+         }},
         {"--version", false,
          [](Options& o, const std::string&) {
              o.version = true;
@@ -276,8 +281,18 @@ options:
   --time SECONDS        the time limit of the --map level (default 120)
   --record FILE         write the session as a driver script that replays it
   --replay FILE         replay a recorded session in a window at real speed
+  --verbose             in a window, also print the log on the terminal (it always goes to
+                        $XDG_STATE_HOME/match3/match3.log or ~/.local/state/match3/match3.log;
+                        warnings reach the terminal either way)
   --version             the program's version
   --help                this text
+
+controls:
+  drag a tile to its neighbour  swap the two (mouse or touch)
+  click or tap                  press buttons
+  Escape or Backspace           Back: pause a level, close a panel or dialog, go back a screen,
+                                the exit prompt on the title screen
+  Space                         pause or resume a level
 )";
 }
 

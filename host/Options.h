@@ -39,6 +39,8 @@ struct Options {
     std::optional<int> mapSeconds;
     std::string recordPath;
     std::string replayPath;
+    // A window session prints its log on the terminal as well as in the log file.
+    bool verbose = false;
     bool help = false;
     bool version = false;
     Subcommand subcommand = Subcommand::None;

@@ -9,8 +9,10 @@
 #include "FixedStepClock.h"
 #include "GameSession.h"
 #include "GatedRenderer.h"
+#include "LibraryMessages.h"
 #include "LogCapture.h"
 #include "RunPlan.h"
+#include "SessionLog.h"
 #include "WindowSize.h"
 #include "driver/ScriptPlayer.h"
 #include "driver/StateDump.h"
@@ -179,6 +181,11 @@ int runWindow(const Options& options) {
     if (int code = planRun(options, options.replayPath, plan)) {
         return code;
     }
+    // Every line is kept for the replay's dumps and written to the session's log file; the
+    // terminal gets the warnings (every line with --verbose).
+    LogCapture log(false);
+    SessionLog sessionLog(defaultLogPath(), plan.options.verbose);
+    routeLibraryMessages();
     int displayWidth = 0, displayHeight = 0;
     std::string error;
     eng::SdlView::setApplicationId(MATCH3_APP_ID);
@@ -202,7 +209,6 @@ int runWindow(const Options& options) {
     int code = 0;
     std::string failure;
     {
-        LogCapture log(true);
         // The director owns the view from here on; the session tears both down.
         GameSession session;
         GatedRenderer gate(*view->getRenderer());

@@ -11,7 +11,7 @@ namespace eng {
 
 Animate* Animate::create(Animation* animation) {
     if (!animation) {
-        log("action: animate without an animation");
+        warn("action: animate without an animation");
         return nullptr;
     }
     auto* animate = new Animate();
@@ -31,8 +31,8 @@ void Animate::startWithTarget(Node* target) {
     auto* sprite = dynamic_cast<Sprite*>(target);
     m_sprite = sprite;
     if (!sprite) {
-        log("action: animate runs on a %s, not a sprite; nothing is shown",
-            target ? target->getTypeName().c_str() : "null target");
+        warn("action: animate runs on a %s, not a sprite; nothing is shown",
+             target ? target->getTypeName().c_str() : "null target");
     }
     m_originalFrame = sprite ? sprite->getSpriteFrame() : nullptr;
 }

@@ -29,8 +29,8 @@ void GridAction::startWithTarget(Node* target) {
     if (NodeGrid* grid = gridOf(target)) {
         grid->setGridActive(true, m_gridSize);
     } else {
-        log("grid: a grid effect runs on a %s, which is not a NodeGrid; nothing moves",
-            target ? target->getTypeName().c_str() : "null node");
+        warn("grid: a grid effect runs on a %s, which is not a NodeGrid; nothing moves",
+             target ? target->getTypeName().c_str() : "null node");
     }
 }
 

@@ -21,7 +21,7 @@ Sequence* Sequence::createFrom(FiniteTimeAction* const* actions, size_t count) {
     double total = 0;
     for (FiniteTimeAction* action : std::span(actions, count)) {
         if (!action) {
-            log("action: sequence with a missing action (skipped)");
+            warn("action: sequence with a missing action (skipped)");
             continue;
         }
         sequence->m_actions.emplace_back(action);
@@ -90,7 +90,7 @@ void Sequence::stop() {
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     if (!action) {
-        log("action: repeat forever without an action");
+        warn("action: repeat forever without an action");
         return nullptr;
     }
     auto* repeat = new RepeatForever();

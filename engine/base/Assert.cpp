@@ -25,7 +25,7 @@ void assertFailed(const char* condition, const char* message, const char* file, 
         currentHook()(condition, message, file, line);
         return;
     }
-    log("assert: %s:%d: %s (%s)", file, line, message ? message : "", condition);
+    warn("assert: %s:%d: %s (%s)", file, line, message ? message : "", condition);
     std::abort();
 }
 

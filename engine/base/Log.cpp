@@ -17,6 +17,11 @@ LogSink& currentSink() {
     return sink;
 }
 
+LogSink& warningSink() {
+    static LogSink sink;
+    return sink;
+}
+
 std::string vformat(const char* fmt, va_list args) {
     // Most texts (frame names, log lines) are short: one pass into a buffer on the stack.
     char buffer[256];
@@ -35,13 +40,8 @@ std::string vformat(const char* fmt, va_list args) {
     return out;
 }
 
-} // namespace
-
-void log(const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
+void emit(const char* fmt, va_list args, bool warning) {
     std::string line = vformat(fmt, args);
-    va_end(args);
     // Log texts may end in a newline of their own; the sink sees one line without it.
     while (!line.empty() && line.back() == '\n') {
         line.pop_back();
@@ -52,12 +52,38 @@ void log(const char* fmt, ...) {
     } else {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
+    if (warning && warningSink()) {
+        warningSink()(line);
+    }
+}
+
+} // namespace
+
+void log(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    emit(fmt, args, false);
+    va_end(args);
+}
+
+void warn(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    emit(fmt, args, true);
+    va_end(args);
 }
 
 LogSink setLogSink(LogSink sink) {
     std::lock_guard<std::recursive_mutex> lock(sinkMutex());
     LogSink previous = std::move(currentSink());
     currentSink() = std::move(sink);
+    return previous;
+}
+
+LogSink setWarningSink(LogSink sink) {
+    std::lock_guard<std::recursive_mutex> lock(sinkMutex());
+    LogSink previous = std::move(warningSink());
+    warningSink() = std::move(sink);
     return previous;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// The engine's printf-style log. Lines go to stderr unless a sink captures them.
+// The engine's printf-style log. Lines go to stderr unless a sink captures them. A line is a note
+// of what happens (log) or a problem whoever runs the program should hear of (warn): a file that
+// cannot be read, no sound device, a damaged store. The engine reports every problem as a warning.
 #include <functional>
 #include <string>
 
@@ -11,8 +13,14 @@ using LogSink = std::function<void(const std::string& line)>;
 // Formats one line and hands it to the sink, or to stderr when no sink is set.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The same for a problem: the line goes to the sink like any other and, when a warning sink is
+// set, to that as well.
+void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Replaces the sink; an empty function restores stderr. Returns the previous sink.
 LogSink setLogSink(LogSink sink);
+// Replaces the warning sink (none by default). Returns the previous one.
+LogSink setWarningSink(LogSink sink);
 
 // Formats like printf into a std::string.
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));

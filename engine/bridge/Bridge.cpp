@@ -55,7 +55,7 @@ void Bridge::send(const std::string& methodName, const std::map<std::string, std
     }
     ok = ok && writer.EndObject() && writer.EndObject();
     if (!ok) {
-        log("bridge: not sent: %s: a name or value is not valid UTF-8", methodName.c_str());
+        warn("bridge: not sent: %s: a name or value is not valid UTF-8", methodName.c_str());
         return;
     }
     std::string text(buffer.GetString(), buffer.GetSize());
@@ -112,21 +112,21 @@ bool Bridge::deliver(const std::string& json) {
     rapidjson::Document document;
     json::parse(document, json);
     if (document.HasParseError()) {
-        log("bridge: dropped message: not JSON (%s at offset %zu)",
-            rapidjson::GetParseError_En(document.GetParseError()), document.GetErrorOffset());
+        warn("bridge: dropped message: not JSON (%s at offset %zu)",
+             rapidjson::GetParseError_En(document.GetParseError()), document.GetErrorOffset());
         return false;
     }
     if (!document.IsObject()) {
-        log("bridge: dropped message: not a JSON object");
+        warn("bridge: dropped message: not a JSON object");
         return false;
     }
     std::string group, name;
     if (!json::readString(document, "to_group", group)) {
-        log("bridge: dropped message: no \"to_group\" text");
+        warn("bridge: dropped message: no \"to_group\" text");
         return false;
     }
     if (!json::readString(document, "calling_method_name", name)) {
-        log("bridge: dropped message: no \"calling_method_name\" text");
+        warn("bridge: dropped message: no \"calling_method_name\" text");
         return false;
     }
     // Call a copy: the handler may add or remove groups (its own included) while it runs.
@@ -138,7 +138,7 @@ bool Bridge::deliver(const std::string& json) {
         }
     }
     if (!handler) {
-        log("bridge: dropped message: no handler \"%s\" in group \"%s\"", name.c_str(), group.c_str());
+        warn("bridge: dropped message: no handler \"%s\" in group \"%s\"", name.c_str(), group.c_str());
         return false;
     }
     handler(json);

@@ -86,7 +86,7 @@ void Director::mainLoop(float dt) {
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) {
-        log("director: runWithScene without a scene");
+        warn("director: runWithScene without a scene");
         return;
     }
     if (m_runningScene || m_nextScene) {
@@ -101,7 +101,7 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) {
-        log("director: replaceScene without a scene");
+        warn("director: replaceScene without a scene");
         return;
     }
     // Applied at the start of the next frame, never inside the walk or a callback.

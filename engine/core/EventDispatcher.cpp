@@ -36,11 +36,11 @@ void EventDispatcher::addListener(EventListener* listener) {
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node) {
-        log("events: a scene-graph listener needs a listener and a node");
+        warn("events: a scene-graph listener needs a listener and a node");
         return;
     }
     if (listener->m_registered) {
-        log("events: listener registered twice (ignored)");
+        warn("events: listener registered twice (ignored)");
         return;
     }
     listener->m_node = node;
@@ -50,11 +50,11 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
     if (!listener) {
-        log("events: a fixed-priority listener needs a listener");
+        warn("events: a fixed-priority listener needs a listener");
         return;
     }
     if (listener->m_registered) {
-        log("events: listener registered twice (ignored)");
+        warn("events: listener registered twice (ignored)");
         return;
     }
     listener->m_node = nullptr;

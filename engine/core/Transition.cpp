@@ -21,7 +21,7 @@ TransitionFade* TransitionFade::create(float duration, Scene* scene) {
 
 bool TransitionFade::initWithScene(float duration, Scene* scene) {
     if (!scene) {
-        log("transition: fade without a scene to bring in");
+        warn("transition: fade without a scene to bring in");
         return false;
     }
     if (!Scene::init()) {
@@ -65,7 +65,9 @@ void TransitionFade::update(float dt) {
     }
 }
 
-void TransitionFade::finish() { m_finished = true; }
+void TransitionFade::finish() {
+    m_finished = true;
+}
 
 void TransitionFade::visit(const DrawContext& context) {
     double progress = m_duration > 0 ? std::clamp(m_elapsed / m_duration, 0.0, 1.0) : 1.0;

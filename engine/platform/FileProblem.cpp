@@ -13,7 +13,7 @@ bool FileProblem::fail(const char* format, ...) const {
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    log("%s: %s: %s", m_subsystem, m_source.c_str(), text);
+    warn("%s: %s: %s", m_subsystem, m_source.c_str(), text);
     return false;
 }
 

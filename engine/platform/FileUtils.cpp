@@ -55,18 +55,18 @@ bool FileUtils::readFile(const std::string& name, Container& out, size_t maxByte
     out.clear();
     std::string path = fullPathForFilename(name);
     if (path.empty()) {
-        log("file: %s: not found", name.c_str());
+        warn("file: %s: not found", name.c_str());
         return false;
     }
     FileStamp stamp;
     if (getFileStamp(path, stamp) && stamp.size > maxBytes) {
-        log("file: %s: refused: %llu bytes, more than the %zu it may have", path.c_str(),
+        warn("file: %s: refused: %llu bytes, more than the %zu it may have", path.c_str(),
             static_cast<unsigned long long>(stamp.size), maxBytes);
         return false;
     }
     if (!readWholeFile(path, out)) {
         out.clear();
-        log("file: %s: cannot be read", path.c_str());
+        warn("file: %s: cannot be read", path.c_str());
         return false;
     }
     return true;
@@ -152,7 +152,7 @@ std::string FileUtils::getWritablePath() const {
     std::error_code ec;
     fs::create_directories(m_writablePath, ec);
     if (ec) {
-        log("file: cannot create the writable folder %s: %s", m_writablePath.c_str(), ec.message().c_str());
+        warn("file: cannot create the writable folder %s: %s", m_writablePath.c_str(), ec.message().c_str());
     }
     return m_writablePath;
 }

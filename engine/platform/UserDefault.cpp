@@ -99,7 +99,7 @@ bool UserDefault::open(const std::string& path) {
     std::string readReason;
     if (storefile::openReadOnly(path, m_db, readReason) == Opened::Ready) {
         m_mode = Mode::ReadOnly;
-        log("UserDefault: %s cannot be written (%s); its progress is read, new progress is not saved",
+        warn("UserDefault: %s cannot be written (%s); its progress is read, new progress is not saved",
             path.c_str(), reason.c_str());
         savingFailed(reason);
         return true;
@@ -112,7 +112,7 @@ bool UserDefault::startFresh(bool foreign, const std::string& reason) {
     const char* what = foreign ? "is not the game's store" : "is damaged";
     std::string aside, error;
     if (!storefile::moveAside(m_path, foreign ? Opened::Foreign : Opened::Damaged, aside, error)) {
-        log("UserDefault: %s %s (%s) and cannot be moved aside (%s)", m_path.c_str(), what, reason.c_str(),
+        warn("UserDefault: %s %s (%s) and cannot be moved aside (%s)", m_path.c_str(), what, reason.c_str(),
             error.c_str());
         aside = m_path;
     }
@@ -123,7 +123,7 @@ bool UserDefault::startFresh(bool foreign, const std::string& reason) {
     }
     std::string freshReason = "it cannot be moved aside: " + error;
     if (aside != m_path) {
-        log("UserDefault: %s %s (%s); moved aside to %s, starting fresh%s", m_path.c_str(), what,
+        warn("UserDefault: %s %s (%s); moved aside to %s, starting fresh%s", m_path.c_str(), what,
             reason.c_str(), aside.c_str(), salvageSummary(salvage, foreign).c_str());
         if (storefile::openWritable(m_path, m_db, freshReason) == Opened::Ready) {
             m_mode = Mode::Writable;
@@ -138,7 +138,7 @@ bool UserDefault::startFresh(bool foreign, const std::string& reason) {
 
 void UserDefault::useMemory(const std::string& reason) {
     // The game still runs; settings last until it ends, and the file is left as it is.
-    log("UserDefault: cannot open %s (%s); settings will not be saved", m_path.c_str(), reason.c_str());
+    warn("UserDefault: cannot open %s (%s); settings will not be saved", m_path.c_str(), reason.c_str());
     m_db = storefile::openInMemory();
     m_mode = Mode::Memory;
     savingFailed(reason);
@@ -150,7 +150,7 @@ void UserDefault::close() {
     }
     size_t unsaved = m_unsaved.size() + (m_unsavedReset ? 1 : 0);
     if (unsaved > 0 && m_mode != Mode::Memory) {
-        log("UserDefault: %s could not be saved to %s (%s)", changes(unsaved).c_str(), m_path.c_str(),
+        warn("UserDefault: %s could not be saved to %s (%s)", changes(unsaved).c_str(), m_path.c_str(),
             m_savingProblem.c_str());
     }
     sqlite3_close(m_db);
@@ -221,7 +221,7 @@ bool UserDefault::writeUnsaved() {
         bool onset = m_savingProblem.empty();
         savingFailed(error);
         if (onset) {
-            log("UserDefault: cannot save to %s (%s); progress is kept for this session and saved with the "
+            warn("UserDefault: cannot save to %s (%s); progress is kept for this session and saved with the "
                 "next write that succeeds",
                 m_path.c_str(), error.c_str());
             sqlite3_busy_timeout(m_db, RETRY_LOCK_WAIT_MS);
@@ -229,7 +229,7 @@ bool UserDefault::writeUnsaved() {
         return false;
     }
     if (!m_savingProblem.empty() && m_mode == Mode::Writable) {
-        log("UserDefault: saving to %s again; %s kept for this session written", m_path.c_str(),
+        warn("UserDefault: saving to %s again; %s kept for this session written", m_path.c_str(),
             changes(m_unsaved.size() + (m_unsavedReset ? 1 : 0)).c_str());
         m_savingProblem.clear();
         sqlite3_busy_timeout(m_db, storefile::LOCK_WAIT_MS);
@@ -264,14 +264,14 @@ bool UserDefault::readValue(const char* key, std::string& type, std::string& val
         return true;
     }
     if (rc != SQLITE_DONE) {
-        log("UserDefault: cannot read %s (%s)", key, select.error().c_str());
+        warn("UserDefault: cannot read %s (%s)", key, select.error().c_str());
     }
     return false;
 }
 
 bool UserDefault::change(const char* key, std::optional<Value> value) {
     if (!key) {
-        log("UserDefault: set without a key ignored");
+        warn("UserDefault: set without a key ignored");
         return false;
     }
     ensureOpen();
@@ -329,7 +329,7 @@ std::vector<UserDefault::Entry> UserDefault::entries() {
             byKey[select.column(0)] = {select.column(0), select.column(1), select.column(2)};
         }
         if (rc != SQLITE_DONE) {
-            log("UserDefault: cannot list keys (%s)", select.error().c_str());
+            warn("UserDefault: cannot list keys (%s)", select.error().c_str());
         }
     }
     for (const auto& [key, value] : m_unsaved) {

@@ -19,7 +19,7 @@ View::~View() = default;
 
 void View::setFrameSize(const Size& frameSize) {
     if (frameSize.width <= 0 || frameSize.height <= 0) {
-        log("view: ignoring frame size %gx%g", frameSize.width, frameSize.height);
+        warn("view: ignoring frame size %gx%g", frameSize.width, frameSize.height);
         return;
     }
     m_frameSize = frameSize;
@@ -29,7 +29,7 @@ void View::setFrameSize(const Size& frameSize) {
 
 void View::setWindowSize(const Size& windowSize) {
     if (windowSize.width <= 0 || windowSize.height <= 0) {
-        log("view: ignoring window size %gx%g", windowSize.width, windowSize.height);
+        warn("view: ignoring window size %gx%g", windowSize.width, windowSize.height);
         return;
     }
     m_windowSize = windowSize;
@@ -38,7 +38,7 @@ void View::setWindowSize(const Size& windowSize) {
 
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
     if (width <= 0 || height <= 0) {
-        log("view: ignoring design resolution %gx%g", width, height);
+        warn("view: ignoring design resolution %gx%g", width, height);
         return;
     }
     m_designSize = Size(width, height);

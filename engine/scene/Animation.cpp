@@ -13,7 +13,7 @@ AnimationCache* s_instance = nullptr;
 
 Animation* Animation::create(const RefVector<SpriteFrame>& frames, float delayPerUnit, unsigned loops) {
     if (frames.empty()) {
-        log("animation: no frames");
+        warn("animation: no frames");
         return nullptr;
     }
     auto* animation = new Animation();
@@ -38,7 +38,7 @@ void AnimationCache::destroyInstance() {
 
 void AnimationCache::addAnimation(Animation* animation, const std::string& name) {
     if (!animation) {
-        log("animation: nothing to keep under %s", name.c_str());
+        warn("animation: nothing to keep under %s", name.c_str());
         return;
     }
     m_animations[name] = animation;
@@ -47,7 +47,7 @@ void AnimationCache::addAnimation(Animation* animation, const std::string& name)
 Animation* AnimationCache::getAnimation(const std::string& name) const {
     auto found = m_animations.find(name);
     if (found == m_animations.end()) {
-        log("animation: no animation named %s", name.c_str());
+        warn("animation: no animation named %s", name.c_str());
         return nullptr;
     }
     return found->second.get();

@@ -66,7 +66,7 @@ bool jpegSize(const uint8_t* data, size_t size, int& width, int& height) {
 
 bool withinSizeLimit(long long width, long long height, const std::string& name) {
     if (width > MAX_SIDE || height > MAX_SIDE) {
-        log("texture: %s: refused: it declares %lldx%lld pixels, more than %dx%d", name.c_str(), width,
+        warn("texture: %s: refused: it declares %lldx%lld pixels, more than %dx%d", name.c_str(), width,
             height, MAX_SIDE, MAX_SIDE);
         return false;
     }
@@ -80,7 +80,7 @@ bool decodePng(const uint8_t* data, size_t size, const std::string& name, Decode
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, size)) {
-        log("texture: %s: cannot decode: %s", name.c_str(), image.message);
+        warn("texture: %s: cannot decode: %s", name.c_str(), image.message);
         return false;
     }
     if (!withinSizeLimit(image.width, image.height, name)) {
@@ -90,7 +90,7 @@ bool decodePng(const uint8_t* data, size_t size, const std::string& name, Decode
     image.format = PNG_FORMAT_RGBA;
     out.pixels.assign(PNG_IMAGE_SIZE(image), 0);
     if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
-        log("texture: %s: cannot decode: %s", name.c_str(), image.message);
+        warn("texture: %s: cannot decode: %s", name.c_str(), image.message);
         png_image_free(&image);
         out.pixels.clear();
         return false;
@@ -103,7 +103,7 @@ bool decodePng(const uint8_t* data, size_t size, const std::string& name, Decode
 // Converts a decoded surface to RGBA bytes, rows top to bottom, straight into out; frees it.
 bool fromSurface(SDL_Surface* decoded, const std::string& name, DecodedImage& out) {
     if (!decoded) {
-        log("texture: %s: cannot decode: %s", name.c_str(), IMG_GetError());
+        warn("texture: %s: cannot decode: %s", name.c_str(), IMG_GetError());
         return false;
     }
     if (SDL_ISPIXELFORMAT_INDEXED(decoded->format->format)) {
@@ -111,7 +111,7 @@ bool fromSurface(SDL_Surface* decoded, const std::string& name, DecodedImage& ou
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(decoded);
         if (!rgba) {
-            log("texture: %s: cannot convert to RGBA: %s", name.c_str(), SDL_GetError());
+            warn("texture: %s: cannot convert to RGBA: %s", name.c_str(), SDL_GetError());
             return false;
         }
         decoded = rgba;
@@ -126,7 +126,7 @@ bool fromSurface(SDL_Surface* decoded, const std::string& name, DecodedImage& ou
     SDL_UnlockSurface(decoded);
     SDL_FreeSurface(decoded);
     if (converted != 0) {
-        log("texture: %s: cannot convert to RGBA: %s", name.c_str(), SDL_GetError());
+        warn("texture: %s: cannot convert to RGBA: %s", name.c_str(), SDL_GetError());
         out.pixels.clear();
         return false;
     }
@@ -141,17 +141,17 @@ bool readWhole(const std::string& path, std::vector<uint8_t>& out) {
         size = std::ftell(file.get());
     }
     if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-        log("texture: %s: cannot open: %s", path.c_str(), std::strerror(errno));
+        warn("texture: %s: cannot open: %s", path.c_str(), std::strerror(errno));
         return false;
     }
     if (size > MAX_FILE_BYTES) {
-        log("texture: %s: refused: %ld bytes, more than a picture file may have (%ld)", path.c_str(), size,
+        warn("texture: %s: refused: %ld bytes, more than a picture file may have (%ld)", path.c_str(), size,
             MAX_FILE_BYTES);
         return false;
     }
     out.resize(size_t(size));
     if (std::fread(out.data(), 1, out.size(), file.get()) != out.size()) {
-        log("texture: %s: cannot read: %s", path.c_str(), std::strerror(errno));
+        warn("texture: %s: cannot read: %s", path.c_str(), std::strerror(errno));
         return false;
     }
     return true;
@@ -169,19 +169,19 @@ bool decodeImageFile(const std::string& fullPath, DecodedImage& out) {
 
 bool decodeImageData(const uint8_t* data, size_t size, const std::string& name, DecodedImage& out) {
     if (!data || size == 0) {
-        log("texture: %s: no image data", name.c_str());
+        warn("texture: %s: no image data", name.c_str());
         return false;
     }
     if (isPng(data, size)) {
         return decodePng(data, size, name, out);
     }
     if (!isJpeg(data, size)) {
-        log("texture: %s: cannot decode: not a PNG or JPEG picture", name.c_str());
+        warn("texture: %s: cannot decode: not a PNG or JPEG picture", name.c_str());
         return false;
     }
     int width = 0, height = 0;
     if (!jpegSize(data, size, width, height)) {
-        log("texture: %s: cannot decode: its JPEG header gives no size", name.c_str());
+        warn("texture: %s: cannot decode: its JPEG header gives no size", name.c_str());
         return false;
     }
     if (!withinSizeLimit(width, height, name)) {
@@ -189,7 +189,7 @@ bool decodeImageData(const uint8_t* data, size_t size, const std::string& name, 
     }
     SDL_RWops* memory = SDL_RWFromConstMem(data, int(size));
     if (!memory) {
-        log("texture: %s: %s", name.c_str(), SDL_GetError());
+        warn("texture: %s: %s", name.c_str(), SDL_GetError());
         return false;
     }
     return fromSurface(IMG_Load_RW(memory, 1), name, out);

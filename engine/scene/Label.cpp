@@ -77,7 +77,7 @@ Label::Label() {
 
 Label* Label::create(const std::string& text, const std::string& glyphPattern, float overlap) {
     if (!isGlyphPattern(glyphPattern)) {
-        log("label: \"%s\" is not a glyph name pattern with one number", glyphPattern.c_str());
+        warn("label: \"%s\" is not a glyph name pattern with one number", glyphPattern.c_str());
         return nullptr;
     }
     return createWith(new (std::nothrow) Label(),
@@ -119,7 +119,7 @@ SpriteFrame* Label::frameFor(char32_t codePoint) {
     // Each missing character is reported once per run, not once per text.
     static std::set<std::pair<std::string, char32_t>> reported;
     if (reported.insert({m_pattern, codePoint}).second) {
-        log("label: no glyph for U+%04X in \"%s\"", unsigned(codePoint), m_pattern.c_str());
+        warn("label: no glyph for U+%04X in \"%s\"", unsigned(codePoint), m_pattern.c_str());
     }
     return codePoint == U'?' ? nullptr : cache->getSpriteFrameByName(frameName(m_pattern, U'?'));
 }

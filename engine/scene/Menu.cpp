@@ -47,7 +47,7 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disab
 bool MenuItemSprite::initWithNodes(Node* normal, Node* selected, Node* disabled,
                                    const MenuCallback& callback) {
     if (!normal) {
-        log("menu: an item needs a normal image");
+        warn("menu: an item needs a normal image");
         return false;
     }
     if (!Node::init()) {
@@ -101,7 +101,7 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::
                                      const MenuCallback& callback) {
     Sprite* normal = Sprite::create(normalImage);
     if (!normal) {
-        log("menu: %s: the item's image cannot be loaded", normalImage.c_str());
+        warn("menu: %s: the item's image cannot be loaded", normalImage.c_str());
         return nullptr;
     }
     Sprite* pressed = selectedImage.empty() ? nullptr : Sprite::create(selectedImage);
@@ -123,7 +123,7 @@ Menu* Menu::createWithItems(std::initializer_list<MenuItem*> items) {
     }
     for (MenuItem* item : items) {
         if (!item) {
-            log("menu: a missing item was left out");
+            warn("menu: a missing item was left out");
             continue;
         }
         menu->addChild(item);
@@ -148,7 +148,7 @@ bool Menu::init() {
 
 void Menu::addChild(Node* child, int localZOrder, int tag) {
     if (child && !dynamic_cast<MenuItem*>(child)) {
-        log("menu: a %s is not a menu item; it is shown but never pressed", child->getTypeName().c_str());
+        warn("menu: a %s is not a menu item; it is shown but never pressed", child->getTypeName().c_str());
     }
     Node::addChild(child, localZOrder, tag);
 }

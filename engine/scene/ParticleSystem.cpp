@@ -35,8 +35,8 @@ Texture2D* loadTexture(const ParticleConfig& config, const std::string& plistPat
             return texture;
         }
     }
-    log("particle: %s: the texture %s cannot be loaded", plistPath.c_str(),
-        config.textureFileName.empty() ? "(embedded)" : config.textureFileName.c_str());
+    warn("particle: %s: the texture %s cannot be loaded", plistPath.c_str(),
+         config.textureFileName.empty() ? "(embedded)" : config.textureFileName.c_str());
     return nullptr;
 }
 
@@ -58,7 +58,7 @@ Color4F varied(const Color4F& base, const Color4F& variance, float r, float g, f
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistPath) {
     std::string text;
     if (!FileUtils::getInstance()->getContents(plistPath, text)) {
-        log("particle: %s: the file cannot be read", plistPath.c_str());
+        warn("particle: %s: the file cannot be read", plistPath.c_str());
         return nullptr;
     }
     ParticleConfig config;

@@ -37,9 +37,9 @@ Rect clampToTexture(const Rect& rect, const Texture2D* texture, const std::strin
     float y1 = std::clamp(rect.getMaxY(), y0, bounds.getMaxY());
     Rect clamped(x0, y0, x1 - x0, y1 - y0);
     if (!(clamped == rect)) {
-        log("sprite: %s: rectangle (%g,%g,%g,%g) lies outside the %dx%d image", name.c_str(), rect.origin.x,
-            rect.origin.y, rect.size.width, rect.size.height, texture->getPixelsWide(),
-            texture->getPixelsHigh());
+        warn("sprite: %s: rectangle (%g,%g,%g,%g) lies outside the %dx%d image", name.c_str(), rect.origin.x,
+             rect.origin.y, rect.size.width, rect.size.height, texture->getPixelsWide(),
+             texture->getPixelsHigh());
     }
     return clamped;
 }
@@ -57,7 +57,7 @@ Sprite* Sprite::create() {
 Sprite* Sprite::create(const std::string& imagePath) {
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(imagePath);
     if (!texture) {
-        log("sprite: %s: cannot load the image", imagePath.c_str());
+        warn("sprite: %s: cannot load the image", imagePath.c_str());
         return nullptr;
     }
     Sprite* sprite = createWithTexture(texture);
@@ -73,7 +73,7 @@ Sprite* Sprite::create(const std::string& imagePath) {
 Sprite* Sprite::create(const std::string& imagePath, const Rect& rect) {
     SpriteFrame* frame = SpriteFrame::createWithFile(imagePath, rect);
     if (!frame) {
-        log("sprite: %s: cannot load the image", imagePath.c_str());
+        warn("sprite: %s: cannot load the image", imagePath.c_str());
         return nullptr;
     }
     frame->setRect(clampToTexture(rect, frame->getTexture(), imagePath));
@@ -91,7 +91,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     if (!frame) {
-        log("sprite: no frame to show");
+        warn("sprite: no frame to show");
         return nullptr;
     }
     return createWith(new (std::nothrow) Sprite(),
@@ -100,7 +100,7 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
     if (!texture) {
-        log("sprite: no texture to show");
+        warn("sprite: no texture to show");
         return nullptr;
     }
     return createWithTexture(texture, wholeTexture(texture));
@@ -108,7 +108,7 @@ Sprite* Sprite::createWithTexture(Texture2D* texture) {
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
     if (!texture) {
-        log("sprite: no texture to show");
+        warn("sprite: no texture to show");
         return nullptr;
     }
     std::string name = assetName(texture->getPath());
@@ -135,7 +135,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame) {
-        log("sprite: no frame to show");
+        warn("sprite: no frame to show");
         return;
     }
     m_frame = frame;
@@ -155,7 +155,7 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
 
 void Sprite::setTextureRect(const Rect& rect) {
     if (!m_texture) {
-        log("sprite: %s: setTextureRect without a texture", m_displayName.c_str());
+        warn("sprite: %s: setTextureRect without a texture", m_displayName.c_str());
         return;
     }
     // A frame of its own, so the shared frame it came from stays as it was.
@@ -168,7 +168,7 @@ void Sprite::setTextureRect(const Rect& rect) {
 
 void Sprite::setTexture(Texture2D* texture) {
     if (!texture) {
-        log("sprite: no texture to show");
+        warn("sprite: no texture to show");
         return;
     }
     std::string name = assetName(texture->getPath());

@@ -12,7 +12,7 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect) {
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                                  const Size& originalSize) {
     if (!texture) {
-        log("frame: no texture for a frame");
+        warn("frame: no texture for a frame");
         return nullptr;
     }
     auto* frame = new SpriteFrame();

@@ -140,11 +140,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     std::string text;
     FileUtils* files = FileUtils::getInstance();
     if (files->fullPathForFilename(plistPath).empty()) {
-        log("plist: %s: file not found", plistPath.c_str());
+        warn("plist: %s: file not found", plistPath.c_str());
         return false;
     }
     if (!files->getContents(plistPath, text)) {
-        log("plist: %s: cannot be read", plistPath.c_str());
+        warn("plist: %s: cannot be read", plistPath.c_str());
         return false;
     }
     if (!addSpriteFramesWithData(text, plistPath, FileUtils::directoryOf(plistPath))) {
@@ -180,16 +180,16 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText, con
     PlistValue root;
     std::string error;
     if (!parsePlist(plistText, root, error)) {
-        log("plist: %s: %s", sourceName.c_str(), error.c_str());
+        warn("plist: %s: %s", sourceName.c_str(), error.c_str());
         return false;
     }
     if (!root.isDict()) {
-        log("plist: %s: the top level is not a dictionary", sourceName.c_str());
+        warn("plist: %s: the top level is not a dictionary", sourceName.c_str());
         return false;
     }
     const PlistValue* frames = root.find("frames");
     if (!frames || !frames->isDict()) {
-        log("plist: %s: no \"frames\" dictionary", sourceName.c_str());
+        warn("plist: %s: no \"frames\" dictionary", sourceName.c_str());
         return false;
     }
     int format = 0;
@@ -199,48 +199,48 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText, con
         const PlistValue* formatValue = metadata->find("format");
         if (formatValue) {
             if (!formatValue->toNumber(value)) {
-                log("plist: %s: the format is not a number", sourceName.c_str());
+                warn("plist: %s: the format is not a number", sourceName.c_str());
                 return false;
             }
             // Beyond int's range the conversion itself would be undefined.
             if (!(value > -1000 && value < 1000)) {
-                log("plist: %s: atlas format %g is not supported (1, 2 or 3)", sourceName.c_str(), value);
+                warn("plist: %s: atlas format %g is not supported (1, 2 or 3)", sourceName.c_str(), value);
                 return false;
             }
             format = int(value);
         }
     }
     if (format != 0 && format != 1 && format != 2 && format != 3) {
-        log("plist: %s: atlas format %d is not supported (1, 2 or 3)", sourceName.c_str(), format);
+        warn("plist: %s: atlas format %d is not supported (1, 2 or 3)", sourceName.c_str(), format);
         return false;
     }
 
     std::string texturePath;
     if (!atlasTexturePath(metadata, sourceName, textureDir, texturePath)) {
-        log("plist: %s: names the texture \"%s\", which is outside the assets", sourceName.c_str(),
-            stringOf(metadata->find("textureFileName")).c_str());
+        warn("plist: %s: names the texture \"%s\", which is outside the assets", sourceName.c_str(),
+             stringOf(metadata->find("textureFileName")).c_str());
         return false;
     }
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(texturePath);
     if (!texture) {
-        log("plist: %s: cannot load its texture %s", sourceName.c_str(), texturePath.c_str());
+        warn("plist: %s: cannot load its texture %s", sourceName.c_str(), texturePath.c_str());
         return false;
     }
 
     size_t loaded = 0;
     for (const auto& [name, dict] : frames->dict) {
         if (!dict.isDict()) {
-            log("plist: %s: frame %s is not a dictionary", sourceName.c_str(), name.c_str());
+            warn("plist: %s: frame %s is not a dictionary", sourceName.c_str(), name.c_str());
             continue;
         }
         FrameFields fields;
         std::string bad;
         if (!readFrame(dict, format, fields, bad)) {
-            log("plist: %s: frame %s has a bad %s", sourceName.c_str(), name.c_str(), bad.c_str());
+            warn("plist: %s: frame %s has a bad %s", sourceName.c_str(), name.c_str(), bad.c_str());
             continue;
         }
         if (!fitsTexture(fields, texture)) {
-            log("plist: %s: frame %s has a bad rect", sourceName.c_str(), name.c_str());
+            warn("plist: %s: frame %s has a bad rect", sourceName.c_str(), name.c_str());
             continue;
         }
         SpriteFrame* frame =
@@ -258,14 +258,14 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText, con
         }
     }
     if (loaded == 0 && !frames->dict.empty()) {
-        log("plist: %s: no usable frame", sourceName.c_str());
+        warn("plist: %s: no usable frame", sourceName.c_str());
     }
     return true;
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame) {
-        log("plist: no frame to keep under %s", name.c_str());
+        warn("plist: no frame to keep under %s", name.c_str());
         return;
     }
     m_frames[name] = frame;
@@ -274,7 +274,7 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     auto found = m_frames.find(name);
     if (found == m_frames.end()) {
-        log("plist: no frame named %s", name.c_str());
+        warn("plist: no frame named %s", name.c_str());
         return nullptr;
     }
     return found->second.get();

@@ -44,7 +44,7 @@ Sprite* TMXLayer::getTileAt(const Vec2& tileCoordinate) const {
 TMXTiledMap* TMXTiledMap::create(const std::string& tmxPath) {
     std::string text;
     if (!FileUtils::getInstance()->getContents(tmxPath, text, TMX_MAX_FILE_BYTES)) {
-        log("tmx: %s: the map cannot be read", tmxPath.c_str());
+        warn("tmx: %s: the map cannot be read", tmxPath.c_str());
         return nullptr;
     }
     TMXMapInfo info;
@@ -73,14 +73,14 @@ bool TMXTiledMap::initWithInfo(const TMXMapInfo& info) {
     for (const TMXTilesetInfo& set : info.tilesets) {
         Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(set.imagePath);
         if (!texture) {
-            log("tmx: %s: the image %s of tile set \"%s\" cannot be loaded", source, set.imagePath.c_str(),
+            warn("tmx: %s: the image %s of tile set \"%s\" cannot be loaded", source, set.imagePath.c_str(),
                 set.name.c_str());
             return false;
         }
         Rect last = set.rectForGid(set.firstGid + unsigned(set.tileCount) - 1);
         if (last.getMaxX() > float(texture->getPixelsWide()) ||
             last.getMaxY() > float(texture->getPixelsHigh())) {
-            log("tmx: %s: the image %s is %dx%d pixels, too small for the %d tiles of tile set \"%s\"",
+            warn("tmx: %s: the image %s is %dx%d pixels, too small for the %d tiles of tile set \"%s\"",
                 source, set.imagePath.c_str(), texture->getPixelsWide(), texture->getPixelsHigh(),
                 set.tileCount, set.name.c_str());
             return false;

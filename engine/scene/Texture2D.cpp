@@ -38,8 +38,8 @@ Texture2D* Texture2D::createWithImageData(const std::vector<uint8_t>& encoded, c
 Texture2D* Texture2D::createWithPixels(std::vector<uint8_t> rgba, int width, int height,
                                        const std::string& name) {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
-        log("texture: %s: %zu bytes do not make a %dx%d RGBA image", name.c_str(), rgba.size(), width,
-            height);
+        warn("texture: %s: %zu bytes do not make a %dx%d RGBA image", name.c_str(), rgba.size(), width,
+             height);
         return nullptr;
     }
     auto* texture = new Texture2D();
@@ -93,7 +93,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     }
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     if (fullPath.empty()) {
-        log("texture: %s: not found", path.c_str());
+        warn("texture: %s: not found", path.c_str());
         return nullptr;
     }
     auto found = m_textures.find(fullPath);
@@ -119,7 +119,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 
 void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
     if (!texture) {
-        log("texture: no texture to keep under %s", key.c_str());
+        warn("texture: no texture to keep under %s", key.c_str());
         return;
     }
     m_textures[key] = texture;

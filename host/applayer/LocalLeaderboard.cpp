@@ -42,7 +42,7 @@ std::vector<LocalLeaderboard::Entry> LocalLeaderboard::entries() const {
     rapidjson::Document document;
     eng::json::parse(document, stored);
     if (document.HasParseError() || !document.IsArray()) {
-        eng::log("app: the stored leaderboard is damaged; showing an empty one");
+        eng::warn("app: the stored leaderboard is damaged; showing an empty one");
         return board;
     }
     for (const rapidjson::Value& item : document.GetArray()) {

@@ -128,7 +128,7 @@ std::string OfflineSocialService::messageListText() const {
         return "[]";
     }
     if (file.tellg() > MAX_MESSAGES_FILE) {
-        eng::log("app: %s is larger than 1 MiB; answering with no messages", path.c_str());
+        eng::warn("app: %s is larger than 1 MiB; answering with no messages", path.c_str());
         return "[]";
     }
     file.seekg(0);
@@ -145,7 +145,7 @@ void OfflineSocialService::ensurePicture() const {
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, PICTURE_SIZE, PICTURE_SIZE, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        eng::log("app: no picture for the user record: %s", SDL_GetError());
+        eng::warn("app: no picture for the user record: %s", SDL_GetError());
         return;
     }
     // A plain head-and-shoulders figure on a blue square.
@@ -163,7 +163,7 @@ void OfflineSocialService::ensurePicture() const {
     }
     std::string partial = path + ".part";
     if (IMG_SavePNG(surface, partial.c_str()) != 0 || std::rename(partial.c_str(), path.c_str()) != 0) {
-        eng::log("app: could not write %s: %s", path.c_str(), SDL_GetError());
+        eng::warn("app: could not write %s: %s", path.c_str(), SDL_GetError());
         std::remove(partial.c_str());
     }
     SDL_FreeSurface(surface);

@@ -35,7 +35,7 @@ bool StdioAppLayer::start() {
     }
     int wake[2];
     if (pipe(wake) != 0) {
-        eng::log("app: stdio: cannot create a pipe: %s", std::strerror(errno));
+        eng::warn("app: stdio: cannot create a pipe: %s", std::strerror(errno));
         return false;
     }
     m_wakeRead = wake[0];
@@ -79,8 +79,8 @@ void StdioAppLayer::writeLine(const std::string& json) {
             continue;
         }
         if (n <= 0) {
-            eng::log("app: stdio: the peer stopped reading (%s); later messages are not written",
-                     std::strerror(errno));
+            eng::warn("app: stdio: the peer stopped reading (%s); later messages are not written",
+                      std::strerror(errno));
             m_outputBroken = true;
             return;
         }
@@ -95,7 +95,7 @@ StdioAppLayer::ReadResult StdioAppLayer::readOnce(int timeoutMs) {
         if (errno == EINTR) {
             return ReadResult::Data;
         }
-        eng::log("app: stdio: poll failed: %s", std::strerror(errno));
+        eng::warn("app: stdio: poll failed: %s", std::strerror(errno));
         return ReadResult::Stopped;
     }
     if (fds[1].revents != 0) {
@@ -151,14 +151,14 @@ void StdioAppLayer::takeLines() {
             line.pop_back();
         }
         if (line.size() > MAX_LINE) {
-            eng::log("app: stdio: dropped an input line longer than %zu bytes", MAX_LINE);
+            eng::warn("app: stdio: dropped an input line longer than %zu bytes", MAX_LINE);
         } else if (!line.empty()) {
             eng::Bridge::getInstance()->postIncoming(std::move(line));
         }
     }
     m_pending.erase(0, start);
     if (m_pending.size() > MAX_LINE) {
-        eng::log("app: stdio: dropped an input line longer than %zu bytes", MAX_LINE);
+        eng::warn("app: stdio: dropped an input line longer than %zu bytes", MAX_LINE);
         m_pending.clear();
         m_discarding = true;
     }

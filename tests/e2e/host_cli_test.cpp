@@ -39,8 +39,9 @@ TEST(HostCli, BadCommandLinesExitWithTwoAndOneLine) {
 
 TEST(HostCli, NoDisplayTellsHowToRunHeadless) {
     hostproc::TempFolder save;
-    auto r = hostproc::run(MATCH3_BINARY, {"--assets", MATCH3_ASSETS, "--save-dir", save.path()}, "",
-                           {"SDL_VIDEODRIVER=no-such-driver", "SDL_AUDIODRIVER=dummy"});
+    auto r = hostproc::run(
+        MATCH3_BINARY, {"--assets", MATCH3_ASSETS, "--save-dir", save.path()}, "",
+        {"SDL_VIDEODRIVER=no-such-driver", "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME=" + save.file("state")});
     expectOneErrorLine(r, "run without a window with --headless");
 }
 
@@ -48,7 +49,8 @@ TEST(HostCli, AnInvisibleFallbackWindowIsNoDisplay) {
     // With no display to reach SDL falls back to its offscreen driver; that is no window either.
     hostproc::TempFolder save;
     auto r = hostproc::run(MATCH3_BINARY, {"--save-dir", save.path()}, "",
-                           {"SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy"});
+                           {"SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy",
+                            "XDG_STATE_HOME=" + save.file("state")});
     EXPECT_EQ(r.exitCode, 2) << r.err;
     // Display libraries may say something of their own first; ours is the last line.
     EXPECT_NE(r.err.find("match3: no display ("), std::string::npos) << r.err;
@@ -59,9 +61,17 @@ TEST(HostCli, AnInvisibleFallbackWindowIsNoDisplay) {
 TEST(HostCli, HelpListsTheOptions) {
     auto r = match3({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* option : {"--assets", "--save-dir", "--seed", "--app-layer", "--headless", "--script",
-                               "--frame", "--fullscreen", "--level", "--record", "--replay", "store list"}) {
+    for (const char* option :
+         {"--assets", "--save-dir", "--seed", "--app-layer", "--headless", "--script", "--frame",
+          "--fullscreen", "--level", "--record", "--replay", "--verbose", "store list"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    }
+    // And how to play.
+    const size_t controls = r.out.find("\ncontrols:\n");
+    ASSERT_NE(controls, std::string::npos) << r.out;
+    for (const char* control :
+         {"drag a tile to its neighbour", "click or tap", "Escape or Backspace", "Space"}) {
+        EXPECT_NE(r.out.find(control, controls), std::string::npos) << control;
     }
 }
 

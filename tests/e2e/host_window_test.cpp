@@ -35,7 +35,7 @@ TEST(HostWindow, AReplayInTheWindowEndsWhereTheHeadlessReplayEnds) {
         hostproc::Background window(
             MATCH3_BINARY, {"--save-dir", folder.file("save2"), "--replay", folder.file("window.txt")},
             folder.file("window.out"), folder.file("window.err"),
-            {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+            {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME=" + folder.file("state")});
         // The window plays in real time: the session is under three seconds long. (Dumps appear
         // whole: they are written aside and renamed.)
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -18,7 +18,7 @@ constexpr int kChannels = 32;
 std::string locate(const std::string& path) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     if (full.empty()) {
-        log("audio: %s not found", path.c_str());
+        warn("audio: %s not found", path.c_str());
     }
     return full;
 }
@@ -27,12 +27,12 @@ std::string locate(const std::string& path) {
 
 std::unique_ptr<AudioEngine> SdlAudio::create() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("audio: no sound device (%s); running silent", SDL_GetError());
+        warn("audio: no sound device (%s); running silent", SDL_GetError());
         return std::make_unique<NullAudio>(false);
     }
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("audio: no sound device (%s); running silent", Mix_GetError());
+        warn("audio: no sound device (%s); running silent", Mix_GetError());
         Mix_Quit();
         // The audio subsystem stays up until the process ends: shutting it down here waits
         // for its device-watching thread, up to 100 ms, before the first frame is shown.
@@ -64,7 +64,7 @@ bool SdlAudio::loadMusic(const std::string& path) {
     }
     Mix_Music* music = Mix_LoadMUS(full.c_str());
     if (!music) {
-        log("audio: cannot load %s (%s)", path.c_str(), Mix_GetError());
+        warn("audio: cannot load %s (%s)", path.c_str(), Mix_GetError());
         return false;
     }
     Mix_HaltMusic();
@@ -83,7 +83,7 @@ void SdlAudio::preloadBackgroundMusic(const std::string& path) {
 
 void SdlAudio::playBackgroundMusic(const std::string& path, bool loop) {
     if (loadMusic(path) && Mix_PlayMusic(m_music, loop ? -1 : 1) != 0) {
-        log("audio: cannot play %s (%s)", path.c_str(), Mix_GetError());
+        warn("audio: cannot play %s (%s)", path.c_str(), Mix_GetError());
     }
 }
 
@@ -113,7 +113,7 @@ Mix_Chunk* SdlAudio::effect(const std::string& path) {
     if (!full.empty()) {
         chunk = Mix_LoadWAV(full.c_str());
         if (!chunk) {
-            log("audio: cannot load %s (%s)", path.c_str(), Mix_GetError());
+            warn("audio: cannot load %s (%s)", path.c_str(), Mix_GetError());
         }
     }
     // A file that failed is not tried (and logged) again on every play.

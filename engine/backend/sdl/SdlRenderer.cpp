@@ -129,13 +129,13 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, st
             window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
         std::string rasteriser = renderer && !named ? softwareRasteriser() : std::string();
         if (!rasteriser.empty()) {
-            log("render: OpenGL runs in software here (%s); drawing with SDL's software renderer",
+            warn("render: OpenGL runs in software here (%s); drawing with SDL's software renderer",
                 rasteriser.c_str());
             SDL_DestroyRenderer(renderer);
             renderer = nullptr;
         }
     } else {
-        log("render: no graphics hardware found; drawing with SDL's software renderer");
+        warn("render: no graphics hardware found; drawing with SDL's software renderer");
     }
     if (!renderer) {
         // The window's picture must then be the window system's own buffer, not one that SDL
@@ -514,7 +514,7 @@ void SdlRenderer::drawWarped(Target* picture, const int* indices, int indexCount
         picture->warpWidth = picture->warp ? width : 0;
         picture->warpHeight = picture->warp ? height : 0;
         if (!picture->warp) {
-            log("render: no picture of %dx%d to warp into (%s)", width, height, SDL_GetError());
+            warn("render: no picture of %dx%d to warp into (%s)", width, height, SDL_GetError());
             return;
         }
     }
@@ -585,7 +585,7 @@ RenderTarget* SdlRenderer::pushTarget(const Size& size) {
         SDL_Texture* texture =
             SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
         if (!texture) {
-            log("render: no offscreen picture of %dx%d (%s); drawing unwarped", width, height,
+            warn("render: no offscreen picture of %dx%d (%s); drawing unwarped", width, height,
                 SDL_GetError());
             return nullptr;
         }
@@ -611,7 +611,7 @@ RenderTarget* SdlRenderer::pushTarget(const Size& size) {
     m_mappingStack.push_back(m_mapping);
     m_targetStack.push_back(picture);
     if (SDL_SetRenderTarget(m_renderer, picture->texture) != 0) {
-        log("render: cannot draw offscreen (%s)", SDL_GetError());
+        warn("render: cannot draw offscreen (%s)", SDL_GetError());
     }
     m_mapping = Mapping{m_mapping.scale, 0, 0, size.height};
     SDL_RenderSetClipRect(m_renderer, nullptr);
@@ -715,7 +715,7 @@ bool SdlRenderer::encodeScreenshot(std::string& png, const std::string& name) {
         read = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         if (!read || SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, read->pixels,
                                           read->pitch) != 0) {
-            log("render: cannot read the frame for %s (%s)", name.c_str(), SDL_GetError());
+            warn("render: cannot read the frame for %s (%s)", name.c_str(), SDL_GetError());
             SDL_FreeSurface(read);
             return false;
         }
@@ -725,7 +725,7 @@ bool SdlRenderer::encodeScreenshot(std::string& png, const std::string& name) {
     SDL_RWops* stream = stringWriter(png);
     bool encoded = stream && IMG_SavePNG_RW(picture, stream, 1) == 0;
     if (!encoded) {
-        log("render: cannot encode %s (%s)", name.c_str(), IMG_GetError());
+        warn("render: cannot encode %s (%s)", name.c_str(), IMG_GetError());
     }
     SDL_FreeSurface(read);
     return encoded;
@@ -738,7 +738,7 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
     }
     std::string reason = writeOutputFile(path, png);
     if (!reason.empty()) {
-        log("render: cannot write %s (%s)", path.c_str(), reason.c_str());
+        warn("render: cannot write %s (%s)", path.c_str(), reason.c_str());
         return false;
     }
     return true;

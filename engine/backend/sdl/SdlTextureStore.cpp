@@ -34,13 +34,13 @@ SDL_Texture* SdlTextureStore::upload(Texture2D* texture) {
     int width = texture->getPixelsWide(), height = texture->getPixelsHigh();
     const auto& pixels = texture->getPixels();
     if (width <= 0 || height <= 0 || pixels.size() < size_t(width) * size_t(height) * 4) {
-        log("render: %s has no pixels to draw", texture->getPath().c_str());
+        warn("render: %s has no pixels to draw", texture->getPath().c_str());
         return nullptr;
     }
     SDL_Texture* uploaded =
         SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!uploaded || SDL_UpdateTexture(uploaded, nullptr, pixels.data(), width * 4) != 0) {
-        log("render: cannot upload %s (%s)", texture->getPath().c_str(), SDL_GetError());
+        warn("render: cannot upload %s (%s)", texture->getPath().c_str(), SDL_GetError());
         SDL_DestroyTexture(uploaded);
         return nullptr;
     }

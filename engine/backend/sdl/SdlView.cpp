@@ -30,13 +30,13 @@ bool SdlView::setIcon(const std::string& imageName) {
     DecodedImage image;
     std::string path = FileUtils::getInstance()->fullPathForFilename(imageName);
     if (path.empty() || !decodeImageFile(path, image)) {
-        log("window: no icon from %s", imageName.c_str());
+        warn("window: no icon from %s", imageName.c_str());
         return false;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height,
                                                               32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        log("window: no icon from %s: %s", imageName.c_str(), SDL_GetError());
+        warn("window: no icon from %s: %s", imageName.c_str(), SDL_GetError());
         return false;
     }
     SDL_SetWindowIcon(m_window, surface);

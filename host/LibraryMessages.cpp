@@ -1,0 +1,59 @@
+#include "LibraryMessages.h"
+
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "engine/base/Log.h"
+
+namespace host {
+namespace {
+
+// One library line as a note; the libraries end their lines themselves.
+void note(const char* library, const char* prefix, const char* format, va_list args) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    std::string line = text;
+    while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) {
+        line.pop_back();
+    }
+    eng::log("%s: %s%s", library, prefix, line.c_str());
+}
+
+void waylandMessage(const char* format, va_list args) {
+    note("wayland", "", format, args);
+}
+
+void alsaMessage(const char* file, int line, const char* function, int, const char* format, ...) {
+    char where[256];
+    std::snprintf(where, sizeof where, "%s:%d:(%s) ", file ? file : "?", line, function ? function : "?");
+    va_list args;
+    va_start(args, format);
+    note("alsa", where, format, args);
+    va_end(args);
+}
+
+// A function of a library already loaded (SDL links both), or null.
+template <class Function> Function loadedFunction(const char* library, const char* name) {
+    void* handle = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+    return handle ? reinterpret_cast<Function>(dlsym(handle, name)) : nullptr;
+}
+
+} // namespace
+
+void routeLibraryMessages() {
+    using WaylandHandler = void (*)(const char*, va_list);
+    using AlsaHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto setHandler =
+            loadedFunction<void (*)(WaylandHandler)>("libwayland-client.so.0", "wl_log_set_handler_client")) {
+        setHandler(waylandMessage);
+    }
+    if (auto setHandler =
+            loadedFunction<int (*)(AlsaHandler)>("libasound.so.2", "snd_lib_error_set_handler")) {
+        setHandler(alsaMessage);
+    }
+}
+
+} // namespace host
