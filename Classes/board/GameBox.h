@@ -116,6 +116,12 @@ public:
     int downleft(int x);
     int downright(int x);
     void moveIncline(GameTile* from, GameTile* to);
+    // Adds a leg to the way a tile's picture is going: to `to` (in the host's coordinates) over
+    // seconds, after the legs it still has to walk. Every move of a tile's picture goes through
+    // here, so that moves made while the picture is still on its way add up.
+    void walkPicture(eng::Node* node, const eng::Vec2& to, float seconds);
+    // Drops the way a tile's picture was going; it stays where it is. Null is ignored.
+    static void stopPicture(eng::Node* node);
 
     // --- Move search (GameBoxMoves.cpp) ---
     // True when a swap of two movable neighbours makes a line; hintFrom/hintTo name the first.
@@ -164,7 +170,7 @@ private:
     // At most one slide out of column x into (x + dx, y - 1).
     int slideFrom(int x, int dx);
     // Sends the picture of cell's tile to the cell's centre over seconds, after the way it is
-    // still going; how long it takes to arrive counts towards the wait of the pass.
+    // still going.
     void sendPicture(GameTile* cell, float seconds);
     // The lowest row above every picture of column x's tiles (rows past the top count on).
     int rowAbovePictures(int x) const;

@@ -106,20 +106,29 @@ int GameBox::repair1test(int x) {
 }
 
 void GameBox::sendPicture(GameTile* cell, float seconds) {
-    eng::Node* node = cell->node;
+    walkPicture(cell->node, cellCentre(cell->x, cell->y), seconds);
+}
+
+void GameBox::walkPicture(eng::Node* node, const eng::Vec2& to, float seconds) {
     if (!node) {
         return;
     }
-    const eng::Vec2 centre = cellCentre(cell->x, cell->y);
     auto* path = dynamic_cast<TilePath*>(node->getActionByTag(TAG_TILE_PATH));
     if (path) {
-        path->append(centre, seconds);
+        path->append(to, seconds);
     } else {
-        path = TilePath::create(centre, seconds);
+        path = TilePath::create(to, seconds);
         path->setTag(TAG_TILE_PATH);
         node->runAction(path);
     }
+    // How long the picture takes to arrive counts towards the wait of the running pass.
     m_passArrival = std::max(m_passArrival, path->remaining());
+}
+
+void GameBox::stopPicture(eng::Node* node) {
+    if (node) {
+        node->stopActionByTag(TAG_TILE_PATH);
+    }
 }
 
 int GameBox::rowAbovePictures(int x) const {

@@ -71,9 +71,15 @@ eng::Vec2 TilePath::positionAt(double seconds) const {
 }
 
 void TilePath::update(float t) {
-    if (!m_target) {
+    if (!m_target || m_legs.empty()) {
         return;
     }
-    m_target->setPosition(t >= 1.0f || m_legs.empty() ? (m_legs.empty() ? m_start : m_legs.back().to)
-                                                      : positionAt(m_elapsed));
+    if (t >= 1.0f) {
+        m_target->setPosition(m_legs.back().to);
+    } else if (m_legs.size() == 1) {
+        // Most paths are one leg: a single move.
+        m_target->setPosition(m_start + (m_legs.front().to - m_start) * t);
+    } else {
+        m_target->setPosition(positionAt(m_elapsed));
+    }
 }

@@ -132,9 +132,15 @@ void GameScene::changeWithTileABandSel(GameTile* a, GameTile* b, std::function<v
     }
     const eng::Vec2 centreA = a->pixPosition() * scale;
     const eng::Vec2 centreB = b->pixPosition() * scale;
+    // The player has taken hold of the tiles: they leave the way they were going (a cascade may
+    // still be moving them) for each other's cell.
+    for (eng::Node* node : {a->node, b->node}) {
+        GameBox::stopPicture(node);
+    }
+    gameBox->walkPicture(a->node, centreB, SWAP_SECONDS);
+    gameBox->walkPicture(b->node, centreA, SWAP_SECONDS);
     a->node->runAction(eng::Sequence::create(
-        {eng::MoveTo::create(SWAP_SECONDS, centreB), eng::CallFuncN::create(std::move(callback))}));
-    b->node->runAction(eng::MoveTo::create(SWAP_SECONDS, centreA));
+        {eng::DelayTime::create(SWAP_SECONDS), eng::CallFuncN::create(std::move(callback))}));
     // The board holds the swapped tiles at once, while they are still gliding.
     a->trade(b);
 }
@@ -153,8 +159,11 @@ void GameScene::changeWithTileBack(GameTile* a, GameTile* b) {
     }
     const eng::Vec2 centreA = a->pixPosition() * scale;
     const eng::Vec2 centreB = b->pixPosition() * scale;
-    a->node->runAction(eng::Sequence::create(
-        {eng::MoveTo::create(SWAP_SECONDS, centreB), eng::MoveTo::create(SWAP_SECONDS, centreA)}));
-    b->node->runAction(eng::Sequence::create(
-        {eng::MoveTo::create(SWAP_SECONDS, centreA), eng::MoveTo::create(SWAP_SECONDS, centreB)}));
+    for (eng::Node* node : {a->node, b->node}) {
+        GameBox::stopPicture(node);
+    }
+    gameBox->walkPicture(a->node, centreB, SWAP_SECONDS);
+    gameBox->walkPicture(a->node, centreA, SWAP_SECONDS);
+    gameBox->walkPicture(b->node, centreA, SWAP_SECONDS);
+    gameBox->walkPicture(b->node, centreB, SWAP_SECONDS);
 }
