@@ -52,8 +52,8 @@ TEST_F(SwapPictures, ASwapDuringTheFirstFillLeavesEveryPictureOnItsCell) {
     for (double after : {0.5, 1.0, 2.0}) {
         SCOPED_TRACE(after);
         srand48(4);
-        GameScene* screen = openLevel(9, 1, 300, FULL_GROUND, ONE_TARGET);
-        ASSERT_NE(screen, nullptr);
+        GameScene* screen = openLevel(3, 1, 300, FULL_GROUND, ONE_TARGET);
+        ASSERT_TRUE(screen && screen->gameBox);
         dismissTip();
         seconds(after);
         Swap swap{};
