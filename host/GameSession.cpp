@@ -49,3 +49,27 @@ bool GameSession::start(RunPlan& plan, SessionBackend backend, std::string& erro
 }
 
 } // namespace host
+
+namespace host {
+
+int GameSession::dueSteps(FixedStepClock& clock, double elapsedSeconds) {
+    if (!eng::Director::getInstance()->isAnimating()) {
+        clock.reset();
+        return 0;
+    }
+    return clock.advance(elapsedSeconds);
+}
+
+bool GameSession::runSteps(int steps, const FixedStepClock& clock, const std::function<bool()>& beforeStep) {
+    eng::Director* director = eng::Director::getInstance();
+    for (; steps > 0 && director->isAnimating(); --steps) {
+        if (beforeStep && !beforeStep()) {
+            return false;
+        }
+        director->mainLoop(static_cast<float>(clock.stepSeconds()));
+        stepDone();
+    }
+    return true;
+}
+
+} // namespace host

@@ -1,8 +1,10 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "AppLayerChoice.h"
+#include "FixedStepClock.h"
 #include "GameInput.h"
 #include "GameLaunch.h"
 #include "RecordingSession.h"
@@ -51,6 +53,12 @@ public:
     int startFailureCode() const { return m_startFailureCode; }
     // One simulation step has run.
     void stepDone() { m_recording.stepDone(); }
+    // Real time (a window, a page): the steps that elapsedSeconds make due on the clock. In the
+    // background none are due and the clock forgets the time.
+    int dueSteps(FixedStepClock& clock, double elapsedSeconds);
+    // Runs up to steps steps of the clock's length while the game is not in the background, each
+    // after beforeStep (when given) said yes. False when it said no.
+    bool runSteps(int steps, const FixedStepClock& clock, const std::function<bool()>& beforeStep = {});
     GameInput& input() { return m_input; }
 
 private:

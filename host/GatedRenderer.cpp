@@ -1,6 +1,18 @@
 #include "GatedRenderer.h"
 
+#include "engine/core/Director.h"
+
 namespace host {
+
+bool GatedRenderer::drawMissedFrame() {
+    if (!takeMissedFrame()) {
+        return false;
+    }
+    setOpen(true);
+    eng::Director::getInstance()->drawScene();
+    setOpen(false);
+    return true;
+}
 
 void GatedRenderer::beginFrame(const eng::Size& designSize) {
     if (m_open) {

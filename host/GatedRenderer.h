@@ -18,6 +18,9 @@ public:
         m_missed = false;
         return missed;
     }
+    // When a frame was dropped, the director draws its last state now, through the open gate.
+    // True when it did.
+    bool drawMissedFrame();
 
     void beginFrame(const eng::Size& designSize) override;
     void endFrame() override;

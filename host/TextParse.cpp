@@ -1,7 +1,10 @@
 #include "TextParse.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <limits>
 
 #include "Options.h"
@@ -27,11 +30,53 @@ std::optional<int> parseInt(std::string_view word) {
     return static_cast<int>(*value);
 }
 
+namespace {
+
+// -?(digits[.digits]|.digits)([eE][+-]?digits)?
+bool isDecimalNumber(std::string_view word) {
+    size_t i = 0;
+    auto digits = [&] {
+        size_t start = i;
+        while (i < word.size() && word[i] >= '0' && word[i] <= '9') {
+            ++i;
+        }
+        return i - start;
+    };
+    if (i < word.size() && word[i] == '-') {
+        ++i;
+    }
+    size_t mantissa = digits();
+    if (i < word.size() && word[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) {
+        return false;
+    }
+    if (i < word.size() && (word[i] == 'e' || word[i] == 'E')) {
+        ++i;
+        if (i < word.size() && (word[i] == '+' || word[i] == '-')) {
+            ++i;
+        }
+        if (digits() == 0) {
+            return false;
+        }
+    }
+    return i == word.size();
+}
+
+} // namespace
+
+// strtod after a strict check of the word rather than from_chars: the browser build's C++ library
+// has no floating-point from_chars. The program never changes the C locale, so '.' is the point.
 std::optional<double> parseNumber(std::string_view word) {
-    double value = 0;
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, value, std::chars_format::general);
-    if (word.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) {
+    if (!isDecimalNumber(word)) {
+        return std::nullopt;
+    }
+    std::string text(word);
+    errno = 0;
+    double value = std::strtod(text.c_str(), nullptr);
+    if (errno == ERANGE || !std::isfinite(value)) {
         return std::nullopt;
     }
     return value;

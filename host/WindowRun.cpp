@@ -145,30 +145,17 @@ int loop(eng::SdlView& view, GatedRenderer& gate, GameSession& session, Replay& 
         Clock::time_point now = Clock::now();
         double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
-        if (!director->isAnimating()) {
-            // Time spent in the background is not played.
-            clock.reset();
-            continue;
-        }
-        int steps = clock.advance(elapsed);
+        // Time spent in the background is not played.
+        int steps = session.dueSteps(clock, elapsed);
         if (steps > 0) {
             window.showPendingFrame();
         }
-        for (; steps > 0 && director->isAnimating(); --steps) {
-            if (!replay.beforeStep()) {
-                failure = replay.error();
-                return 2;
-            }
-            director->mainLoop(static_cast<float>(clock.stepSeconds()));
-            session.stepDone();
+        if (!session.runSteps(steps, clock, [&replay] { return replay.beforeStep(); })) {
+            failure = replay.error();
+            return 2;
         }
-        if (gate.takeMissedFrame()) {
-            gate.setOpen(true);
-            director->drawScene();
-            gate.setOpen(false);
-            if (!shown) {
-                shown = window.showPendingFrame();
-            }
+        if (gate.drawMissedFrame() && !shown) {
+            shown = window.showPendingFrame();
         }
     }
     return 0;

@@ -80,6 +80,7 @@ void Director::mainLoop(float dt) {
     if (m_needsRedraw && m_renderer) {
         drawScene();
     }
+    m_textureCache->decodeAheadBetweenFrames();
     ++m_totalFrames;
     m_totalTime += dt;
 }

@@ -61,6 +61,13 @@ bool parseBool(const std::string& text, bool& out) {
 }
 
 UserDefault* g_userDefault = nullptr;
+std::function<void()> g_commitListener;
+
+void committed() {
+    if (g_commitListener) {
+        g_commitListener();
+    }
+}
 
 } // namespace
 
@@ -73,6 +80,10 @@ UserDefault* UserDefault::getInstance() {
 
 UserDefault* UserDefault::peekInstance() {
     return g_userDefault;
+}
+
+void UserDefault::setCommitListener(std::function<void()> listener) {
+    g_commitListener = std::move(listener);
 }
 
 void UserDefault::destroyInstance() {
@@ -236,6 +247,9 @@ bool UserDefault::writeUnsaved() {
     }
     m_unsaved.clear();
     m_unsavedReset = false;
+    if (m_mode == Mode::Writable) {
+        committed();
+    }
     return true;
 }
 

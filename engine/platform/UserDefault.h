@@ -60,6 +60,10 @@ public:
         m_listener = std::move(listener);
     }
 
+    // Called after every change that was committed (a set, a removal, a reset), for every store
+    // from now on: the browser copies the file to lasting storage then. Null stops it.
+    static void setCommitListener(std::function<void()> listener);
+
     ~UserDefault();
 
 private:

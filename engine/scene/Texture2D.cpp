@@ -82,9 +82,20 @@ void TextureCache::preloadImages(const std::vector<std::string>& paths) {
         return;
     }
     if (!m_preloader) {
-        m_preloader = std::make_unique<TexturePreloader>();
+        m_preloader = std::make_unique<TexturePreloader>(m_preloadMode);
     }
     m_preloader->preload(fullPaths);
+}
+
+void TextureCache::decodeAheadBetweenFrames() {
+    if (m_preloader) {
+        m_preloader->step(PRELOAD_BUDGET_SECONDS, PRELOAD_PICTURES_PER_FRAME);
+    }
+}
+
+void TextureCache::setPreloadMode(TexturePreloader::Mode mode) {
+    m_preloadMode = mode;
+    m_preloader.reset();
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {

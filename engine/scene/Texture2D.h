@@ -8,6 +8,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/scene/TexturePreloader.h"
 
 namespace eng {
 
@@ -48,8 +49,6 @@ private:
     void (*m_releaseHandle)(void*) = nullptr;
 };
 
-class TexturePreloader;
-
 // Textures decoded once and kept by full path (or by a key of the caller's choosing).
 class TextureCache {
 public:
@@ -58,9 +57,18 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // Starts decoding these images (paths as for addImage) on a worker thread, so that a later
-    // addImage of one of them finds it decoded or waits only for the rest of its decoding.
+    // Starts decoding these images (paths as for addImage) ahead, so that a later addImage of one
+    // of them finds it decoded or waits only for the rest of its decoding: on a worker thread, or
+    // between frames in a build without threads.
     void preloadImages(const std::vector<std::string>& paths);
+    // The director calls it at the end of every frame: in a build without threads it decodes a
+    // few of the pictures asked for ahead.
+    void decodeAheadBetweenFrames();
+    // How pictures are decoded ahead from now on (tests try both).
+    void setPreloadMode(TexturePreloader::Mode mode);
+    // What decodeAheadBetweenFrames may spend: a few milliseconds of a 16.7 ms frame.
+    static constexpr double PRELOAD_BUDGET_SECONDS = 0.004;
+    static constexpr int PRELOAD_PICTURES_PER_FRAME = 3;
     // Loads (once) the image at a path relative to the assets or an absolute path.
     Texture2D* addImage(const std::string& path);
     // Keeps texture under key (replacing what was there).
@@ -76,6 +84,7 @@ public:
 private:
     std::unordered_map<std::string, RefPtr<Texture2D>> m_textures;
     std::unique_ptr<TexturePreloader> m_preloader;
+    TexturePreloader::Mode m_preloadMode = TexturePreloader::defaultMode();
 };
 
 } // namespace eng

@@ -1,8 +1,15 @@
 #include "engine/scene/TexturePreloader.h"
 
 #include <algorithm>
+#include <chrono>
+
+#include "engine/base/Threads.h"
 
 namespace eng {
+
+TexturePreloader::Mode TexturePreloader::defaultMode() {
+    return BUILD_HAS_THREADS ? Mode::Worker : Mode::BetweenFrames;
+}
 
 TexturePreloader::~TexturePreloader() {
     {
@@ -26,7 +33,7 @@ void TexturePreloader::preload(const std::vector<std::string>& fullPaths) {
                 m_queue.push_back(path);
             }
         }
-        if (!m_worker.joinable() && !m_queue.empty()) {
+        if (m_mode == Mode::Worker && !m_worker.joinable() && !m_queue.empty()) {
             m_worker = std::thread([this] { run(); });
         }
     }
@@ -54,7 +61,38 @@ bool TexturePreloader::take(const std::string& fullPath, bool& decoded, DecodedI
 
 void TexturePreloader::waitUntilIdle() {
     std::unique_lock<std::mutex> lock(m_mutex);
+    while (m_mode == Mode::BetweenFrames && !m_queue.empty()) {
+        decodeNext(lock);
+    }
     m_changed.wait(lock, [&] { return m_queue.empty() && m_current.empty(); });
+}
+
+int TexturePreloader::step(double budgetSeconds, int maxPictures) {
+    if (m_mode != Mode::BetweenFrames) {
+        return 0;
+    }
+    auto start = std::chrono::steady_clock::now();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    int decoded = 0;
+    auto spent = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    while (!m_queue.empty() && decoded < maxPictures && (decoded == 0 || spent() < budgetSeconds)) {
+        decodeNext(lock);
+        ++decoded;
+    }
+    return decoded;
+}
+
+void TexturePreloader::decodeNext(std::unique_lock<std::mutex>& lock) {
+    std::string path = std::move(m_queue.front());
+    m_queue.pop_front();
+    m_current = path;
+    lock.unlock();
+    Outcome outcome;
+    outcome.decoded = decodeImageFile(path, outcome.image);
+    lock.lock();
+    m_done[path] = std::move(outcome);
+    m_current.clear();
+    m_changed.notify_all();
 }
 
 void TexturePreloader::run() {
@@ -66,16 +104,7 @@ void TexturePreloader::run() {
             releaseImageThreadState();
             return;
         }
-        std::string path = std::move(m_queue.front());
-        m_queue.pop_front();
-        m_current = path;
-        lock.unlock();
-        Outcome outcome;
-        outcome.decoded = decodeImageFile(path, outcome.image);
-        lock.lock();
-        m_done[path] = std::move(outcome);
-        m_current.clear();
-        m_changed.notify_all();
+        decodeNext(lock);
     }
 }
 

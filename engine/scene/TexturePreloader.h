@@ -11,12 +11,18 @@
 
 namespace eng {
 
-// Decodes pictures on a worker thread ahead of their use, so that a screen that needs big
-// sheets (the play screen's 8 MB sweep sheet takes 40 ms) finds them decoded. Only bytes cross
-// threads: textures are still made on the main thread, when the picture is asked for.
+// Decodes pictures ahead of their use, so that a screen that needs big sheets (the play screen's
+// 8 MB sweep sheet takes 40 ms) finds them decoded. Where the build has threads a worker thread
+// decodes them; only bytes cross threads: textures are still made on the main thread, when the
+// picture is asked for. A build without threads (the browser's) decodes them between frames
+// instead: step(), once a frame, decodes a few queued pictures within a small time budget.
 class TexturePreloader {
 public:
-    TexturePreloader() = default;
+    enum class Mode { Worker, BetweenFrames };
+    // Worker where the build has threads.
+    static Mode defaultMode();
+
+    explicit TexturePreloader(Mode mode = defaultMode()) : m_mode(mode) {}
     // Waits for the picture being decoded, drops the rest.
     ~TexturePreloader();
     TexturePreloader(const TexturePreloader&) = delete;
@@ -30,8 +36,13 @@ public:
     // was never queued, or is still waiting in the queue (it is then taken off, and the caller
     // decodes it at once rather than wait for the pictures ahead of it).
     bool take(const std::string& fullPath, bool& decoded, DecodedImage& out);
-    // Blocks until the worker has decoded everything queued (tests that must see it decode).
+    // Blocks until everything queued is decoded (tests that must see it decode); between frames it
+    // decodes it all now.
     void waitUntilIdle();
+    // Between frames: decodes queued pictures in order, at most maxPictures; after the first it
+    // starts none once budgetSeconds have passed since the call began, so one picture that takes
+    // longer than the budget still decodes, alone. Returns how many it decoded; none with a worker.
+    int step(double budgetSeconds, int maxPictures);
 
 private:
     struct Outcome {
@@ -39,6 +50,9 @@ private:
         DecodedImage image;
     };
     void run();
+    // Takes the first queued path and decodes it, the mutex locked on entry and on return.
+    void decodeNext(std::unique_lock<std::mutex>& lock);
+    const Mode m_mode;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::string> m_queue;

@@ -9,6 +9,7 @@
 
 #include "applayer/SocialReplies.h"
 #include "engine/base/Log.h"
+#include "engine/base/Threads.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/scene/ImageDecoder.h"
 
@@ -32,6 +33,10 @@ bool OfflineSocialService::handles(const std::string& eventCode) {
 }
 
 void OfflineSocialService::start() {
+    if (!eng::BUILD_HAS_THREADS) {
+        m_answersAtOnce = true;
+        return;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_worker.joinable()) {
         return;
@@ -53,6 +58,10 @@ void OfflineSocialService::stop() {
 }
 
 void OfflineSocialService::submit(const UserActionRequest& request) {
+    if (m_answersAtOnce) {
+        answer(request);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_requests.push_back(request);

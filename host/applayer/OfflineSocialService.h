@@ -8,7 +8,8 @@
 #include "applayer/UserActionRequest.h"
 
 // Answers the game's social actions without a network, the way the phone's login service would,
-// from a worker thread: replies are posted to the bridge and reach the game at the next frame.
+// from a worker thread (in a build without threads, at once on the main thread): replies are
+// posted to the bridge and reach the game at the next frame.
 // "fb_getState" is answered with the session state (1 logged in, 0 not), "fb_login" with a user
 // record for the desktop account and its picture, "fb_getMsgInfo" with the messages of
 // <writable>/messages.json (a JSON array of message objects) if that file exists. The other
@@ -41,7 +42,8 @@ private:
 
     const std::string m_writablePath;
     const std::string m_loginName;
-    bool m_loggedIn = false; // worker thread only
+    bool m_loggedIn = false; // the answering thread only
+    bool m_answersAtOnce = false;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

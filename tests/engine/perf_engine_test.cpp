@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
+#include "engine/scene/TexturePreloader.h"
 #include "support/bridge_support.h"
 #include "support/headless.h"
 #include "support/platform_support.h"
@@ -211,6 +212,27 @@ TEST(ImageDecoding, AFileThatIsNoPictureIsReportedByName) {
     EXPECT_TRUE(log.hasPrefix("texture: " + path + ".missing: cannot open")) << log.lines().size();
 }
 
+TEST(PicturePreloader, WithoutThreadsAFewPicturesAreDecodedEachFrameWithinTheBudget) {
+    auto path = [](const char* name) { return std::string(MATCH3_ASSETS) + "/" + name; };
+    eng::TexturePreloader worker(eng::TexturePreloader::Mode::Worker);
+    worker.preload({path("tmx/01.png")});
+    EXPECT_EQ(worker.step(10.0, 3), 0) << "a worker needs no frames";
+
+    eng::TexturePreloader frames(eng::TexturePreloader::Mode::BetweenFrames);
+    frames.preload({path("plist/monsterlist.png"), path("tmx/02.png"), path("bg1.jpg"), path("tmx/01.png")});
+    EXPECT_EQ(frames.step(10.0, 2), 2) << "no more than asked for";
+    EXPECT_EQ(frames.step(0.0, 3), 1) << "with the budget spent, still one picture a frame";
+    bool decoded = false;
+    eng::DecodedImage ahead;
+    ASSERT_TRUE(frames.take(path("plist/monsterlist.png"), decoded, ahead));
+    ASSERT_TRUE(decoded);
+    eng::DecodedImage direct;
+    ASSERT_TRUE(eng::decodeImageFile(path("plist/monsterlist.png"), direct));
+    EXPECT_TRUE(ahead.pixels == direct.pixels);
+    EXPECT_FALSE(frames.take(path("tmx/01.png"), decoded, ahead)) << "still queued: decoded on the spot";
+    EXPECT_EQ(frames.step(10.0, 3), 0) << "taken off the queue";
+}
+
 class PictureLoading : public headless::HeadlessTest {
 protected:
     eng::TextureCache* cache() { return director()->getTextureCache(); }
@@ -231,6 +253,22 @@ TEST_F(PictureLoading, APictureDecodedAheadIsTheSameAsOneDecodedOnTheSpot) {
     step(); // the autorelease pool lets go of the new textures
     EXPECT_EQ(cache()->removeUnusedTextures(), 1u) << "the tile set is still held";
     EXPECT_NE(cache()->addImage("plist/monsterlist.png"), nullptr);
+}
+
+TEST_F(PictureLoading, WithoutThreadsTheFramesDecodeWhatWasAskedForAhead) {
+    cache()->setPreloadMode(eng::TexturePreloader::Mode::BetweenFrames);
+    bridgetest::LogCapture log;
+    // Files that are no pictures show when they were decoded: their failure is logged then.
+    cache()->preloadImages({"tmx/1-1.tmx", "tmx/1-2.tmx", "tmx/1-3.tmx", "tmx/1-4.tmx"});
+    EXPECT_FALSE(log.hasPrefix("texture: ")) << "nothing decodes before a frame";
+    step();
+    size_t afterOne = log.lines().size();
+    EXPECT_GE(afterOne, 1u);
+    EXPECT_LE(afterOne, size_t(eng::TextureCache::PRELOAD_PICTURES_PER_FRAME));
+    for (int i = 0; i < 4; ++i) {
+        step();
+    }
+    EXPECT_EQ(log.lines().size(), 4u);
 }
 
 TEST_F(PictureLoading, TheDirectorCanGoWhilePicturesAreStillBeingDecoded) {

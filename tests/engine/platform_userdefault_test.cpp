@@ -56,6 +56,39 @@ TEST_F(UserDefaultTest, EachTypeRoundTripsAndSurvivesReopening) {
     }
 }
 
+// What another connection reads for key: the listener is told only once the change is on disk.
+std::string committedValue(const std::string& path, const char* key) {
+    sqlite3* db = nullptr;
+    std::string value = "(absent)";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &select, nullptr);
+        sqlite3_bind_text(select, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(select) == SQLITE_ROW) {
+            value = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        }
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+TEST_F(UserDefaultTest, TheCommitListenerHearsOfEveryCommittedChangeOnly) {
+    ASSERT_TRUE(store()->open(path()));
+    std::vector<std::string> seen;
+    UserDefault::setCommitListener([&] { seen.push_back(committedValue(path(), "star")); });
+    store()->setIntegerForKey("star", 3);
+    store()->setStringForKey("star", "three");
+    store()->setBoolForKey(nullptr, true); // refused: nothing committed
+    EXPECT_EQ(store()->getIntegerForKey("star", 0), 0) << "reads commit nothing";
+    store()->removeKey("star");
+    store()->setBoolForKey("other", true);
+    store()->reset();
+    UserDefault::setCommitListener(nullptr);
+    store()->setIntegerForKey("star", 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"3", "three", "(absent)", "(absent)", "(absent)"}));
+}
+
 TEST_F(UserDefaultTest, AbsentKeysReadAsTheirDefaults) {
     ASSERT_TRUE(store()->open(path()));
     EXPECT_EQ(store()->getIntegerForKey("score1-1", -1), -1);

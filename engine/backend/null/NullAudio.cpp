@@ -3,8 +3,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace eng {
@@ -17,9 +17,15 @@ void writeNumber(rapidjson::Writer<rapidjson::StringBuffer>& writer, float value
         writer.Int(int(value));
         return;
     }
+    // The fewest significant digits that read back as the same float (what to_chars would print;
+    // the browser build's C++ library has no floating-point to_chars).
     char text[32];
-    auto result = std::to_chars(text, text + sizeof text - 1, value);
-    *result.ptr = '\0';
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, double(value));
+        if (std::strtof(text, nullptr) == value) {
+            break;
+        }
+    }
     writer.Double(std::strtod(text, nullptr));
 }
 

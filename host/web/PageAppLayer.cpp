@@ -1,0 +1,50 @@
+#include "web/PageAppLayer.h"
+
+#include "engine/bridge/Bridge.h"
+#include "engine/platform/FileUtils.h"
+#include "web/PageBridge.h"
+
+namespace web {
+namespace {
+
+PageAppLayer* g_running = nullptr;
+
+} // namespace
+
+PageAppLayer::PageAppLayer(std::unique_ptr<Dialogs> dialogs)
+    : m_desktop(std::move(dialogs), eng::FileUtils::getInstance()->getWritablePath(), "player") {}
+
+PageAppLayer::~PageAppLayer() {
+    stop();
+}
+
+bool PageAppLayer::start() {
+    if (m_started) {
+        return true;
+    }
+    // The desktop layer starts its services and takes the outgoing sink; the page takes it over,
+    // so the desktop layer only hears what the page hands back.
+    if (!m_desktop.start()) {
+        return false;
+    }
+    eng::Bridge::getInstance()->setOutgoingSink([](const std::string& json) { notifyPage("bridge", json); });
+    g_running = this;
+    m_started = true;
+    return true;
+}
+
+void PageAppLayer::stop() {
+    if (!m_started) {
+        return;
+    }
+    eng::Bridge::getInstance()->setOutgoingSink(nullptr);
+    m_desktop.stop();
+    g_running = nullptr;
+    m_started = false;
+}
+
+PageAppLayer* runningPageAppLayer() {
+    return g_running;
+}
+
+} // namespace web

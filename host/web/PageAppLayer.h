@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "applayer/AppLayer.h"
+#include "applayer/DesktopAppLayer.h"
+
+namespace web {
+
+// The app layer in the page: every outgoing bridge text goes to the page's app layer object
+// (JavaScript) as it is, the same JSON text the stdio app layer writes as one line, and every
+// text the page posts back reaches the bridge as an incoming message. The page's default object
+// hands each message back to answerLikeTheDesktop: the desktop app layer, with the page's dialogs.
+class PageAppLayer : public AppLayer {
+public:
+    explicit PageAppLayer(std::unique_ptr<Dialogs> dialogs);
+    ~PageAppLayer() override;
+
+    bool start() override;
+    void stop() override;
+    void answerLikeTheDesktop(const std::string& json) { m_desktop.handleOutgoing(json); }
+
+private:
+    DesktopAppLayer m_desktop;
+    bool m_started = false;
+};
+
+// window.confirm and window.alert.
+std::unique_ptr<Dialogs> makePageDialogs();
+
+// The running page app layer, for the page's calls; null when none runs.
+PageAppLayer* runningPageAppLayer();
+
+} // namespace web

@@ -1,0 +1,177 @@
+#include "web/PageGame.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <vector>
+
+#include "driver/ScriptParser.h"
+#include "driver/ScriptPlayer.h"
+#include "driver/StateDump.h"
+#include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/sdl/SdlView.h"
+#include "engine/core/Director.h"
+#include "engine/core/Touch.h"
+#include "web/PageAppLayer.h"
+#include "web/PageBridge.h"
+
+namespace web {
+namespace {
+
+// Where the page puts the preloaded assets and the store it copied out of IndexedDB.
+constexpr const char* ASSETS_FOLDER = "/assets";
+constexpr const char* SAVE_FOLDER = "/save";
+// The game's design shape; the canvas keeps it, letterboxed in the page.
+constexpr int FRAME_WIDTH = 800;
+constexpr int FRAME_HEIGHT = 1280;
+
+std::string scriptResult(const std::string& error, const std::vector<std::string>& dumps) {
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> out(text);
+    out.StartObject();
+    out.Key("ok");
+    out.Bool(error.empty());
+    if (!error.empty()) {
+        out.Key("error");
+        out.String(error.c_str(), static_cast<rapidjson::SizeType>(error.size()));
+    }
+    out.Key("output");
+    out.StartArray();
+    for (const std::string& dump : dumps) {
+        out.RawValue(dump.c_str(), dump.size(), rapidjson::kObjectType);
+    }
+    out.EndArray();
+    out.EndObject();
+    return text.GetString();
+}
+
+} // namespace
+
+PageGame::PageGame() : m_log(true) {}
+
+PageGame::~PageGame() {
+    eng::Director::getInstance()->setRenderer(nullptr);
+}
+
+bool PageGame::start(const host::Options& pageOptions, bool drivenByTest, std::string& error) {
+    host::Options options = pageOptions;
+    options.assetsDir = ASSETS_FOLDER;
+    options.saveDir = SAVE_FOLDER;
+    if (host::planRun(options, "", m_plan) != 0) {
+        error = "the game's files are missing from the page";
+        return false;
+    }
+    // SDL's window is the page's canvas: the size given is replaced by the canvas's own.
+    m_view = eng::SdlView::create("match3", FRAME_WIDTH, FRAME_HEIGHT, false, error);
+    if (!m_view) {
+        error = "the canvas cannot be drawn on (" + error + ")";
+        return false;
+    }
+    eng::Size canvasSize = m_view->getWindowSize();
+    m_view->setFrameSize(eng::Size(FRAME_WIDTH, FRAME_HEIGHT));
+    m_view->setWindowSize(canvasSize);
+    m_view->onTouchQueued = [this](eng::TouchPhase phase, const eng::Vec2& location) {
+        m_session.input().windowTouchQueued(phase, location);
+    };
+    m_view->onKeyQueued = [this](int keyCode, bool pressed) {
+        m_session.input().windowKeyQueued(keyCode, pressed);
+    };
+    // The page says when it is hidden; SDL's focus changes (a click into the address bar) are no
+    // reason to pause.
+    m_gate = std::make_unique<host::GatedRenderer>(*m_view->getRenderer());
+    host::SessionBackend backend;
+    backend.view = m_view;
+    backend.renderer = m_gate.get();
+    backend.audio = eng::SdlAudio::create();
+    backend.dialogs = makePageDialogs();
+    backend.defaultAppLayer = [](std::unique_ptr<Dialogs> dialogs) -> std::unique_ptr<AppLayer> {
+        return std::make_unique<PageAppLayer>(std::move(dialogs));
+    };
+    m_realTime = !drivenByTest;
+    return m_session.start(m_plan, std::move(backend), error);
+}
+
+bool PageGame::frame(double nowSeconds) {
+    // The first animation frame runs a step at once, so the page shows the game as soon as it can.
+    double elapsed = m_lastFrame < 0 ? m_clock.stepSeconds() : nowSeconds - m_lastFrame;
+    m_lastFrame = nowSeconds;
+    m_view->pollEvents();
+    eng::Director* director = eng::Director::getInstance();
+    if (m_realTime) {
+        m_session.runSteps(m_session.dueSteps(m_clock, elapsed), m_clock);
+    }
+    drawIfMissed();
+    return !director->isEndRequested() && !m_view->isCloseRequested();
+}
+
+void PageGame::drawIfMissed() {
+    m_gate->drawMissedFrame();
+    if (!m_firstFrameShown && eng::Director::getInstance()->getTotalFrames() > 0) {
+        m_firstFrameShown = true;
+        notifyPage("first-frame");
+    }
+}
+
+void PageGame::setHidden(bool hidden) {
+    if (hidden == m_hidden) {
+        return;
+    }
+    m_hidden = hidden;
+    hidden ? m_session.input().background() : m_session.input().foreground();
+}
+
+void PageGame::back() {
+    m_session.input().keyReleased(eng::KEY_BACK);
+}
+
+std::string PageGame::runScript(const std::string& text) {
+    host::driver::ParsedScript parsed = host::driver::parseScript(text);
+    if (parsed.error) {
+        return scriptResult(host::driver::formatScriptError(*parsed.error), {});
+    }
+    std::vector<std::string> dumps;
+    for (const host::driver::Command& c : parsed.commands) {
+        if (host::driver::isSetupCommand(c.kind)) {
+            return scriptResult(host::driver::formatScriptError(
+                                    {c.line, "set-up lines are for runs that have not started; the page's game runs"}),
+                                {});
+        }
+    }
+    host::driver::ScriptServices services;
+    services.dump = [this, &dumps](const std::string& path) {
+        host::driver::DumpExtras extras;
+        extras.log = m_log.lines();
+        if (path == "-") {
+            dumps.push_back(host::driver::buildStateDump(extras, false));
+            return std::string();
+        }
+        return host::driver::writeStateDump(path, extras);
+    };
+    services.screenshot = [](const std::string&) {
+        return std::string("screenshot: take the page's own screenshot of the canvas");
+    };
+    host::driver::ScriptPlayer player(parsed.commands, m_session.input(), services);
+    eng::Director* director = eng::Director::getInstance();
+    std::string error;
+    for (bool more = true; more && !director->isEndRequested();) {
+        switch (player.beforeFrame()) {
+        case host::driver::ScriptPlayer::Next::Frame:
+            m_view->pollEvents();
+            director->mainLoop(static_cast<float>(m_clock.stepSeconds()));
+            m_session.stepDone();
+            break;
+        case host::driver::ScriptPlayer::Next::Finished:
+            more = false;
+            break;
+        case host::driver::ScriptPlayer::Next::Failed:
+            error = player.error();
+            more = false;
+            break;
+        }
+    }
+    // Only the last state is shown: the frames of one call never reach the screen anyway.
+    drawIfMissed();
+    return scriptResult(error, dumps);
+}
+
+} // namespace web

@@ -1,0 +1,62 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "FixedStepClock.h"
+#include "GameSession.h"
+#include "GatedRenderer.h"
+#include "LogCapture.h"
+#include "RunPlan.h"
+
+namespace eng {
+class SdlView;
+}
+
+namespace web {
+
+// The game in a browser page: the session the desktop hosts share, on SDL's canvas window, with
+// one call of frame() per animation frame of the browser (no loop of its own). Real time becomes
+// fixed steps of 1/60 s as in the window; the last state of a frame is drawn once. Driven by a
+// test (?test=1), frames run only when the driver's commands ask for them.
+class PageGame {
+public:
+    PageGame();
+    ~PageGame();
+    PageGame(const PageGame&) = delete;
+    PageGame& operator=(const PageGame&) = delete;
+
+    // Plans the run from the page's options (assets and saves are the page's own folders), opens
+    // the canvas and starts the session. False, with one line for the page, when that fails.
+    bool start(const host::Options& options, bool drivenByTest, std::string& error);
+    // One animation frame: handles the canvas's input, runs the steps that are due, draws. False
+    // once the game has ended.
+    bool frame(double nowSeconds);
+
+    // The page was hidden (another tab, a locked phone) or shown again.
+    void setHidden(bool hidden);
+    // The browser's Back button: the game's Back key.
+    void back();
+    // Runs driver commands (the headless driver's script language) at once, one fixed frame
+    // after another. Returns {"ok":true,"output":[dumps]} or {"ok":false,"error":"script:LINE: ..."}.
+    std::string runScript(const std::string& text);
+    // Driven by a test, real time may be switched on and off again.
+    void setRealTime(bool on) { m_realTime = on; }
+
+private:
+    void drawIfMissed();
+    void firstFrameShown();
+
+    host::RunPlan m_plan;
+    host::LogCapture m_log;
+    eng::SdlView* m_view = nullptr;
+    std::unique_ptr<host::GatedRenderer> m_gate;
+    // After the gate: torn down first, while the gate still exists.
+    host::GameSession m_session;
+    host::FixedStepClock m_clock;
+    double m_lastFrame = -1;
+    bool m_realTime = true;
+    bool m_hidden = false;
+    bool m_firstFrameShown = false;
+};
+
+} // namespace web

@@ -1,0 +1,115 @@
+// The browser host: the page (page.js) fills the save folder from IndexedDB, then calls main()
+// with the options it takes from its address (?level=1-5&seed=7); the game then runs one frame
+// per animation frame of the browser. The functions below are what the page calls.
+#include <emscripten.h>
+
+#include <string>
+#include <vector>
+
+#include "Options.h"
+#include "engine/bridge/Bridge.h"
+#include "engine/core/Director.h"
+#include "engine/platform/UserDefault.h"
+#include "web/PageAppLayer.h"
+#include "web/PageBridge.h"
+#include "web/PageGame.h"
+
+namespace {
+
+web::PageGame* g_game = nullptr;
+bool g_drivenByTest = false;
+
+void endGame() {
+    emscripten_cancel_main_loop();
+    delete g_game;
+    g_game = nullptr;
+    eng::UserDefault::setCommitListener(nullptr);
+    web::notifyPage("ended");
+}
+
+void onAnimationFrame() {
+    if (g_game && !g_game->frame(emscripten_get_now() / 1000.0)) {
+        endGame();
+    }
+}
+
+int fail(const std::string& message) {
+    web::notifyPage("failed", message);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    host::OptionsResult parsed = host::parseOptions(args);
+    if (!parsed.ok()) {
+        return fail("the page's address asks for something the game does not know: " + parsed.error);
+    }
+    // Every committed change is copied to IndexedDB at once (page.js coalesces the copies).
+    eng::UserDefault::setCommitListener([] { web::notifyPage("store-committed"); });
+    g_game = new web::PageGame();
+    std::string error;
+    if (!g_game->start(parsed.options, g_drivenByTest, error)) {
+        delete g_game;
+        g_game = nullptr;
+        return fail("the game could not start: " + error);
+    }
+    emscripten_set_main_loop(onAnimationFrame, 0, false);
+    return 0;
+}
+
+extern "C" {
+
+// Before main(): frames run only when the test's driver commands ask for them.
+EMSCRIPTEN_KEEPALIVE void match3_drive_by_test() {
+    g_drivenByTest = true;
+}
+
+EMSCRIPTEN_KEEPALIVE void match3_set_hidden(int hidden) {
+    if (g_game) {
+        g_game->setHidden(hidden != 0);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void match3_back() {
+    if (g_game) {
+        g_game->back();
+    }
+}
+
+// One incoming message from the page's app layer, a JSON text.
+EMSCRIPTEN_KEEPALIVE void match3_post(const char* json) {
+    if (json && *json) {
+        eng::Bridge::getInstance()->postIncoming(json);
+    }
+}
+
+// The default app layer's answer: the desktop app layer carries the message out.
+EMSCRIPTEN_KEEPALIVE void match3_answer_like_the_desktop(const char* json) {
+    if (web::PageAppLayer* layer = web::runningPageAppLayer(); layer && json) {
+        layer->answerLikeTheDesktop(json);
+    }
+}
+
+// Driver commands; the result (JSON text) stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* match3_run_script(const char* text) {
+    static std::string result;
+    if (!g_game || !g_drivenByTest) {
+        result = R"({"ok":false,"error":"the driver's commands are for pages opened with ?test=1","output":[]})";
+    } else {
+        result = g_game->runScript(text ? text : "");
+        if (eng::Director::getInstance()->isEndRequested()) {
+            endGame();
+        }
+    }
+    return result.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void match3_set_real_time(int on) {
+    if (g_game && g_drivenByTest) {
+        g_game->setRealTime(on != 0);
+    }
+}
+
+} // extern "C"
