@@ -74,7 +74,9 @@ int TexturePreloader::step(double budgetSeconds, int maxPictures) {
     auto start = std::chrono::steady_clock::now();
     std::unique_lock<std::mutex> lock(m_mutex);
     int decoded = 0;
-    auto spent = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    auto spent = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     while (!m_queue.empty() && decoded < maxPictures && (decoded == 0 || spent() < budgetSeconds)) {
         decodeNext(lock);
         ++decoded;

@@ -62,7 +62,8 @@ bool PageGame::start(const host::Options& pageOptions, bool drivenByTest, std::s
         return false;
     }
     // SDL's window is the page's canvas: the size given is replaced by the canvas's own.
-    m_view = eng::SdlView::create("match3", FRAME_WIDTH, FRAME_HEIGHT, false, error);
+    // SDL names the page after its window.
+    m_view = eng::SdlView::create("Monster Match", FRAME_WIDTH, FRAME_HEIGHT, false, error);
     if (!m_view) {
         error = "the canvas cannot be drawn on (" + error + ")";
         return false;
@@ -132,9 +133,10 @@ std::string PageGame::runScript(const std::string& text) {
     std::vector<std::string> dumps;
     for (const host::driver::Command& c : parsed.commands) {
         if (host::driver::isSetupCommand(c.kind)) {
-            return scriptResult(host::driver::formatScriptError(
-                                    {c.line, "set-up lines are for runs that have not started; the page's game runs"}),
-                                {});
+            return scriptResult(
+                host::driver::formatScriptError(
+                    {c.line, "set-up lines are for runs that have not started; the page's game runs"}),
+                {});
         }
     }
     host::driver::ScriptServices services;

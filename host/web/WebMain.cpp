@@ -96,7 +96,8 @@ EMSCRIPTEN_KEEPALIVE void match3_answer_like_the_desktop(const char* json) {
 EMSCRIPTEN_KEEPALIVE const char* match3_run_script(const char* text) {
     static std::string result;
     if (!g_game || !g_drivenByTest) {
-        result = R"({"ok":false,"error":"the driver's commands are for pages opened with ?test=1","output":[]})";
+        result =
+            R"({"ok":false,"error":"the driver's commands are for pages opened with ?test=1","output":[]})";
     } else {
         result = g_game->runScript(text ? text : "");
         if (eng::Director::getInstance()->isEndRequested()) {

@@ -15,12 +15,12 @@ TEST(NumberText, ReadsFiniteDecimalWordsOnly) {
         bool read;
         double value;
     } cases[] = {
-        {"1.5", true, 1.5},  {"-3", true, -3},      {"2e1", true, 20},     {"2E-1", true, 0.2},
-        {".5", true, 0.5},   {"5.", true, 5},       {"0", true, 0},        {"1e+2", true, 100},
-        {"", false, 0},      {"-", false, 0},       {".", false, 0},       {"+1", false, 0},
-        {" 1", false, 0},    {"1 ", false, 0},      {"1e", false, 0},      {"1e+", false, 0},
-        {"0x10", false, 0},  {"nan", false, 0},     {"inf", false, 0},     {"-infinity", false, 0},
-        {"1e400", false, 0}, {"1e-400", false, 0},  {"1.2.3", false, 0},   {"1,5", false, 0},
+        {"1.5", true, 1.5},  {"-3", true, -3},     {"2e1", true, 20},   {"2E-1", true, 0.2},
+        {".5", true, 0.5},   {"5.", true, 5},      {"0", true, 0},      {"1e+2", true, 100},
+        {"", false, 0},      {"-", false, 0},      {".", false, 0},     {"+1", false, 0},
+        {" 1", false, 0},    {"1 ", false, 0},     {"1e", false, 0},    {"1e+", false, 0},
+        {"0x10", false, 0},  {"nan", false, 0},    {"inf", false, 0},   {"-infinity", false, 0},
+        {"1e400", false, 0}, {"1e-400", false, 0}, {"1.2.3", false, 0}, {"1,5", false, 0},
     };
     for (const Case& c : cases) {
         std::optional<double> value = host::parseNumber(c.word);

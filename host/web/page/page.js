@@ -204,13 +204,19 @@ async function main() {
     fail("unsupported", lacking);
     return;
   }
-  if (!(await holdGameLock())) {
-    fail(
-      "refused",
-      "The game is already open in another tab or window of this browser. Play on there, " +
-        "or close it and reload this page. (Two games at once would overwrite each other's progress.)",
-    );
+  const refusedText =
+    "The game is already open in another tab or window of this browser: play on there. " +
+    "Two games at once would overwrite each other's progress.";
+  const mayPlay = await holdGameLock(() =>
+    fail("refused", refusedText + (navigator.locks ? " It starts here as soon as that tab is closed." : "")),
+  );
+  if (!mayPlay) {
     return;
+  }
+  if (match3.state === "refused") {
+    match3.state = "loading";
+    document.getElementById("message").hidden = true;
+    loading.hidden = false;
   }
   const store = await SaveStore.open();
   let saved = [];

@@ -1,7 +1,6 @@
 // The game's save folder in IndexedDB. The game keeps its store (an SQLite file and its
 // write-ahead log) in a folder of memory; before the game starts the folder is filled from
-// IndexedDB, and every committed change copies it back at once. Copies never overlap: a change
-// that comes while one is under way is taken by one more copy when it is done.
+// IndexedDB, and every committed change copies it back at once.
 
 const DATABASE = "match3";
 const FILES = "files"; // {name, data: Uint8Array}, one record a file of the folder
@@ -82,23 +81,20 @@ export class SaveStore {
     return good;
   }
 
-  // Replaces the stored folder with these files in one transaction. Resolves when IndexedDB has
-  // committed it.
+  // Replaces the stored folder with these files in one transaction, sent to IndexedDB at once
+  // (not when the page's task ends: a page closed right after still keeps it). Resolves when
+  // IndexedDB has committed it.
   save(folderFiles) {
     const transaction = this.db.transaction(FILES, "readwrite");
     const done = finished(transaction);
     const files = transaction.objectStore(FILES);
-    const names = new Set(folderFiles.map((file) => file.name));
+    files.clear();
     for (const file of folderFiles) {
       files.put(file);
     }
-    files.getAllKeys().onsuccess = (event) => {
-      for (const key of event.target.result) {
-        if (!names.has(key)) {
-          files.delete(key);
-        }
-      }
-    };
+    if (transaction.commit) {
+      transaction.commit();
+    }
     return done;
   }
 }
@@ -125,27 +121,32 @@ export function writeFolder(FS, folder, files) {
   }
 }
 
-// Starts a copy of the folder at once when asked, one at a time; asks that come during a copy
-// make one more copy after it. The folder is read when the copy starts, in the same task as the
-// change that asked for it, so every copy is of a whole committed store.
+// Copies the folder to IndexedDB when asked: the copy starts in the task that asked (once its
+// script is done, so that every change of one game frame goes into one copy) and IndexedDB keeps
+// the copies in order, so none waits for another and the last one always holds the last change.
 export class SaveCopier {
   constructor(store, FS, folder) {
     this.store = store;
     this.FS = FS;
     this.folder = folder;
-    this.running = null;
-    this.again = false;
+    this.asked = false;
+    this.pending = new Set();
+    // How long each copy took, from reading the folder to IndexedDB's commit (ms).
     this.copies = [];
   }
 
   request() {
-    if (!this.store) {
+    if (!this.store || this.asked) {
       return;
     }
-    if (this.running) {
-      this.again = true;
-      return;
-    }
+    this.asked = true;
+    queueMicrotask(() => {
+      this.asked = false;
+      this.copyNow();
+    });
+  }
+
+  copyNow() {
     const started = performance.now();
     let files;
     try {
@@ -154,23 +155,17 @@ export class SaveCopier {
       console.warn("save store: the save folder cannot be read:", error);
       return;
     }
-    this.running = this.store
+    const copy = this.store
       .save(files)
       .then(() => this.copies.push(performance.now() - started))
       .catch((error) => console.warn("save store: the copy to IndexedDB failed:", error))
-      .finally(() => {
-        this.running = null;
-        if (this.again) {
-          this.again = false;
-          this.request();
-        }
-      });
+      .finally(() => this.pending.delete(copy));
+    this.pending.add(copy);
   }
 
   // Resolves when every copy asked for so far is in IndexedDB.
   async settled() {
-    while (this.running) {
-      await this.running;
-    }
+    await new Promise((resolve) => queueMicrotask(resolve));
+    await Promise.all([...this.pending]);
   }
 }

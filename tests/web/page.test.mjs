@@ -1,0 +1,93 @@
+// The page itself: it draws the title as the desktop does, keeps the game's shape in any
+// viewport, sharp on dense screens, and carries a title, an icon and a manifest.
+import assert from "node:assert/strict";
+import { readFile } from "node:fs/promises";
+import path from "node:path";
+import { after, before, test } from "node:test";
+
+import { openGame, phoneContext, run, sourceRoot, startBrowser } from "./support.mjs";
+
+let env;
+before(async () => {
+  env = await startBrowser();
+});
+after(() => env.close());
+
+// A picture shrunk to a grid of columns x rows cells, each [r, g, b], decoded by the browser.
+function cells(page, png, columns, rows) {
+  return page.evaluate(
+    async ({ base64, columns, rows }) => {
+      const blob = await (await fetch("data:image/png;base64," + base64)).blob();
+      const canvas = new OffscreenCanvas(columns, rows);
+      const ctx = canvas.getContext("2d");
+      ctx.imageSmoothingQuality = "high";
+      ctx.drawImage(await createImageBitmap(blob), 0, 0, columns, rows);
+      const data = ctx.getImageData(0, 0, columns, rows).data;
+      const out = [];
+      for (let i = 0; i < data.length; i += 4) {
+        out.push([data[i], data[i + 1], data[i + 2]]);
+      }
+      return out;
+    },
+    { base64: png.toString("base64"), columns, rows },
+  );
+}
+
+const difference = (a, b) => Math.max(...a.map((v, i) => Math.abs(v - b[i])));
+
+test("the page draws the title with its colours where the desktop has them", async () => {
+  const context = await phoneContext(env.browser);
+  const page = await openGame(context, env.url, "test=1&seed=7");
+  // The desktop's picture of the title is taken after one second of a fresh install.
+  await run(page, "wait 1");
+  const shown = await cells(page, await page.locator("#canvas").screenshot(), 40, 64);
+  const desktop = await cells(page, await readFile(path.join(sourceRoot, "docs/screens/title.png")), 40, 64);
+  const dark = shown.filter((c) => Math.max(...c) < 24).length;
+  assert.ok(dark < shown.length * 0.05, `the canvas is not blank (${dark} dark cells)`);
+  const alike = shown.filter((c, i) => difference(c, desktop[i]) < 40).length / shown.length;
+  assert.ok(alike > 0.9, `only ${(alike * 100).toFixed(1)} % of the title looks like the desktop's`);
+  await context.close();
+});
+
+test("the canvas keeps the game's shape, letterboxed and sharp, through resizes and rotation", async () => {
+  const context = await phoneContext(env.browser, { deviceScaleFactor: 3 });
+  const page = await openGame(context, env.url);
+  await run(page, "frames 2");
+  const measure = () =>
+    page.evaluate(() => {
+      const canvas = document.getElementById("canvas");
+      const box = canvas.getBoundingClientRect();
+      return {
+        left: box.left, top: box.top, width: box.width, height: box.height,
+        pixels: [canvas.width, canvas.height], ratio: devicePixelRatio,
+        viewport: [innerWidth, innerHeight],
+      };
+    });
+  for (const [width, height] of [[400, 720], [720, 400], [1000, 1600], [390, 844]]) {
+    await page.setViewportSize({ width, height });
+    await run(page, "frames 2");
+    const m = await measure();
+    assert.ok(Math.abs(m.width / m.height - 800 / 1280) < 0.01, `shape at ${width}x${height}: ${m.width}x${m.height}`);
+    const fits = Math.abs(m.width - width) < 1 || Math.abs(m.height - height) < 1;
+    assert.ok(fits, `fills the viewport one way at ${width}x${height}`);
+    assert.ok(Math.abs(m.left - (width - m.width) / 2) < 1 && Math.abs(m.top - (height - m.height) / 2) < 1, "centred");
+    assert.ok(Math.abs(m.pixels[0] - m.width * m.ratio) <= 2, `as many pixels as the screen has: ${m.pixels}`);
+  }
+  await context.close();
+});
+
+test("the page has a title, an icon and a manifest for the home screen, in portrait", async () => {
+  const context = await phoneContext(env.browser);
+  const page = await openGame(context, env.url);
+  assert.equal(await page.title(), "Monster Match");
+  const manifestHref = await page.locator('link[rel="manifest"]').getAttribute("href");
+  const manifest = await (await page.request.get(env.url + manifestHref)).json();
+  assert.equal(manifest.orientation, "portrait");
+  assert.equal(manifest.start_url, "./");
+  for (const icon of manifest.icons) {
+    const response = await page.request.get(env.url + icon.src);
+    assert.equal(response.status(), 200, icon.src);
+    assert.equal(response.headers()["content-type"], "image/png");
+  }
+  await context.close();
+});

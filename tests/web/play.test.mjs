@@ -1,0 +1,108 @@
+// Playing in the page: a new player's fingers from the title into the first level and a swap that
+// clears a line; the mouse and the keys of the desktop play as well.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+
+import { dump, Finger, openGame, pagePoint, phoneContext, PLACES, run, startBrowser } from "./support.mjs";
+
+let env;
+before(async () => {
+  env = await startBrowser();
+});
+after(() => env.close());
+
+// Row 0 holds 5 5 at columns 0 and 1 and cell (2,1) holds 5: swapping (2,1) down makes a line.
+const LINE_BOARD =
+  "set-board 34123412 12341234 34123412 12341234 34123412 12341234 34123412 12341234 34523412 55341234";
+const cellCentre = (x, y) => ({ x: 40 + 90 * x + 45, y: 168 + 90 * y + 45 });
+
+test("a new player taps through to the first level and a touch drag clears a line and scores", async () => {
+  const context = await phoneContext(env.browser);
+  const page = await openGame(context, env.url, "test=1&seed=5");
+  const finger = await Finger.on(page);
+  await run(page, "frames 30");
+  const steps = [
+    [PLACES.play, "BigScene"],
+    [PLACES.world1, "SmallScene"],
+    [PLACES.level1, "GameScene"],
+  ];
+  for (const [place, screen] of steps) {
+    await finger.tap(place.x, place.y);
+    await run(page, "wait 0.6");
+    assert.equal((await dump(page)).scene, screen);
+  }
+  assert.equal((await dump(page)).game.goalTipShowing, true);
+  await finger.tap(PLACES.goalTip.x, PLACES.goalTip.y);
+  await run(page, "wait 1\n" + LINE_BOARD + "\nframes 1");
+  const before = (await dump(page)).game;
+  assert.equal(before.goalTipShowing, false);
+  assert.equal(before.board[9], "55341234");
+
+  await finger.drag(cellCentre(2, 1), cellCentre(2, 0));
+  const swapped = (await dump(page)).game;
+  assert.equal(swapped.swapDone, true, "the drag swapped");
+  assert.equal(swapped.board[9], "55541234");
+  await run(page, "wait 2");
+  const settled = (await dump(page)).game;
+  assert.ok(settled.score >= before.score + 60, `scored: ${before.score} -> ${settled.score}`);
+  assert.notEqual(settled.board[9], "55541234", "the line was cleared");
+  await context.close();
+});
+
+test("a second finger is ignored while the first one drives the game", async () => {
+  const context = await phoneContext(env.browser);
+  const page = await openGame(context, env.url, "test=1&seed=5&level=1-1");
+  const cdp = await context.newCDPSession(page);
+  await run(page, `frames 2\ntap ${PLACES.goalTip.x} ${PLACES.goalTip.y}\nwait 1\n${LINE_BOARD}\nframes 1`);
+  const a = await pagePoint(page, cellCentre(2, 1).x, cellCentre(2, 1).y);
+  const b = await pagePoint(page, cellCentre(2, 0).x, cellCentre(2, 0).y);
+  const far = await pagePoint(page, cellCentre(6, 5).x, cellCentre(6, 5).y);
+  const send = async (type, touchPoints) => {
+    await cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
+    await run(page, "frames 1");
+  };
+  await send("touchStart", [{ ...a, id: 0 }]);
+  // The second finger lands on another tile and moves: it must not swap anything.
+  await send("touchStart", [{ ...a, id: 0 }, { ...far, id: 1 }]);
+  await send("touchMove", [{ ...a, id: 0 }, { x: far.x + 60, y: far.y, id: 1 }]);
+  await send("touchMove", [{ ...b, id: 0 }, { x: far.x + 60, y: far.y, id: 1 }]);
+  await send("touchEnd", [{ x: far.x + 60, y: far.y, id: 1 }]);
+  await send("touchEnd", []);
+  const game = (await dump(page)).game;
+  assert.equal(game.board[9], "55541234", "the first finger's swap happened");
+  assert.equal(game.board[4].slice(4), "3412", "the second finger's tiles are untouched");
+  await context.close();
+});
+
+test("the mouse drags tiles and the keys pause and go back, as on the desktop", async () => {
+  const context = await env.browser.newContext({ viewport: { width: 800, height: 900 } });
+  const page = await openGame(context, env.url, "test=1&seed=5&level=1-1");
+  await run(page, `frames 2\ntap ${PLACES.goalTip.x} ${PLACES.goalTip.y}\nwait 1\n${LINE_BOARD}\nframes 1`);
+  const a = await pagePoint(page, cellCentre(2, 1).x, cellCentre(2, 1).y);
+  const b = await pagePoint(page, cellCentre(2, 0).x, cellCentre(2, 0).y);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await run(page, "frames 1");
+  for (let i = 1; i <= 6; ++i) {
+    await page.mouse.move(a.x + ((b.x - a.x) * i) / 6, a.y + ((b.y - a.y) * i) / 6);
+    await run(page, "frames 1");
+  }
+  await page.mouse.up();
+  await run(page, "frames 1");
+  assert.equal((await dump(page)).game.board[9], "55541234", "the mouse swapped");
+  await run(page, "wait 2");
+
+  await page.keyboard.press("Space");
+  await run(page, "frames 2");
+  assert.equal((await dump(page)).game.paused, true, "Space pauses");
+  await page.keyboard.press("Space");
+  await run(page, "frames 2");
+  assert.equal((await dump(page)).game.paused, false, "and resumes");
+  await page.keyboard.press("Escape");
+  await run(page, "frames 2");
+  assert.equal((await dump(page)).game.paused, true, "Escape is Back: the pause page");
+  await page.keyboard.press("Backspace");
+  await run(page, "frames 2");
+  assert.equal((await dump(page)).game.paused, false, "Backspace is Back too");
+  await context.close();
+});
