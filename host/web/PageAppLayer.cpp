@@ -11,8 +11,7 @@ PageAppLayer* g_running = nullptr;
 
 } // namespace
 
-PageAppLayer::PageAppLayer(std::unique_ptr<Dialogs> dialogs)
-    : m_desktop(std::move(dialogs), eng::FileUtils::getInstance()->getWritablePath(), "player") {}
+PageAppLayer::PageAppLayer() : m_desktop(eng::FileUtils::getInstance()->getWritablePath(), "player") {}
 
 PageAppLayer::~PageAppLayer() {
     stop();

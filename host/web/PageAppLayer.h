@@ -10,10 +10,11 @@ namespace web {
 // The app layer in the page: every outgoing bridge text goes to the page's app layer object
 // (JavaScript) as it is, the same JSON text the stdio app layer writes as one line, and every
 // text the page posts back reaches the bridge as an incoming message. The page's default object
-// hands each message back to answerLikeTheDesktop: the desktop app layer, with the page's dialogs.
+// hands each message back to answerLikeTheDesktop: the desktop app layer, which has the game show
+// its own exit prompt and leaderboard panels.
 class PageAppLayer : public AppLayer {
 public:
-    explicit PageAppLayer(std::unique_ptr<Dialogs> dialogs);
+    PageAppLayer();
     ~PageAppLayer() override;
 
     bool start() override;
@@ -24,9 +25,6 @@ private:
     DesktopAppLayer m_desktop;
     bool m_started = false;
 };
-
-// window.confirm and window.alert.
-std::unique_ptr<Dialogs> makePageDialogs();
 
 // The running page app layer, for the page's calls; null when none runs.
 PageAppLayer* runningPageAppLayer();

@@ -63,7 +63,7 @@ bool PageGame::start(const host::Options& pageOptions, bool drivenByTest, std::s
     }
     // SDL's window is the page's canvas: the size given is replaced by the canvas's own.
     // SDL names the page after its window.
-    m_view = eng::SdlView::create("Monster Match", FRAME_WIDTH, FRAME_HEIGHT, false, error);
+    m_view = eng::SdlView::create(MATCH3_TITLE, FRAME_WIDTH, FRAME_HEIGHT, false, error);
     if (!m_view) {
         error = "the canvas cannot be drawn on (" + error + ")";
         return false;
@@ -84,10 +84,7 @@ bool PageGame::start(const host::Options& pageOptions, bool drivenByTest, std::s
     backend.view = m_view;
     backend.renderer = m_gate.get();
     backend.audio = eng::SdlAudio::create();
-    backend.dialogs = makePageDialogs();
-    backend.defaultAppLayer = [](std::unique_ptr<Dialogs> dialogs) -> std::unique_ptr<AppLayer> {
-        return std::make_unique<PageAppLayer>(std::move(dialogs));
-    };
+    backend.defaultAppLayer = []() -> std::unique_ptr<AppLayer> { return std::make_unique<PageAppLayer>(); };
     m_realTime = !drivenByTest;
     return m_session.start(m_plan, std::move(backend), error);
 }
