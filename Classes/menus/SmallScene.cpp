@@ -10,6 +10,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "menus/BigScene.h"
 #include "menus/DigitRow.h"
 #include "menus/MenuParts.h"
@@ -50,6 +51,8 @@ bool SmallScene::init() {
         return false;
     }
     eng::log("hello,%d", 1);
+    // The level numbers and stars: loaded here, whichever screen came before.
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("plist/num.plist");
     // The player picks a level from here: the play screen's big sheets decode meanwhile.
     GameScene::preloadArt();
     scale = screenFitScale();

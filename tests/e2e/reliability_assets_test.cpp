@@ -238,4 +238,21 @@ TEST(BrokenAssets, EveryFileTheScreensOpenCanBeBrokenWithoutACrash) {
     RecordProperty("brokenRuns", int(runs.size()));
 }
 
+// Each screen loads the sheets it shows itself: level selection reached straight from a level
+// that could not load (and so loaded none of the play screen's sheets) still numbers its buttons.
+TEST(BrokenAssets, LevelSelectionAfterALevelThatCouldNotLoadNumbersItsButtons) {
+    hostproc::TempFolder work;
+    reliability::buildAssetFarm(work.file("assets"), {{"tmx/1-1.tmx", std::string("not a map")}});
+    auto r = hostproc::match3(
+        {"--assets", work.file("assets"), "--save-dir", work.file("save"), "--level", "1-1", "--script", "-"},
+        "frames 30\nkey back\nwait 1\ndump " + work.file("levels.json") + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("tmx/1-1.tmx"), std::string::npos) << r.err;
+    rapidjson::Document dump;
+    dump.Parse(work.read("levels.json").c_str());
+    ASSERT_TRUE(dump.IsObject());
+    EXPECT_STREQ(dump["scene"].GetString(), "SmallScene");
+    EXPECT_EQ(r.err.find("no frame named"), std::string::npos) << r.err;
+}
+
 } // namespace
