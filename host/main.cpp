@@ -1,6 +1,9 @@
 // match3: parses the command line and hands over to the part of the program that was asked for.
 #include <cstdio>
 #include <string>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <vector>
 
 #include "CheckCommand.h"
@@ -20,6 +23,12 @@ int usageError(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Pictures (up to 8 MB each) always get pages of their own, given back when they are freed;
+    // otherwise glibc raises the threshold after the first one freed and later pictures stay in
+    // the heap, which keeps the memory of every picture a screen ever let go.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     host::OptionsResult parsed = host::parseOptions(args);
     if (!parsed.ok()) {

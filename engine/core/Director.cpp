@@ -140,7 +140,7 @@ void Director::applyPendingScene() {
     // during a transition first completes the transition.
     if (transition && (transition->m_finished || m_nextScene)) {
         finishTransition();
-        releaseUnusedTextures();
+        releaseUnusedTextures(true);
     }
     if (!m_nextScene) {
         return;
@@ -148,7 +148,8 @@ void Director::applyPendingScene() {
     RefPtr<Scene> next = std::move(m_nextScene);
     m_nextScene.reset();
     RefPtr<Scene> old = m_runningScene;
-    if (auto* fade = dynamic_cast<TransitionFade*>(next.get())) {
+    auto* fade = dynamic_cast<TransitionFade*>(next.get());
+    if (fade) {
         fade->setOutScene(old.get());
         m_runningScene = next;
         fade->onEnter();
@@ -161,14 +162,19 @@ void Director::applyPendingScene() {
         next->onEnterTransitionDidFinish();
     }
     old.reset();
-    releaseUnusedTextures();
+    // A fade still shows the old screen: its sheets go when it ends.
+    releaseUnusedTextures(!fade);
     m_needsRedraw = true;
 }
 
-void Director::releaseUnusedTextures() {
-    // A screen that has gone lets go of its pictures; the cache would otherwise keep every
-    // picture of every screen visited (the play screen would hold the menus' backgrounds).
-    // Sheets stay: their frames hold them.
+void Director::releaseUnusedTextures(bool screenChanged) {
+    // A screen that has gone lets go of its pictures; the caches would otherwise keep every
+    // picture, sheet and animation of every screen visited (the menus would hold the play
+    // screen's 11 MB of sweep and burst sheets). Animations go first: they hold sheets' frames.
+    if (screenChanged) {
+        AnimationCache::getInstance()->removeAnimationsNoScreenAdded();
+        SpriteFrameCache::getInstance()->removeSheetsNoScreenAskedFor();
+    }
     m_textureCache->removeUnusedTextures();
 }
 

@@ -64,7 +64,10 @@ public:
     TextureCache* getTextureCache() const { return m_textureCache.get(); }
 
     // The renderer frames are drawn with (null: nothing is drawn). Not owned.
-    void setRenderer(Renderer* renderer) { m_renderer = renderer; m_needsRedraw = true; }
+    void setRenderer(Renderer* renderer) {
+        m_renderer = renderer;
+        m_needsRedraw = true;
+    }
     Renderer* getRenderer() const { return m_renderer; }
     // Something visible changed; the next frame is drawn.
     void setNeedsRedraw() { m_needsRedraw = true; }
@@ -86,7 +89,8 @@ private:
     void applyPendingScene();
     void finishTransition();
     void exitScene(Scene* scene);
-    void releaseUnusedTextures();
+    // screenChanged: a new screen now runs alone (no fade shows the old one any more).
+    void releaseUnusedTextures(bool screenChanged);
 
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<ActionManager> m_actionManager;

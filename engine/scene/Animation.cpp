@@ -41,7 +41,7 @@ void AnimationCache::addAnimation(Animation* animation, const std::string& name)
         warn("animation: nothing to keep under %s", name.c_str());
         return;
     }
-    m_animations[name] = animation;
+    m_animations[name] = Entry{animation, m_changes};
 }
 
 Animation* AnimationCache::getAnimation(const std::string& name) const {
@@ -50,11 +50,25 @@ Animation* AnimationCache::getAnimation(const std::string& name) const {
         warn("animation: no animation named %s", name.c_str());
         return nullptr;
     }
-    return found->second.get();
+    return found->second.animation.get();
 }
 
 void AnimationCache::removeAnimation(const std::string& name) {
     m_animations.erase(name);
+}
+
+size_t AnimationCache::removeAnimationsNoScreenAdded() {
+    size_t removed = 0;
+    for (auto it = m_animations.begin(); it != m_animations.end();) {
+        if (it->second.addedIn < m_changes && it->second.animation->getReferenceCount() == 1) {
+            it = m_animations.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    ++m_changes;
+    return removed;
 }
 
 } // namespace eng

@@ -28,7 +28,9 @@ private:
     bool m_restoreOriginalFrame = false;
 };
 
-// Named animations shared by the screens.
+// Named animations shared by the screens. A screen adds the animations it plays when it is made;
+// they stay until a screen change after which no screen has added them again and nothing plays
+// them (they hold their frames, and so their sheets' pictures).
 class AnimationCache {
 public:
     static AnimationCache* getInstance();
@@ -37,9 +39,18 @@ public:
     // Null, with a log line, when no animation has that name.
     Animation* getAnimation(const std::string& name) const;
     void removeAnimation(const std::string& name);
+    // At a screen change (the director calls it): lets go of the animations added before the
+    // last change that nothing but the cache holds. Returns how many went.
+    size_t removeAnimationsNoScreenAdded();
+    size_t size() const { return m_animations.size(); }
 
 private:
-    std::unordered_map<std::string, RefPtr<Animation>> m_animations;
+    struct Entry {
+        RefPtr<Animation> animation;
+        unsigned addedIn = 0; // the screen change count when it was added
+    };
+    std::unordered_map<std::string, Entry> m_animations;
+    unsigned m_changes = 0;
 };
 
 } // namespace eng

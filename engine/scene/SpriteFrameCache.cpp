@@ -134,7 +134,9 @@ void SpriteFrameCache::destroyInstance() {
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
-    if (isSpriteFramesWithFileLoaded(plistPath)) {
+    auto loaded = m_sheets.find(plistPath);
+    if (loaded != m_sheets.end()) {
+        loaded->second.askedIn = m_changes;
         return true;
     }
     std::string text;
@@ -147,10 +149,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
         warn("plist: %s: cannot be read", plistPath.c_str());
         return false;
     }
-    if (!addSpriteFramesWithData(text, plistPath, FileUtils::directoryOf(plistPath))) {
+    Sheet sheet;
+    if (!loadFrames(text, plistPath, FileUtils::directoryOf(plistPath), &sheet)) {
         return false;
     }
-    m_loadedFiles[plistPath] = true;
+    sheet.askedIn = m_changes;
+    m_sheets[plistPath] = std::move(sheet);
     return true;
 }
 
@@ -177,6 +181,11 @@ void SpriteFrameCache::preloadTextures(const std::vector<std::string>& plistPath
 
 bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText, const std::string& sourceName,
                                                const std::string& textureDir) {
+    return loadFrames(plistText, sourceName, textureDir, nullptr);
+}
+
+bool SpriteFrameCache::loadFrames(const std::string& plistText, const std::string& sourceName,
+                                  const std::string& textureDir, Sheet* sheet) {
     PlistValue root;
     std::string error;
     if (!parsePlist(plistText, root, error)) {
@@ -226,6 +235,9 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText, con
         warn("plist: %s: cannot load its texture %s", sourceName.c_str(), texturePath.c_str());
         return false;
     }
+    if (sheet) {
+        sheet->texture = texture;
+    }
 
     size_t loaded = 0;
     for (const auto& [name, dict] : frames->dict) {
@@ -247,12 +259,18 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText, con
             SpriteFrame::create(texture, fields.rect, fields.rotated, fields.offset, fields.originalSize);
         frame->setName(name);
         m_frames[name] = frame;
+        if (sheet) {
+            sheet->names.emplace_back(name, frame);
+        }
         ++loaded;
         // Format 3 may give a frame further names.
         if (const PlistValue* aliases = dict.find("aliases")) {
             for (const PlistValue& alias : aliases->array) {
                 if (alias.type == PlistValue::Type::String && !alias.text.empty()) {
                     m_frames[alias.text] = frame;
+                    if (sheet) {
+                        sheet->names.emplace_back(alias.text, frame);
+                    }
                 }
             }
         }
@@ -281,12 +299,51 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
 }
 
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plistPath) const {
-    return m_loadedFiles.count(plistPath) > 0;
+    return m_sheets.count(plistPath) > 0;
+}
+
+bool SpriteFrameCache::inUse(const Sheet& sheet) const {
+    // How many of the cache's names hold each of the sheet's frames still under them.
+    std::unordered_map<const SpriteFrame*, unsigned> cached;
+    for (const auto& [name, frame] : sheet.names) {
+        auto found = m_frames.find(name);
+        if (found != m_frames.end() && found->second.get() == frame) {
+            ++cached[frame];
+        }
+    }
+    for (const auto& [frame, holds] : cached) {
+        if (frame->getReferenceCount() > holds) {
+            return true; // a sprite shows it or an animation plays it
+        }
+    }
+    // The texture cache, the sheet and each cached frame hold the picture; anything more is a
+    // sprite or an older frame of it.
+    return sheet.texture && sheet.texture->getReferenceCount() > 2 + cached.size();
+}
+
+size_t SpriteFrameCache::removeSheetsNoScreenAskedFor() {
+    size_t removed = 0;
+    for (auto it = m_sheets.begin(); it != m_sheets.end();) {
+        if (it->second.askedIn < m_changes && !inUse(it->second)) {
+            for (const auto& [name, frame] : it->second.names) {
+                auto found = m_frames.find(name);
+                if (found != m_frames.end() && found->second.get() == frame) {
+                    m_frames.erase(found);
+                }
+            }
+            it = m_sheets.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    ++m_changes;
+    return removed;
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
     m_frames.clear();
-    m_loadedFiles.clear();
+    m_sheets.clear();
 }
 
 } // namespace eng

@@ -24,7 +24,11 @@ Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
     if (!decodeImageFile(fullPath, image)) {
         return nullptr;
     }
-    return createWithPixels(std::move(image.pixels), image.width, image.height, fullPath);
+    Texture2D* texture = createWithPixels(std::move(image.pixels), image.width, image.height, fullPath);
+    if (texture) {
+        texture->m_fromFile = true;
+    }
+    return texture;
 }
 
 Texture2D* Texture2D::createWithImageData(const std::vector<uint8_t>& encoded, const std::string& name) {
@@ -56,6 +60,24 @@ Texture2D::~Texture2D() {
     if (m_rendererHandle && m_releaseHandle) {
         m_releaseHandle(m_rendererHandle);
     }
+}
+
+void Texture2D::releasePixels() {
+    std::vector<uint8_t>().swap(m_pixels);
+}
+
+bool Texture2D::restorePixels() {
+    if (!m_pixels.empty()) {
+        return true;
+    }
+    DecodedImage image;
+    if (!m_fromFile || !decodeImageFile(m_path, image) || image.width != m_width ||
+        image.height != m_height) {
+        log("texture: %s: its pixels were handed to a renderer and cannot be read again", m_path.c_str());
+        return false;
+    }
+    m_pixels = std::move(image.pixels);
+    return true;
 }
 
 void Texture2D::setRendererHandle(void* handle, void (*releaseFn)(void*)) {
@@ -123,6 +145,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         texture = Texture2D::createWithFile(fullPath);
     }
     if (texture) {
+        texture->m_fromFile = true;
         m_textures[fullPath] = texture;
     }
     return texture;

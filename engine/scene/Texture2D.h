@@ -28,7 +28,13 @@ public:
     int getPixelsWide() const { return m_width; }
     int getPixelsHigh() const { return m_height; }
     Size getContentSize() const { return Size(float(m_width), float(m_height)); }
+    // Empty after releasePixels() until restorePixels().
     const std::vector<uint8_t>& getPixels() const { return m_pixels; }
+    // The renderer that drew it keeps the only copy: the pixels here go (the size stays).
+    void releasePixels();
+    // Decodes the pixels again from the file after releasePixels(); false (with a log line) for
+    // a picture that came from no file.
+    bool restorePixels();
     // Every pixel is fully opaque (a renderer may then copy it instead of blending it).
     bool isOpaque() const { return m_opaque; }
     // The path or key it was loaded under.
@@ -39,11 +45,13 @@ public:
     void setRendererHandle(void* handle, void (*releaseFn)(void*));
 
 private:
+    friend class TextureCache;
     Texture2D() = default;
     std::vector<uint8_t> m_pixels;
     int m_width = 0;
     int m_height = 0;
     bool m_opaque = false;
+    bool m_fromFile = false;
     std::string m_path;
     void* m_rendererHandle = nullptr;
     void (*m_releaseHandle)(void*) = nullptr;

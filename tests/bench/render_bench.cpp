@@ -169,6 +169,7 @@ private:
         if (found != m_uploads.end()) {
             return found->second;
         }
+        texture->restorePixels(); // a window's renderer keeps the only copy
         SDL_Texture* uploaded =
             SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                               texture->getPixelsWide(), texture->getPixelsHigh());

@@ -9,6 +9,8 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/View.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
@@ -232,4 +234,44 @@ TEST_F(ResourcesTest, BrokenAtlasesFailWithALineNamingTheFile) {
     }
     EXPECT_FALSE(frames->addSpriteFramesWithFile("absent.plist"));
     EXPECT_TRUE(logs.contains("plist: absent.plist: file not found"));
+}
+
+TEST_F(ResourcesTest, ASheetStaysWhileAScreenAsksForItOrPlaysItAndGoesAfter) {
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    AnimationCache* animations = AnimationCache::getInstance();
+    TextureCache* textures = director()->getTextureCache();
+    auto change = [this](Scene* next) {
+        director()->replaceScene(next);
+        step();
+    };
+    director()->runWithScene(Scene::create());
+    step();
+    // The first screen loads two sheets and an animation of one's frames, and shows the other's.
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("atlas.plist"));
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("sheet2.plist"));
+    {
+        RefVector<SpriteFrame> blink;
+        blink.pushBack(frames->getSpriteFrameByName("three_plain.png"));
+        animations->addAnimation(Animation::create(blink, 0.1f), "blink");
+    }
+    Scene* first = Scene::create();
+    first->addChild(Sprite::createWithSpriteFrameName("plain.png"));
+    change(first);
+    // The second asks for the first sheet again, shows nothing, and the animation still plays.
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("atlas.plist"));
+    RefPtr<Animation> playing(animations->getAnimation("blink"));
+    change(Scene::create());
+    EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded("atlas.plist")) << "the new screen asked for it";
+    EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded("sheet2.plist")) << "its animation plays";
+    EXPECT_NE(animations->getAnimation("blink"), nullptr);
+    // The animation ends; the third screen asks for nothing.
+    playing.reset();
+    change(Scene::create());
+    EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded("atlas.plist"));
+    EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded("sheet2.plist"));
+    EXPECT_EQ(animations->size(), 0u);
+    EXPECT_EQ(textures->size(), 0u) << "their pictures went with them";
+    // Asked for again, a sheet loads again.
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("atlas.plist"));
+    EXPECT_NE(frames->getSpriteFrameByName("plain.png"), nullptr);
 }

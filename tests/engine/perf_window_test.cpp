@@ -13,6 +13,7 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlView.h"
 #include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/NodeGrid.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -213,6 +214,27 @@ TEST_F(RetainedWindow, ARipplingPictureIsDrawnOnlyWhereItMovesAndAsTheWholeFrame
             EXPECT_EQ(differing(windowPixels(), wholePixels()), 0u) << "frame " << frame;
         }
     }
+}
+
+TEST_F(RetainedWindow, TheWindowKeepsTheOnlyCopyOfEachPictureItDrew) {
+    eng::FileUtils::getInstance()->setSearchPaths({std::string(MATCH3_FIXTURES) + "/engine/core"});
+    eng::Scene* scene = sceneWithBackdrop();
+    eng::Texture2D* fromFile = director()->getTextureCache()->addImage("atlas.png");
+    ASSERT_NE(fromFile, nullptr);
+    eng::Sprite* sprite = eng::Sprite::createWithTexture(fromFile);
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    director()->runWithScene(scene);
+    step();
+    eng::Texture2D* backdrop = dynamic_cast<eng::Sprite*>(scene->getChildren().front())->getTexture();
+    EXPECT_TRUE(backdrop->getPixels().empty());
+    EXPECT_TRUE(fromFile->getPixels().empty());
+    EXPECT_EQ(backdrop->getPixelsWide(), kWidth) << "the size stays";
+    EXPECT_EQ(differing(windowPixels(), wholePixels()), 0u);
+    // Another renderer that needs them: a picture from a file is read again.
+    EXPECT_TRUE(fromFile->restorePixels());
+    EXPECT_EQ(fromFile->getPixels().size(), size_t(64) * 32 * 4);
+    EXPECT_FALSE(backdrop->restorePixels());
 }
 
 } // namespace

@@ -147,7 +147,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, st
         error = SDL_GetError();
         return nullptr;
     }
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr, true));
+    std::unique_ptr<SdlRenderer> shown(new SdlRenderer(renderer, nullptr, true));
+    // Pictures are held once, by the renderer (a second copy of every sheet and backdrop would
+    // double the game's memory).
+    shown->m_textures->setTakesPixels(true);
+    return shown;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createSoftware(int width, int height, std::string& error) {

@@ -32,6 +32,9 @@ SdlTextureStore::~SdlTextureStore() {
 
 SDL_Texture* SdlTextureStore::upload(Texture2D* texture) {
     int width = texture->getPixelsWide(), height = texture->getPixelsHigh();
+    if (texture->getPixels().empty() && !texture->restorePixels()) {
+        return nullptr;
+    }
     const auto& pixels = texture->getPixels();
     if (width <= 0 || height <= 0 || pixels.size() < size_t(width) * size_t(height) * 4) {
         warn("render: %s has no pixels to draw", texture->getPath().c_str());
@@ -68,6 +71,9 @@ SDL_Texture* SdlTextureStore::get(Texture2D* texture) {
     entry->owner = this;
     entry->texture = upload(texture);
     m_entries.insert(entry);
+    if (entry->texture && m_takesPixels) {
+        texture->releasePixels();
+    }
     return entry->texture;
 }
 

@@ -25,6 +25,9 @@ public:
     // temporary upload that lasts until releaseTemporaries().
     SDL_Texture* get(Texture2D* texture);
     void releaseTemporaries();
+    // The uploads are the only copy the program needs (a window's renderer): each texture lets
+    // go of its own pixels once uploaded, and reads them again if another renderer needs them.
+    void setTakesPixels(bool takes) { m_takesPixels = takes; }
 
     struct Entry;
 
@@ -32,6 +35,7 @@ private:
     SDL_Texture* upload(Texture2D* texture);
     friend void releaseEntry(void* handle);
     SDL_Renderer* m_renderer;
+    bool m_takesPixels = false;
     std::unordered_set<Entry*> m_entries;
     std::unordered_set<SDL_Texture*> m_temporaries;
 };
