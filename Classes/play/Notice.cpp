@@ -26,7 +26,9 @@ void showNotice(eng::Node* screen, const std::string& text, float y) {
     const eng::Size view = visibleSize();
     const eng::Vec2 origin = eng::Director::getInstance()->getVisibleOrigin();
     if (y < 0) {
-        y = origin.y + view.height * 0.3f;
+        // Between the title's round buttons and its play button, and between the result page's
+        // buttons and its rate banner.
+        y = origin.y + view.height * 0.28f;
     }
     eng::Sprite* plate = imageSprite("gamescene/note_bg.png");
     plate->setPosition(origin.x + view.width / 2, y);
