@@ -294,7 +294,7 @@ Action* Node::runAction(Action* action) {
         return nullptr;
     }
     // A node that is not yet part of the running scene keeps its actions paused until onEnter.
-    Director::getInstance()->getActionManager()->addAction(action, this, !m_running);
+    Director::getInstance()->getActionManager()->addAction(action, this, !m_running || m_paused);
     return action;
 }
 
@@ -326,10 +326,32 @@ size_t Node::getNumberOfRunningActions() const {
     return director ? director->getActionManager()->getNumberOfRunningActionsInTarget(this) : 0;
 }
 
+// --- Holding still ---
+
+void Node::pause() {
+    m_paused = true;
+    if (Director* director = Director::peekInstance()) {
+        director->getScheduler()->pauseTarget(this);
+        director->getActionManager()->pauseTarget(this);
+    }
+}
+
+void Node::resume() {
+    m_paused = false;
+    // A node outside the running scene stays paused until it enters.
+    if (!m_running) {
+        return;
+    }
+    if (Director* director = Director::peekInstance()) {
+        director->getScheduler()->resumeTarget(this);
+        director->getActionManager()->resumeTarget(this);
+    }
+}
+
 // --- Timers ---
 
 void Node::scheduleUpdate() {
-    Director::getInstance()->getScheduler()->scheduleUpdate(this, !m_running);
+    Director::getInstance()->getScheduler()->scheduleUpdate(this, !m_running || m_paused);
 }
 
 void Node::unscheduleUpdate() {
@@ -341,11 +363,13 @@ void Node::unscheduleUpdate() {
 void Node::update(float) {}
 
 void Node::schedule(std::function<void(float)> callback, float interval, const std::string& key) {
-    Director::getInstance()->getScheduler()->schedule(std::move(callback), this, interval, key, !m_running);
+    Director::getInstance()->getScheduler()->schedule(std::move(callback), this, interval, key,
+                                                      !m_running || m_paused);
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {
-    Director::getInstance()->getScheduler()->scheduleOnce(std::move(callback), this, delay, key, !m_running);
+    Director::getInstance()->getScheduler()->scheduleOnce(std::move(callback), this, delay, key,
+                                                          !m_running || m_paused);
 }
 
 void Node::unschedule(const std::string& key) {
@@ -385,7 +409,8 @@ template <class Fn> void forEachChildSafely(const std::vector<Node*>& children, 
 
 void Node::onEnter() {
     m_running = true;
-    if (Director* director = Director::peekInstance()) {
+    Director* director = Director::peekInstance();
+    if (director && !m_paused) {
         director->getScheduler()->resumeTarget(this);
         director->getActionManager()->resumeTarget(this);
     }

@@ -112,6 +112,14 @@ public:
     Action* getActionByTag(int tag) const;
     size_t getNumberOfRunningActions() const;
 
+    // --- Holding still ---
+    // Holds this node's actions, timers and update where they stand (not its children's) until
+    // resume(); actions and timers started on a held node wait as well. resume() goes on exactly
+    // where pause() stopped.
+    void pause();
+    void resume();
+    bool isPaused() const { return m_paused; }
+
     // --- Timers ---
     // Calls update(dt) every frame.
     void scheduleUpdate();
@@ -179,6 +187,7 @@ protected:
     bool m_cascadeOpacity = false;
     Color3B m_color;
     bool m_running = false;
+    bool m_paused = false;
     std::vector<std::pair<int, Rect>> m_childClips;
 
 private:

@@ -258,3 +258,60 @@ TEST_F(TimingTest, AnimateShowsEachFrameForItsDelayAndKeepsTheLastOne) {
     headless::stepFrames(30);
     EXPECT_EQ(sprite->getDisplayName(), "start");
 }
+
+TEST_F(TimingTest, AHeldNodeStandsStillAndGoesOnExactlyWhereItStopped) {
+    struct Ticker : Node {
+        int updates = 0;
+        void update(float) override { ++updates; }
+    };
+    auto* ticker = new Ticker();
+    ticker->autorelease();
+    m_scene->addChild(ticker);
+    ticker->scheduleUpdate();
+    std::vector<int> fired;
+    int frame = 0;
+    ticker->schedule([&](float) { fired.push_back(frame); }, 1.0f, "clock");
+    ticker->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
+    Node* child = Node::create();
+    ticker->addChild(child);
+    child->runAction(MoveBy::create(1.0f, Vec2(0, 60)));
+
+    for (frame = 1; frame <= 30; ++frame) {
+        headless::stepFrames(1);
+    }
+    ticker->pause();
+    EXPECT_TRUE(ticker->isPaused());
+    // What starts on a held node waits too; its children are not held.
+    bool later = false;
+    ticker->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { later = true; })}));
+    ticker->scheduleOnce([&](float) { later = true; }, 0.1f, "once");
+    const Vec2 heldAt = ticker->getPosition();
+    const int updates = ticker->updates;
+    for (frame = 31; frame <= 150; ++frame) {
+        headless::stepFrames(1);
+    }
+    EXPECT_EQ(ticker->getPosition(), heldAt);
+    EXPECT_EQ(ticker->updates, updates);
+    EXPECT_TRUE(fired.empty());
+    EXPECT_FALSE(later);
+    EXPECT_FLOAT_EQ(child->getPositionY(), 60);
+
+    // Leaving and entering the scene while held does not let it go.
+    ticker->retain();
+    ticker->removeFromParentAndCleanup(false);
+    m_scene->addChild(ticker);
+    ticker->release();
+    headless::stepFrames(10);
+    EXPECT_EQ(ticker->getPosition(), heldAt);
+
+    ticker->resume();
+    EXPECT_FALSE(ticker->isPaused());
+    // The clock had half a second left, the move half its way.
+    for (frame = 151; frame <= 180; ++frame) {
+        headless::stepFrames(1);
+    }
+    EXPECT_EQ(fired, (std::vector<int>{180}));
+    EXPECT_NEAR(ticker->getPositionX(), 60, 1e-3);
+    EXPECT_TRUE(later);
+    EXPECT_EQ(ticker->updates, updates + 30);
+}
