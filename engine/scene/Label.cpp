@@ -105,9 +105,10 @@ void Label::setAlignment(TextAlign align) {
 }
 
 void Label::fitWidth(float width) {
-    float natural = m_contentSize.width;
-    if (natural > width && width > 0) {
-        setScale(width / natural);
+    // The width as drawn, at the scale the label already has.
+    float drawn = m_contentSize.width * m_scaleX;
+    if (drawn > width && width > 0) {
+        setScale(m_scaleX * width / drawn);
     }
 }
 

@@ -26,7 +26,8 @@ public:
     void setString(const std::string& text);
     const std::string& getString() const { return m_text; }
     void setAlignment(TextAlign align);
-    // Shrinks the label (never grows it) so that its width stays within width design pixels.
+    // Shrinks the label (never grows it) so that its width, at its present scale, stays within
+    // width design pixels.
     void fitWidth(float width);
 
     void draw(const DrawContext& context) override;

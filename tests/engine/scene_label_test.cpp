@@ -107,6 +107,15 @@ TEST_F(LabelTest, FitWidthOnlyEverShrinks) {
     EXPECT_FLOAT_EQ(label->getScale(), 1);
     label->fitWidth(23);
     EXPECT_FLOAT_EQ(label->getScale(), 0.5f);
+    // A label already scaled keeps its scale while it fits, and shrinks from it when it does not.
+    label->setScale(2);
+    label->fitWidth(100);
+    EXPECT_FLOAT_EQ(label->getScale(), 2);
+    label->fitWidth(46);
+    EXPECT_FLOAT_EQ(label->getScale(), 1);
+    label->setScale(0.25f);
+    label->fitWidth(23);
+    EXPECT_FLOAT_EQ(label->getScale(), 0.25f);
 }
 
 TEST_F(LabelTest, APatternThatIsNotOneNumberIsRefused) {
