@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "board/BoardHost.h"
 #include "bridge/SorvantileUtil.h"
@@ -11,6 +12,7 @@
 
 namespace eng {
 class Action;
+class Sprite;
 class Event;
 class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
@@ -54,6 +56,19 @@ public:
     static constexpr int TAG_RATE_PROMPT = 1111;
     static constexpr int TAG_RATE_CLOSE = 1112;
     static constexpr int TAG_RATE = 1113;
+    // Feedback while playing, above the board or on the time bar and the result page; drawn
+    // only, taking no input.
+    static constexpr int TAG_SELECTION = 61;  // the glow under the selected tile
+    static constexpr int TAG_POINTS = 62;     // the points of a cleared line, rising
+    static constexpr int TAG_COMBO = 63;      // "Combo ×N" after several clears in one cascade
+    static constexpr int TAG_STAR_MARK = 64;  // 64, 65, 66: the time bar's marks of one, two, three stars
+    static constexpr int TAG_TIMES_UP = 67;   // "Time's up!" before the FAILED page
+    static constexpr int TAG_STAR_PLACE = 68; // 68, 69, 70: the result page's empty star places
+
+    // More seconds left than these earn one, two and three stars.
+    static constexpr int SECONDS_FOR_STARS[3] = {6, 12, 20};
+    // How long "Time's up!" shows before the FAILED page, in seconds.
+    static constexpr float TIMES_UP_SECONDS = 1.0f;
 
     // A new scene holding a new play screen for the level stored under "nowbigLevel" and
     // "nowsmallLevel", or for the map file being played (MapFileLevel.h). When the play screen
@@ -98,6 +113,13 @@ public:
     void setScore(int score) override;
     void checkOver() override;
     eng::Node* boardNode() override { return this; }
+    // The clock ran out: the level is lost, "Time's up!" shows over the still board and the
+    // FAILED page follows.
+    void timeUp();
+    // The time bar's star marks: one at each of SECONDS_FOR_STARS that the level's time
+    // reaches, dimmed once the clock has passed it.
+    void addStarMarks();
+    void updateStarMarks();
 
     // --- Goal tip (GameSceneGoalTip.cpp) ---
     void showTaskTip();
@@ -109,6 +131,19 @@ public:
     // The Menu buttons and Back on a level that cannot be loaded: to level selection, or from a
     // map file to the title screen.
     void leaveLevel();
+    // What the button with the tag does on the pause or result page (menuCallback's actions).
+    void pressPageButton(int tag);
+    // Removes the pause page; the board goes on where it stood.
+    void closePausePage();
+
+    // --- The board standing still (GameSceneHold.cpp) ---
+    // hold: the board, its passes, the clock, the hint and the feedback on the board stand still
+    // where they are; false: they go on exactly from there. The pages over the board (goal tip,
+    // pause and result pages, rate prompt, notes, "Time's up!") keep moving.
+    void holdBoard(bool hold);
+    // The level has ended: nothing is selected, the hint stands upright, the feedback over the
+    // board is gone and the board stands still for good.
+    void stillBoardForTheEnd();
 
     // --- Swap input (GameSceneSwap.cpp) ---
     bool onTouchBegan(eng::Touch* touch, eng::Event* event);
@@ -120,20 +155,49 @@ public:
     void checkSenderandData(eng::Node* node);
     // The cell under a touch location (the outside cell off the board).
     GameTile* tileAtLocation(const eng::Vec2& location) const;
+    // The selection and the swap, for every way of pointing at cells (a finger, a cursor).
+    // False while the goal tip, the pause page or the end of the level leaves the board alone.
+    bool boardTakesInput() const;
+    // A press on cell: with a tile waiting for a second tap, a neighbour swaps with it (as a drag
+    // onto it would); otherwise a coloured, unfrozen tile becomes the selection.
+    void pressTile(GameTile* cell);
+    // The press that began on cell ends there without having reached another cell: a tap. The
+    // selected tile then waits for a second tap; a second tap on it lets it go.
+    void tapEnded(GameTile* cell);
+    // Tries the exchange of the selected tile with cell, as a drag from it reaching cell does.
+    void trySwapWith(GameTile* cell);
+    void clearSelection();
+    // Shows the glow under the selected tile while a finger holds it or it waits for a tap.
+    void showSelection();
 
     // --- Idle hint (GameSceneHint.cpp) ---
     void outTimeTip(float dt);
     // Arms the idle hint (again): a repeating 4 s timer.
     void armIdleHint();
     void cancelIdleHint();
+    // Stops the hint's rocking and stands both tiles upright; false when no hint was showing.
+    bool stopHintRocking();
+
+    // --- Points and combos of the clears (GameSceneClearFeedback.cpp) ---
+    // After a clear pass: the points of each cleared line rise from where it was, and the
+    // second and later clears of one cascade show "Combo ×N". before: the colours before the
+    // pass, top row first.
+    void showClearFeedback(const std::vector<std::string>& before);
+    // Removes the points and the callout still showing.
+    void removeClearFeedback();
 
     // --- Result page (GameSceneResult.cpp) ---
     void overPage();
     void addStar();
     void showRate();
     void rateMenuBack(eng::Ref* sender);
+    // The height of the rate prompt's centre: below the result page's buttons, as far as the
+    // screen allows.
+    float ratePromptY(float promptHeight) const;
     // Stars for the seconds left after a win.
     static int starsForTimeLeft(int secondsLeft);
+    // Where star n (1 to 3) lands on the result panel, for stars starWidth wide.
+    eng::Vec2 starPosition(int n, const eng::Node* panel, float starWidth) const;
 
     // --- Level that cannot be loaded (GameSceneLoadFailed.cpp) ---
     void showLoadFailedPage();
@@ -181,6 +245,23 @@ public:
     eng::TMXTiledMap* levelMap = nullptr;
     eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener;
     eng::RefPtr<eng::EventListenerKeyboard> keyListener;
+
+    // The result page has been built (once per play screen; levelOver is set already when the
+    // clock runs out, a second before the FAILED page).
+    bool resultShown = false;
+    // The selected tile waits for a second tap (it was tapped, not dragged).
+    bool tapArmed = false;
+    // Finger 0 is down on the tile its press selected.
+    bool fingerOnSelection = false;
+    // Where finger 0 came down, and whether it has reached another cell since.
+    GameTile* pressCell = nullptr;
+    bool pressWandered = false;
+    // The selected tile was already waiting for a tap when this press came down on it.
+    bool pressOnArmed = false;
+    // Clear passes since the board last came to rest.
+    int clearPasses = 0;
+    // The glow under the selected tile (a child of the play screen), or null.
+    eng::Sprite* selectionGlow = nullptr;
 
 protected:
     GameScene();

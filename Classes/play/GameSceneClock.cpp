@@ -1,12 +1,17 @@
 // The level's clock, the running score, the cleared-target counter and the end-of-level decision.
+// A lost level shows "Time's up!" over the still board for a moment before the FAILED page.
 #include "board/GameBox.h"
 #include "board/GameTile.h"
+#include "engine/action/InstantActions.h"
+#include "engine/action/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/ProgressTimer.h"
 #include "play/GameScene.h"
+#include "play/GameText.h"
 #include "play/MapFileLevel.h"
+#include "play/PlayNodes.h"
 #include "play/TimeTable.h"
 
 namespace {
@@ -15,6 +20,14 @@ constexpr const char* TIME_TABLE = "tmx/timeset.json";
 constexpr const char* CLOCK_KEY = "updateTime";
 constexpr int Z_TARGET_COUNTER = 9;
 constexpr int WARNING_SECONDS = 5;
+// "Time's up!" in the middle of the board (from y 168, 900 high), above the board's effects and
+// below the pages.
+constexpr float BOARD_BOTTOM = 168;
+constexpr float BOARD_HEIGHT = 900;
+constexpr int Z_TIMES_UP = 160;
+constexpr float TIMES_UP_TEXT_HEIGHT = 110;
+constexpr float TIMES_UP_POP_SECONDS = 0.12f;
+const eng::Color3B TIMES_UP_COLOUR{255, 214, 92};
 
 } // namespace
 
@@ -66,6 +79,7 @@ void GameScene::updateTime(float) {
         // A level without a time limit shows an empty bar.
         bar->setPercentage(timeLimit > 0 ? float(timeLeft) * 100.0f / float(timeLimit) : 0.0f);
     }
+    updateStarMarks();
     if (timeLeft == WARNING_SECONDS && effectsOn) {
         eng::playEffectOnce("music/timeover.mp3");
     }
@@ -89,6 +103,8 @@ void GameScene::setScore(int score) {
 }
 
 void GameScene::checkOver() {
+    // The board is at rest (or the clock ran out): the cascade is over.
+    clearPasses = 0;
     int cleared = 0;
     for (GameTile* cell : targetTiles) {
         if (cell->bg == 0) {
@@ -117,11 +133,31 @@ void GameScene::checkOver() {
         } else if (timeLeft <= 0) {
             levelWon = false;
             eng::log("show overpage ");
-            overPage();
-            stopClock();
+            timeUp();
         }
     }
     if (!levelOver) {
         armIdleHint();
     }
+}
+
+void GameScene::timeUp() {
+    if (levelOver) {
+        return;
+    }
+    levelOver = true;
+    stillBoardForTheEnd();
+    const float s = scale;
+    eng::Label* text = play::gameText("Time's up!", TIMES_UP_TEXT_HEIGHT * s);
+    text->setColor(TIMES_UP_COLOUR);
+    text->setPosition(play::visibleSize().width / 2, (BOARD_BOTTOM + BOARD_HEIGHT / 2) * s);
+    text->fitWidth(play::visibleSize().width - 80 * s);
+    const float size = text->getScale();
+    text->setScale(size * 0.4f);
+    addChild(text, Z_TIMES_UP, TAG_TIMES_UP);
+    text->runAction(
+        eng::Sequence::create({eng::ScaleTo::create(TIMES_UP_POP_SECONDS, size * 1.1f),
+                               eng::ScaleTo::create(TIMES_UP_POP_SECONDS, size),
+                               eng::DelayTime::create(TIMES_UP_SECONDS - 2 * TIMES_UP_POP_SECONDS),
+                               eng::CallFunc::create([this] { overPage(); }), eng::RemoveSelf::create()}));
 }

@@ -173,6 +173,7 @@ void GameScene::initBackgroundMap() {
     timeBar->setScale(s);
     timeBar->setPosition(barBackground->getPosition());
     addChild(timeBar, Z_TIME_BAR, TAG_TIME_BAR);
+    addStarMarks();
 
     eng::Node* scoreHolder = eng::Node::create();
     scoreHolder->setPosition(scoreTitle->getPositionX(), scoreTitle->getPositionY() -

@@ -71,3 +71,15 @@ void GameScene::outTimeTip(float) {
     node1->runAction(hintAction1->clone());
     node2->runAction(hintAction2->clone());
 }
+
+bool GameScene::stopHintRocking() {
+    if (!hintShowing || !hintTile1 || !hintTile2 || !hintTile1->node || !hintTile2->node) {
+        return false;
+    }
+    hintTile1->node->stopAllActions();
+    hintTile2->node->stopAllActions();
+    hintTile1->node->setRotation(0);
+    hintTile2->node->setRotation(0);
+    hintShowing = false;
+    return true;
+}

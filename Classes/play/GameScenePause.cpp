@@ -1,4 +1,5 @@
-// The pause page, the buttons shared with the result page, and the Back key.
+// The pause page, the buttons shared with the result page, and the Back key. While the pause page
+// is open the board stands still, so the level can neither change nor end under it.
 #include "app/SavedKeys.h"
 #include "engine/platform/Audio.h"
 #include "engine/scene/Layer.h"
@@ -19,10 +20,12 @@ constexpr int Z_PAUSE_BUTTONS = 30;
 } // namespace
 
 void GameScene::stopCallback(eng::Ref*) {
-    if (paused) {
+    // A finished level has its result page, not a pause.
+    if (paused || levelOver) {
         return;
     }
     paused = true;
+    holdBoard(true);
     addAdEvent(SHOW_ADMOB_I, "");
     eng::AudioEngine::getInstance()->stopAllEffects();
 
@@ -66,20 +69,27 @@ void GameScene::stopCallback(eng::Ref*) {
     page->addChild(buttons, Z_PAUSE_BUTTONS);
 }
 
+void GameScene::closePausePage() {
+    removeChildByTag(TAG_PAUSE_PAGE, true);
+    paused = false;
+    holdBoard(false);
+}
+
 void GameScene::menuCallback(eng::Ref* sender) {
-    auto* node = dynamic_cast<eng::Node*>(sender);
-    if (!node) {
-        return;
+    if (auto* node = dynamic_cast<eng::Node*>(sender)) {
+        pressPageButton(node->getTag());
     }
-    switch (node->getTag()) {
+}
+
+void GameScene::pressPageButton(int tag) {
+    switch (tag) {
     case TAG_PAUSE_MENU:
     case TAG_RESULT_MENU:
         paused = false;
         leaveLevel();
         break;
     case TAG_PAUSE_CONTINUE:
-        removeChildByTag(TAG_PAUSE_PAGE, true);
-        paused = false;
+        closePausePage();
         break;
     case TAG_PAUSE_RETRY:
     case TAG_RESULT_RETRY:
@@ -116,9 +126,18 @@ void GameScene::onKeyReleased(int keyCode, eng::Event*) {
         leaveLevel();
         return;
     }
+    if (levelOver) {
+        // Over a finished level Back closes the rate prompt, else leaves as the page's Menu
+        // button does. In the moment of "Time's up!" it waits for the page.
+        if (getChildByTag(TAG_RATE_PROMPT)) {
+            removeChildByTag(TAG_RATE_PROMPT, true);
+        } else if (resultShown) {
+            pressPageButton(TAG_RESULT_MENU);
+        }
+        return;
+    }
     if (getChildByTag(TAG_PAUSE_PAGE)) {
-        removeChildByTag(TAG_PAUSE_PAGE, true);
-        paused = false;
+        closePausePage();
     } else {
         stopCallback(nullptr);
     }

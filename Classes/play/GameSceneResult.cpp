@@ -1,4 +1,5 @@
 // The result page: outcome, numbers, buttons, the saved progress, the stars and the rate prompt.
+#include <algorithm>
 #include <string>
 
 #include "app/SavedKeys.h"
@@ -6,6 +7,9 @@
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Touch.h"
 #include "engine/platform/Audio.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Layer.h"
@@ -32,10 +36,14 @@ constexpr int Z_SCORE_LABEL = 60;
 constexpr int Z_SCORE_NUMBER = 61;
 constexpr int Z_RATE_BANNER = 67;
 constexpr int Z_BUTTONS = 68;
+constexpr int Z_STAR_PLACE = 69;
 constexpr int Z_FLASH = 70;
 constexpr int Z_RATE_PROMPT = 1000;
 constexpr float STAR_SECONDS = 0.6f;
 constexpr float PROMPT_SECONDS = 0.3f;
+// Half the height of the page's buttons, and the room the rate prompt keeps below them.
+constexpr float BUTTON_HALF_HEIGHT = 38;
+constexpr float RATE_PROMPT_GAP = 6;
 
 // The early levels of the first world ask for an interstitial on every second result page only.
 bool wantsInterstitial(int world, int level, int pageCount) {
@@ -53,25 +61,35 @@ float whole(float value) {
 } // namespace
 
 int GameScene::starsForTimeLeft(int secondsLeft) {
-    if (secondsLeft > 20) {
-        return 3;
+    int stars = 0;
+    for (int seconds : SECONDS_FOR_STARS) {
+        stars += secondsLeft > seconds ? 1 : 0;
     }
-    if (secondsLeft > 12) {
-        return 2;
+    return stars;
+}
+
+eng::Vec2 GameScene::starPosition(int n, const eng::Node* panel, float starWidth) const {
+    const float s = scale;
+    const eng::Vec2 P = panel->getPosition();
+    const float panelTop = P.y + panel->getContentSize().height * 0.5f * s;
+    switch (n) {
+    case 1:
+        return eng::Vec2(whole(P.x - starWidth), whole(panelTop - 60 * s));
+    case 2:
+        return eng::Vec2(whole(P.x), whole(panelTop - 20));
+    default:
+        return eng::Vec2(whole(P.x + starWidth), whole(panelTop - 40 * s));
     }
-    if (secondsLeft > 6) {
-        return 1;
-    }
-    return 0;
 }
 
 void GameScene::overPage() {
-    if (levelOver) {
+    if (resultShown) {
         return;
     }
+    resultShown = true;
     levelOver = true;
-    // No hint over the result page.
-    cancelIdleHint();
+    // Nothing moves under the result page.
+    stillBoardForTheEnd();
     const int score = gameBox ? gameBox->score : 0;
 
     if (levelWon) {
@@ -218,6 +236,13 @@ void GameScene::overPage() {
     page->addChild(buttons, Z_BUTTONS);
 
     if (levelWon) {
+        // Three empty places, which the stars earned fill.
+        for (int n = 1; n <= 3; ++n) {
+            eng::Sprite* place = play::imageSprite("gamescene/star_empty.png");
+            place->setScale(s);
+            place->setPosition(starPosition(n, panel, place->getContentSize().width));
+            page->addChild(place, Z_STAR_PLACE, TAG_STAR_PLACE + n - 1);
+        }
         starCount = starsForTimeLeft(timeLeft);
         if (!fromMapFile && starCount > savedkeys::storedStars(world, level)) {
             savedkeys::setStoredStars(world, level, starCount);
@@ -246,18 +271,7 @@ void GameScene::addStar() {
     eng::Sprite* star = play::imageSprite("gamescene/star_c3.png");
     star->setScale(5 * s);
     ++starsShown;
-    const float starWidth = star->getContentSize().width;
-    switch (starsShown) {
-    case 1:
-        star->setPosition(whole(P.x - starWidth), whole(panelTop - 60 * s));
-        break;
-    case 2:
-        star->setPosition(whole(P.x), whole(panelTop - 20));
-        break;
-    default:
-        star->setPosition(whole(P.x + starWidth), whole(panelTop - 40 * s));
-        break;
-    }
+    star->setPosition(starPosition(starsShown, panel, star->getContentSize().width));
     star->runAction(eng::Sequence::create(
         {eng::ScaleTo::create(STAR_SECONDS, s), eng::CallFunc::create([this] { addStar(); })}));
     page->addChild(star, Z_FLASH + starsShown);
@@ -283,10 +297,19 @@ void GameScene::showRate() {
     addChild(prompt, Z_RATE_PROMPT, TAG_RATE_PROMPT);
 
     eng::Sprite* panel = play::imageSprite("gamescene/rateshow.png");
-    panel->setPosition(view.width / 2, 0.618f * view.height);
+    const eng::Size panelSize = panel->getContentSize();
+    panel->setPosition(view.width / 2, ratePromptY(panelSize.height));
     prompt->addChild(panel);
     const eng::Vec2 P = panel->getPosition();
-    const eng::Size panelSize = panel->getContentSize();
+    // The prompt takes the touches that land on it, so nothing under it is pressed by mistake.
+    eng::EventListenerTouchOneByOne* shield = eng::EventListenerTouchOneByOne::create();
+    shield->setSwallowTouches(true);
+    shield->onTouchBegan = [panel](eng::Touch* touch, eng::Event*) {
+        const eng::Vec2 at = panel->convertToNodeSpace(touch->getLocation());
+        const eng::Size size = panel->getContentSize();
+        return at.x >= 0 && at.y >= 0 && at.x <= size.width && at.y <= size.height;
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(shield, panel);
 
     auto onPress = [this](eng::Ref* sender) { rateMenuBack(sender); };
     eng::MenuItem* closeButton = play::imageButton("gamescene/close.png", "gamescene/close2.png", onPress);
@@ -299,6 +322,21 @@ void GameScene::showRate() {
     eng::Menu* buttons = eng::Menu::createWithItems({closeButton, rateButton});
     buttons->setPosition(0, 0);
     prompt->addChild(buttons);
+}
+
+float GameScene::ratePromptY(float promptHeight) const {
+    const eng::Vec2 origin = eng::Director::getInstance()->getVisibleOrigin();
+    const float lowest = origin.y + promptHeight / 2;
+    const eng::Node* page = getChildByTag(TAG_RESULT_PAGE);
+    const eng::Node* panel = page ? page->getChildByTag(TAG_RESULT_PANEL) : nullptr;
+    if (!panel) {
+        return lowest;
+    }
+    // Under the page's buttons, so that the title and the stars above them stay in sight.
+    const float s = scale;
+    const float buttonsBottom =
+        panel->getPositionY() - panel->getContentSize().height / 4 - 20 * s - BUTTON_HALF_HEIGHT * s;
+    return std::max(lowest, buttonsBottom - RATE_PROMPT_GAP * s - promptHeight / 2);
 }
 
 void GameScene::rateMenuBack(eng::Ref* sender) {

@@ -290,9 +290,22 @@ void GameScene::onExit() {
 }
 
 void GameScene::update(float dt) {
-    if (gameBox) {
-        gameBox->update(dt);
+    if (!gameBox) {
+        return;
     }
+    // A pass that scores is a clear pass: its lines are told apart by the colours it took.
+    const bool passDue = gameBox->settlePending;
+    const int scoreBefore = gameBox->score;
+    std::vector<std::string> before;
+    if (passDue) {
+        before = gameBox->colourRows();
+    }
+    gameBox->update(dt);
+    if (passDue && gameBox->score > scoreBefore) {
+        showClearFeedback(before);
+    }
+    // A cascade may have taken the selected tile.
+    showSelection();
 }
 
 eng::Node* GameScene::getNodeByNum(const char* format, int number) {

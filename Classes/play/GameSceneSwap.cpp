@@ -1,5 +1,5 @@
-// Swap input: a touch selects a tile, dragging onto a neighbour tries the exchange. The same
-// handlers dismiss the goal tip.
+// Swap input: a touch selects a tile, dragging onto a neighbour (or tapping the tile, then the
+// neighbour) tries the exchange. The same handlers dismiss the goal tip.
 #include <cmath>
 
 #include "board/GameBox.h"
@@ -10,10 +10,15 @@
 #include "engine/core/Touch.h"
 #include "engine/platform/Audio.h"
 #include "play/GameScene.h"
+#include "play/PlayNodes.h"
 
 namespace {
 
 constexpr float SWAP_SECONDS = 0.12f;
+// The selection glow lies under the tiles (z 30) and breathes.
+constexpr int Z_SELECTION = 29;
+constexpr float GLOW_PULSE_SECONDS = 0.35f;
+constexpr float GLOW_PULSE_SCALE = 1.1f;
 
 // Truncates towards zero, so a touch up to one cell short of the board still maps to its first
 // column or row; far-off values map off the board.
@@ -33,22 +38,22 @@ GameTile* GameScene::tileAtLocation(const eng::Vec2& location) const {
     return gameBox->objectAtXandY(column, row);
 }
 
+bool GameScene::boardTakesInput() const {
+    return gameBox && !goalTipShowing && !paused && !levelOver;
+}
+
 bool GameScene::onTouchBegan(eng::Touch* touch, eng::Event*) {
     if (touch->getID() != 0) {
         return true;
     }
     eng::log("onTouchBegan");
-    if (goalTipShowing || paused || levelOver || !gameBox) {
+    if (!boardTakesInput()) {
         return true;
     }
-    GameTile* cell = tileAtLocation(touch->getLocation());
-    if (cell->value != 0 && !cell->ice) {
-        selectedTile = cell;
-        swapDone = false;
-        if (effectsOn) {
-            eng::playEffectOnce("music/point.mp3");
-        }
-    }
+    pressCell = tileAtLocation(touch->getLocation());
+    pressWandered = false;
+    pressTile(pressCell);
+    showSelection();
     return true;
 }
 
@@ -58,24 +63,113 @@ void GameScene::onTouchMoved(eng::Touch* touch, eng::Event*) {
         return;
     }
     eng::log("onTouchMoved");
-    if (goalTipShowing || paused || levelOver || !gameBox) {
+    if (!boardTakesInput()) {
         return;
     }
+    if (tileAtLocation(touch->getLocation()) != pressCell) {
+        pressWandered = true;
+    }
     operationTile(touch->getLocation());
+    showSelection();
 }
 
 void GameScene::onTouchEnded(eng::Touch* touch, eng::Event*) {
-    // While the pause page is open the tip stays until the page is closed.
-    if (touch->getID() != 0 || !goalTipShowing || paused || !gameBox) {
+    if (touch->getID() != 0 || !gameBox) {
         return;
     }
-    goalTipShowing = false;
-    removeChildByTag(TAG_GOAL_TIP, true);
-    removeChildByTag(TAG_GOAL_MASK, true);
-    gameBox->afterAllMoveDone();
-    // A board that was already full may have decided the level in that first pass.
-    if (!levelOver) {
-        startClock();
+    if (goalTipShowing) {
+        // While the pause page is open the tip stays until the page is closed.
+        if (!paused) {
+            goalTipShowing = false;
+            removeChildByTag(TAG_GOAL_TIP, true);
+            removeChildByTag(TAG_GOAL_MASK, true);
+            gameBox->afterAllMoveDone();
+            // A board that was already full may have decided the level in that first pass.
+            if (!levelOver) {
+                startClock();
+            }
+        }
+        return;
+    }
+    const bool heldSelection = fingerOnSelection;
+    fingerOnSelection = false;
+    if (!boardTakesInput()) {
+        return;
+    }
+    if (tileAtLocation(touch->getLocation()) != pressCell) {
+        pressWandered = true;
+    }
+    if (heldSelection && !pressWandered) {
+        tapEnded(pressCell);
+    }
+    showSelection();
+}
+
+void GameScene::pressTile(GameTile* cell) {
+    fingerOnSelection = false;
+    // A tile a cascade has taken since it was tapped waits no more.
+    const bool waiting = tapArmed && selectedTile && selectedTile->value != 0;
+    if (waiting && cell != selectedTile && cell->value != 0 && cell->nearTile(selectedTile)) {
+        // The second tap of tap-then-tap exchanges the two tiles as a drag onto the neighbour would.
+        tapArmed = false;
+        trySwapWith(cell);
+        return;
+    }
+    if (cell->value == 0 || cell->ice) {
+        // An empty cell, a wall, a hole or a frozen tile selects nothing; the selection stays.
+        return;
+    }
+    pressOnArmed = tapArmed && cell == selectedTile;
+    tapArmed = false;
+    selectedTile = cell;
+    swapDone = false;
+    fingerOnSelection = true;
+    if (effectsOn) {
+        eng::playEffectOnce("music/point.mp3");
+    }
+}
+
+void GameScene::tapEnded(GameTile* cell) {
+    if (swapDone || cell != selectedTile) {
+        return;
+    }
+    if (pressOnArmed) {
+        clearSelection();
+        return;
+    }
+    tapArmed = true;
+}
+
+void GameScene::clearSelection() {
+    selectedTile = nullptr;
+    targetTile = nullptr;
+    tapArmed = false;
+    fingerOnSelection = false;
+    pressOnArmed = false;
+    showSelection();
+}
+
+void GameScene::showSelection() {
+    const bool wanted =
+        selectedTile && selectedTile->value != 0 && !swapDone && (fingerOnSelection || tapArmed);
+    if (!wanted) {
+        if (selectionGlow) {
+            selectionGlow->removeFromParentAndCleanup(true);
+            selectionGlow = nullptr;
+        }
+        return;
+    }
+    const eng::Vec2 centre = selectedTile->pixPosition() * scale;
+    if (!selectionGlow) {
+        selectionGlow = play::imageSprite("gamescene/tile_glow.png");
+        selectionGlow->setScale(scale);
+        selectionGlow->runAction(eng::RepeatForever::create(
+            eng::Sequence::create({eng::ScaleTo::create(GLOW_PULSE_SECONDS, GLOW_PULSE_SCALE * scale),
+                                   eng::ScaleTo::create(GLOW_PULSE_SECONDS, scale)})));
+        selectionGlow->setPosition(centre);
+        addChild(selectionGlow, Z_SELECTION, TAG_SELECTION);
+    } else if (selectionGlow->getPosition() != centre) {
+        selectionGlow->setPosition(centre);
     }
 }
 
@@ -88,6 +182,10 @@ void GameScene::operationTile(const eng::Vec2& location) {
     if (t == selectedTile || t == targetTile) {
         return;
     }
+    trySwapWith(t);
+}
+
+void GameScene::trySwapWith(GameTile* t) {
     if (t->value == 0) {
         return;
     }
@@ -112,13 +210,7 @@ void GameScene::operationTile(const eng::Vec2& location) {
         return;
     }
     swapDone = true;
-    if (hintShowing && hintTile1 && hintTile2 && hintTile1->node && hintTile2->node) {
-        hintTile1->node->stopAllActions();
-        hintTile2->node->stopAllActions();
-        hintTile1->node->setRotation(0);
-        hintTile2->node->setRotation(0);
-        hintShowing = false;
-    } else {
+    if (!stopHintRocking()) {
         cancelIdleHint();
     }
     changeWithTileABandSel(selectedTile, t, [this](eng::Node* node) { checkSenderandData(node); });
@@ -151,6 +243,8 @@ void GameScene::checkSenderandData(eng::Node*) {
     }
     targetTile = nullptr;
     selectedTile = nullptr;
+    tapArmed = false;
+    showSelection();
 }
 
 void GameScene::changeWithTileBack(GameTile* a, GameTile* b) {

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "support/host_json.h"
 #include "support/host_process.h"
 
 namespace {
+
+using hostjson::findTag;
 
 // Row 0 holds 5 5 at columns 0 and 1 and cell (2,1) holds 5; no line anywhere.
 const char* KNOWN_BOARD = "set-board 34123412 12341234 34123412 12341234 34123412 12341234 34123412 12341234 "
@@ -193,6 +196,76 @@ TEST_F(PlayDriver, ALevelThatCannotBeLoadedOffersOnlyTheWayBack) {
     const auto& store = after["store"];
     EXPECT_FALSE(store.HasMember("score1-5"));
     EXPECT_FALSE(store.HasMember("bestscore1-5"));
+}
+
+TEST_F(PlayDriver, ThePausedBoardStandsStillForSecondsAndGoesOnWhereItStopped) {
+    auto r = run(std::string("frames 2\ntap 400 100\nwait 3\n") + KNOWN_BOARD + "\ndrag " + cellCentre(2, 1) +
+                     " " + cellCentre(2, 0) +
+                     " 1\n"
+                     "key back\n"
+                     "dump {dir}/paused.json\n"
+                     "wait 3\n"
+                     "dump {dir}/later.json\n"
+                     "key back\n"
+                     "wait 3\n"
+                     "dump {dir}/resumed.json\n",
+                 {"--level", "1-1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    rapidjson::Document paused = dump("paused.json");
+    rapidjson::Document later = dump("later.json");
+    ASSERT_TRUE(paused["game"]["paused"].GetBool());
+    EXPECT_TRUE(paused["game"]["swapDone"].GetBool()) << "paused in the middle of the swap";
+    // Three seconds on, the board, the score, the clock and every node are where they were.
+    EXPECT_EQ(text(later["game"]), text(paused["game"]));
+    EXPECT_EQ(text(later["nodes"]), text(paused["nodes"]));
+    EXPECT_GT(later["time"].GetDouble(), paused["time"].GetDouble() + 2.9);
+    rapidjson::Document resumed = dump("resumed.json");
+    EXPECT_FALSE(resumed["game"]["paused"].GetBool());
+    EXPECT_GE(resumed["game"]["score"].GetInt(), paused["game"]["score"].GetInt() + 60)
+        << "the line is cleared";
+    EXPECT_EQ(resumed["game"]["timeLeft"].GetInt(), paused["game"]["timeLeft"].GetInt() - 3);
+}
+
+TEST_F(PlayDriver, TheStarMarksDimTimesUpShowsAndBackOnTheFailedPageLeadsToLevelSelection) {
+    // Level 1-1 has 35 seconds: the marks of one, two and three stars at 6, 12 and 20 seconds.
+    auto r = run("frames 2\ndump {dir}/start.json\ntap 400 100\n"
+                 "wait 16\ndump {dir}/sixteen.json\n"
+                 "wait 19.1\ndump {dir}/timesup.json\n"
+                 "wait 1.2\ndump {dir}/failed.json\n"
+                 "key back\nwait 1\ndump {dir}/back.json\n",
+                 {"--level", "1-1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    rapidjson::Document start = dump("start.json");
+    const rapidjson::Value* bar = findTag(start["nodes"], 30);
+    ASSERT_NE(bar, nullptr);
+    const double left = (*bar)["x"].GetDouble() - (*bar)["width"].GetDouble() / 2;
+    const int seconds[] = {6, 12, 20};
+    for (int n = 0; n < 3; ++n) {
+        const rapidjson::Value* mark = findTag(start["nodes"], 64 + n);
+        ASSERT_NE(mark, nullptr) << n;
+        EXPECT_NEAR((*mark)["x"].GetDouble(), left + (*bar)["width"].GetDouble() * seconds[n] / 35, 0.5);
+        EXPECT_EQ((*mark)["opacity"].GetInt(), 255);
+    }
+    // 19 seconds left: the three-star mark is passed, the others still lit.
+    rapidjson::Document sixteen = dump("sixteen.json");
+    EXPECT_EQ(sixteen["game"]["timeLeft"].GetInt(), 19);
+    EXPECT_LT((*findTag(sixteen["nodes"], 66))["opacity"].GetInt(), 255);
+    EXPECT_EQ((*findTag(sixteen["nodes"], 65))["opacity"].GetInt(), 255);
+    EXPECT_EQ((*findTag(sixteen["nodes"], 64))["opacity"].GetInt(), 255);
+
+    rapidjson::Document timesUp = dump("timesup.json");
+    EXPECT_TRUE(timesUp["game"]["levelOver"].GetBool());
+    EXPECT_FALSE(timesUp["game"]["levelWon"].GetBool());
+    EXPECT_NE(findTag(timesUp["nodes"], 67), nullptr) << "Time's up! over the board";
+    EXPECT_EQ(findTag(timesUp["nodes"], 43), nullptr) << "the page waits a moment";
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_LT((*findTag(timesUp["nodes"], 64 + n))["opacity"].GetInt(), 255);
+    }
+    rapidjson::Document failed = dump("failed.json");
+    EXPECT_NE(findTag(failed["nodes"], 43), nullptr);
+    EXPECT_EQ(findTag(failed["nodes"], 67), nullptr);
+    rapidjson::Document back = dump("back.json");
+    EXPECT_STREQ(back["scene"].GetString(), "SmallScene") << "Back does what the page's Menu button does";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The clock, the time bar, the warning, the score display and the end-of-level decision.
 #include "support/play_fixture.h"
 
+#include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
 
 namespace {
@@ -156,6 +157,131 @@ TEST_F(ClockTest, ALevelWithoutAWholeNumberTimeIsLostAtTheFirstTick) {
     EXPECT_EQ(screen->timeLeft, -1);
     EXPECT_TRUE(screen->levelOver);
     EXPECT_FALSE(screen->levelWon);
+}
+
+TEST_F(ClockTest, ALostLevelShowsTimesUpOverTheBoardForASecondBeforeTheFailedPage) {
+    GameScene* screen = openWithOneLine(3);
+    ASSERT_NE(screen, nullptr);
+    settle(screen);
+    audio->calls.clear();
+    seconds(3.0);
+    ASSERT_TRUE(screen->levelOver);
+    EXPECT_FALSE(screen->levelWon);
+    auto* text = dynamic_cast<eng::Label*>(screen->getChildByTag(GameScene::TAG_TIMES_UP));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(), "Time's up!");
+    EXPECT_GT(text->getLocalZOrder(), 99) << "above the board's effects";
+    EXPECT_LT(text->getLocalZOrder(), 198) << "below the pages";
+    EXPECT_NEAR(text->getPositionY(), 168 + 450, 1) << "over the middle of the board";
+    EXPECT_EQ(screen->getChildByTag(GameScene::TAG_RESULT_PAGE), nullptr);
+    EXPECT_EQ(played("music/fail.mp3"), 0);
+
+    // The moment takes no Back, no pause and no touch.
+    key(eng::KEY_BACK);
+    EXPECT_FALSE(screen->paused);
+    EXPECT_EQ(findRunningGameScene(), screen);
+    down(cellCentre(2, 1));
+    EXPECT_EQ(screen->selectedTile, nullptr);
+    up(cellCentre(2, 1));
+
+    seconds(0.8);
+    EXPECT_EQ(screen->getChildByTag(GameScene::TAG_RESULT_PAGE), nullptr);
+    seconds(0.3);
+    EXPECT_NE(screen->getChildByTag(GameScene::TAG_RESULT_PAGE), nullptr);
+    EXPECT_EQ(screen->getChildByTag(GameScene::TAG_TIMES_UP), nullptr);
+    EXPECT_EQ(played("music/fail.mp3"), 1);
+}
+
+TEST_F(ClockTest, NothingMovesUnderAResultPage) {
+    for (bool won : {false, true}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        GameScene* screen = openWithOneLine(300);
+        ASSERT_NE(screen, nullptr);
+        settle(screen);
+        seconds(4.5);
+        ASSERT_TRUE(screen->hintShowing);
+        seconds(0.2);
+        if (won) {
+            screen->gameBox->objectAtXandY(7, 0)->bg = 0;
+            screen->checkOver();
+        } else {
+            screen->timeLeft = 1;
+            seconds(1.0);
+            seconds(GameScene::TIMES_UP_SECONDS + 0.1);
+        }
+        ASSERT_NE(screen->getChildByTag(GameScene::TAG_RESULT_PAGE), nullptr);
+        EXPECT_FALSE(screen->hintShowing);
+        EXPECT_FALSE(screen->isScheduled("outTimeTip"));
+        for (GameTile* cell : {screen->hintTile1, screen->hintTile2}) {
+            EXPECT_EQ(cell->node->getRotation(), 0) << "the hint's tiles stand upright";
+        }
+        auto picture = [screen] {
+            std::vector<float> out;
+            for (eng::Node* child : screen->getChildren()) {
+                if (child->getTag() != GameScene::TAG_RESULT_PAGE) {
+                    out.insert(out.end(), {child->getPositionX(), child->getPositionY(), child->getRotation(),
+                                           child->getScale(), float(child->getOpacity())});
+                }
+            }
+            return out;
+        };
+        const std::vector<float> before = picture();
+        seconds(3.0);
+        EXPECT_EQ(picture(), before);
+        eng::Director::getInstance()->replaceScene(eng::Scene::create());
+        frames(1);
+    }
+}
+
+TEST_F(ClockTest, TheTimeBarMarksTheStarsAndDimsEachMarkOnceTimePassesIt) {
+    GameScene* screen = openWithOneLine(40);
+    ASSERT_NE(screen, nullptr);
+    auto* bar = dynamic_cast<eng::ProgressTimer*>(screen->getChildByTag(GameScene::TAG_TIME_BAR));
+    ASSERT_NE(bar, nullptr);
+    const float left = bar->getPositionX() - bar->getContentSize().width / 2;
+    struct Mark {
+        int tag, seconds;
+    };
+    const Mark marks[] = {{GameScene::TAG_STAR_MARK, 6},
+                          {GameScene::TAG_STAR_MARK + 1, 12},
+                          {GameScene::TAG_STAR_MARK + 2, 20}};
+    for (Mark m : marks) {
+        eng::Node* mark = screen->getChildByTag(m.tag);
+        ASSERT_NE(mark, nullptr) << m.seconds;
+        // Where the bar ends when that many seconds are left.
+        EXPECT_NEAR(mark->getPositionX(), left + bar->getContentSize().width * float(m.seconds) / 40, 0.01);
+        EXPECT_FLOAT_EQ(mark->getPositionY(), bar->getPositionY());
+        EXPECT_EQ(mark->getOpacity(), 255);
+    }
+    auto lit = [&] {
+        std::vector<bool> out;
+        for (Mark m : marks) {
+            out.push_back(screen->getChildByTag(m.tag)->getOpacity() == 255);
+        }
+        return out;
+    };
+    struct Case {
+        int left;
+        std::vector<bool> lit;
+    };
+    for (const Case& c :
+         {Case{21, {true, true, true}}, Case{20, {true, true, false}}, Case{13, {true, true, false}},
+          Case{12, {true, false, false}}, Case{7, {true, false, false}}, Case{6, {false, false, false}}}) {
+        while (screen->timeLeft > c.left) {
+            seconds(1.0);
+        }
+        EXPECT_EQ(lit(), c.lit) << c.left << " s left";
+        // A lit mark is a star still in reach.
+        EXPECT_EQ(int(std::count(c.lit.begin(), c.lit.end(), true)), GameScene::starsForTimeLeft(c.left));
+    }
+}
+
+TEST_F(ClockTest, AShortLevelMarksOnlyTheStarsItsTimeReaches) {
+    GameScene* screen = openWithOneLine(15);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_NE(screen->getChildByTag(GameScene::TAG_STAR_MARK), nullptr);
+    EXPECT_NE(screen->getChildByTag(GameScene::TAG_STAR_MARK + 1), nullptr);
+    EXPECT_EQ(screen->getChildByTag(GameScene::TAG_STAR_MARK + 2), nullptr);
 }
 
 } // namespace

@@ -22,11 +22,7 @@ protected:
                 frames(1);
                 continue;
             }
-            GameTile* from = screen->gameBox->hintFrom;
-            GameTile* to = screen->gameBox->hintTo;
-            down(cellCentre(from->x, from->y));
-            move(cellCentre(to->x, to->y));
-            up(cellCentre(to->x, to->y));
+            swapTheHint(screen);
             swaps += screen->swapDone ? 1 : 0;
             EXPECT_TRUE(screen->swapDone) << "the search's swap makes a line";
             frames(10);
@@ -106,11 +102,7 @@ TEST_F(WholeLevelTest, AFixedSeedReplaysTheSameLevel) {
             if (screen->levelOver || !screen->gameBox->haveMore()) {
                 break;
             }
-            GameTile* from = screen->gameBox->hintFrom;
-            GameTile* to = screen->gameBox->hintTo;
-            down(cellCentre(from->x, from->y));
-            move(cellCentre(to->x, to->y));
-            up(cellCentre(to->x, to->y));
+            swapTheHint(screen);
         }
         settle(screen, 5);
         return gameStateJson(*screen);

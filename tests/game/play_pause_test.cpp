@@ -138,22 +138,132 @@ TEST_F(PauseTest, TheTipWaitsUnderThePausePage) {
     EXPECT_FALSE(screen->goalTipShowing);
 }
 
-TEST_F(PauseTest, BackAfterTheEndOpensThePageAboveTheResult) {
-    GameScene* screen = openRunning();
+TEST_F(PauseTest, BackOnAResultPageDoesWhatItsMenuButtonDoes) {
+    for (bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        audio->calls.clear();
+        GameScene* screen = openRunning();
+        ASSERT_NE(screen, nullptr);
+        screen->levelWon = won;
+        screen->overPage();
+        // Neither the pause button nor Back opens the pause page over a finished level.
+        tap(pauseButton(screen)->getPosition());
+        EXPECT_EQ(pausePages(screen), 0);
+        EXPECT_FALSE(screen->paused);
+        key(eng::KEY_BACK);
+        EXPECT_EQ(pausePages(screen), 0);
+        EXPECT_EQ(audioCalls("resumeBackgroundMusic"), 1);
+        frames(20);
+        eng::Scene* running = eng::Director::getInstance()->getRunningScene();
+        ASSERT_NE(running, nullptr);
+        ASSERT_FALSE(running->getChildren().empty());
+        EXPECT_NE(dynamic_cast<SmallScene*>(running->getChildren()[0]), nullptr);
+    }
+}
+
+TEST_F(PauseTest, BackClosesTheRatePromptBeforeItLeavesTheResultPage) {
+    GameScene* screen = openLevel(3, 4, 90, FULL_GROUND, ONE_TARGET);
     ASSERT_NE(screen, nullptr);
-    screen->levelWon = false;
+    dismissTip();
+    settle(screen);
+    screen->levelWon = true;
+    screen->timeLeft = 0;
     screen->overPage();
+    ASSERT_NE(screen->getChildByTag(GameScene::TAG_RATE_PROMPT), nullptr) << "level 4 asks at once";
     key(eng::KEY_BACK);
-    ASSERT_EQ(pausePages(screen), 1);
-    const auto& children = screen->getChildren();
-    auto at = [&](int tag) {
-        return std::find_if(children.begin(), children.end(),
-                            [tag](eng::Node* n) { return n->getTag() == tag; });
+    EXPECT_EQ(screen->getChildByTag(GameScene::TAG_RATE_PROMPT), nullptr);
+    EXPECT_EQ(findRunningGameScene(), screen);
+    key(eng::KEY_BACK);
+    frames(20);
+    EXPECT_EQ(findRunningGameScene(), nullptr);
+}
+
+// Everything about the board that can move: colours, score, pass and wait state, the tiles'
+// places and turns, the clock and the hint.
+std::string boardPicture(GameScene* screen) {
+    std::string out = gameStateJson(*screen);
+    for (eng::Node* child : screen->getChildren()) {
+        if (child->getTag() == GameScene::TAG_TILE) {
+            out += eng::format(" %.3f,%.3f,%.3f,%zu", child->getPositionX(), child->getPositionY(),
+                               child->getRotation(), child->getNumberOfRunningActions());
+        }
+    }
+    const eng::Action* wait = screen->getActionByTag(GameBox::TAG_WAIT);
+    out += wait ? " waiting" : " no wait";
+    return out;
+}
+
+TEST_F(PauseTest, ThePausedBoardStandsStillAndGoesOnWhereItStopped) {
+    // The swap's line holds the level's one target, so the cascade would end the level.
+    LayerRows target = NO_PROPS;
+    target[9] = "9.......";
+    GameScene* screen = openWithOneLine(300, target);
+    ASSERT_NE(screen, nullptr);
+    settle(screen);
+    const int scoreBefore = screen->gameBox->score;
+    down(cellCentre(2, 1));
+    move(cellCentre(2, 0));
+    up(cellCentre(2, 0));
+    struct Moment {
+        const char* when;
+        int frames;
     };
-    EXPECT_LT(at(GameScene::TAG_RESULT_PAGE), at(GameScene::TAG_PAUSE_PAGE)) << "drawn later, so on top";
-    pageButton(screen, GameScene::TAG_PAUSE_CONTINUE)->activate();
-    EXPECT_EQ(pausePages(screen), 0);
-    EXPECT_NE(screen->getChildByTag(GameScene::TAG_RESULT_PAGE), nullptr);
+    // In the glide, just after the clear, in the wait after it.
+    for (Moment m : {Moment{"gliding", 3}, Moment{"cleared", 7}, Moment{"waiting", 10}}) {
+        SCOPED_TRACE(m.when);
+        frames(m.frames);
+        screen->stopCallback(nullptr);
+        const std::string held = boardPicture(screen);
+        seconds(5.0);
+        EXPECT_EQ(boardPicture(screen), held);
+        EXPECT_FALSE(screen->levelOver) << "a level cannot end under the pause page";
+        EXPECT_EQ(screen->getChildByTag(GameScene::TAG_RESULT_PAGE), nullptr);
+        key(eng::KEY_BACK);
+        EXPECT_FALSE(screen->paused);
+    }
+    settle(screen);
+    EXPECT_GE(screen->gameBox->score, scoreBefore + 60);
+    EXPECT_TRUE(screen->levelOver);
+    EXPECT_TRUE(screen->levelWon);
+}
+
+TEST_F(PauseTest, APauseInTheMiddleOfPlayEndsWithTheSameBoardAndScore) {
+    // A shipped level with new tiles from the seeded generator, played by the move search's
+    // swaps; the second play pauses for three seconds in the middle of every cascade.
+    // What the board looks like at every point where the second play pauses (after it goes
+    // on), and at the end.
+    auto play = [this](bool pausing) {
+        std::vector<std::string> seen;
+        srand48(77);
+        GameScene* screen = open(1, 3);
+        EXPECT_NE(screen, nullptr);
+        if (!screen) {
+            return seen;
+        }
+        dismissTip();
+        for (int swap = 0; swap < 6; ++swap) {
+            settle(screen, 5);
+            if (screen->levelOver || !screen->gameBox->haveMore()) {
+                break;
+            }
+            swapTheHint(screen);
+            frames(5 + 7 * swap);
+            if (pausing) {
+                screen->stopCallback(nullptr);
+                seconds(3.0);
+                pageButton(screen, GameScene::TAG_PAUSE_CONTINUE)->activate();
+            }
+            seen.push_back(boardPicture(screen));
+        }
+        settle(screen, 5);
+        seconds(6.0);
+        seen.push_back(boardPicture(screen));
+        return seen;
+    };
+    const std::vector<std::string> straight = play(false);
+    const std::vector<std::string> paused = play(true);
+    EXPECT_GE(straight.size(), 4u);
+    EXPECT_EQ(paused, straight);
 }
 
 TEST_F(PauseTest, NextRaisesTheStoredLevelByOne) {

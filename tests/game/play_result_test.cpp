@@ -234,4 +234,76 @@ TEST_F(ResultTest, ResultButtonsLeadOn) {
     EXPECT_EQ(audioCalls("resumeBackgroundMusic"), 2);
 }
 
+TEST_F(ResultTest, AWinShowsThreeEmptyStarPlacesAndTheEarnedStarsFillThem) {
+    for (int secondsLeft : {30, 15, 8, 6, 0}) {
+        SCOPED_TRACE(secondsLeft);
+        GameScene* screen = finish(3, 1, true, secondsLeft);
+        ASSERT_NE(screen, nullptr);
+        const int stars = GameScene::starsForTimeLeft(secondsLeft);
+        seconds(0.65 * stars + 0.1);
+        const std::vector<eng::Sprite*> places = spritesShowing(page(screen), "gamescene/star_empty.png");
+        ASSERT_EQ(places.size(), 3u);
+        const std::vector<eng::Sprite*> earned = spritesShowing(page(screen), "gamescene/star_c3.png");
+        ASSERT_EQ(int(earned.size()), stars);
+        for (int n = 0; n < 3; ++n) {
+            eng::Node* place = page(screen)->getChildByTag(GameScene::TAG_STAR_PLACE + n);
+            ASSERT_NE(place, nullptr);
+            EXPECT_LT(place->getLocalZOrder(), earned.empty() ? 71 : earned[0]->getLocalZOrder())
+                << "under the stars";
+            if (n < stars) {
+                EXPECT_EQ(earned[size_t(n)]->getPosition(), place->getPosition()) << "star " << n + 1;
+                EXPECT_FLOAT_EQ(earned[size_t(n)]->getScale(), place->getScale());
+            }
+        }
+        // The three places lie side by side along the panel's top.
+        EXPECT_LT(places[0]->getPositionX(), places[1]->getPositionX());
+        EXPECT_LT(places[1]->getPositionX(), places[2]->getPositionX());
+    }
+    // A loss shows no star places.
+    GameScene* lost = finish(3, 1, false, 0);
+    EXPECT_TRUE(spritesShowing(page(lost), "gamescene/star_empty.png").empty());
+}
+
+TEST_F(ResultTest, TheRatePromptLeavesTheStarsAndTheTitleInSightAndTakesTheTouchesOnIt) {
+    GameScene* screen = finish(3, 4, true, 30);
+    ASSERT_NE(screen, nullptr);
+    seconds(0.65 * 3 + 0.5);
+    eng::Node* prompt = screen->getChildByTag(GameScene::TAG_RATE_PROMPT);
+    ASSERT_NE(prompt, nullptr);
+    const std::vector<eng::Sprite*> panels = spritesShowing(prompt, "gamescene/rateshow.png");
+    ASSERT_EQ(panels.size(), 1u);
+    const eng::Rect promptBox = panels[0]->getBoundingBox();
+    std::vector<eng::Node*> shown;
+    for (eng::Node* child : page(screen)->getChildren()) {
+        // The title, the level number and the stars with their places and flash.
+        const int z = child->getLocalZOrder();
+        if ((z >= 53 && z <= 57) || z >= 69) {
+            shown.push_back(child);
+        }
+    }
+    ASSERT_GE(shown.size(), 9u);
+    for (eng::Node* node : shown) {
+        const eng::Rect box = node->getBoundingBox();
+        EXPECT_GT(box.getMinY(), promptBox.getMaxY()) << "z " << node->getLocalZOrder();
+    }
+    // The Menu, Next and Retry buttons stay free as well.
+    for (int tag : {GameScene::TAG_RESULT_MENU, GameScene::TAG_RESULT_NEXT, GameScene::TAG_RESULT_RETRY}) {
+        EXPECT_GT(buttonWithTag(page(screen), tag)->getBoundingBox().getMinY(), promptBox.getMaxY()) << tag;
+    }
+    EXPECT_GE(promptBox.getMinY(), 0) << "on the screen";
+
+    // The page's own Rate button lies under the prompt: a tap there is the prompt's.
+    eng::MenuItem* pageRate = buttonWithTag(page(screen), GameScene::TAG_RATE);
+    ASSERT_TRUE(promptBox.containsPoint(pageRate->getPosition()));
+    eng::Bridge::getInstance()->clearSent();
+    tap(pageRate->getPosition());
+    EXPECT_EQ(sentCount("ShowStar"), 0);
+    tap(buttonWithTag(prompt, GameScene::TAG_RATE)->getPosition());
+    EXPECT_EQ(sentCount("ShowStar"), 1);
+    tap(buttonWithTag(prompt, GameScene::TAG_RATE_CLOSE)->getPosition());
+    EXPECT_EQ(screen->getChildByTag(GameScene::TAG_RATE_PROMPT), nullptr);
+    tap(pageRate->getPosition());
+    EXPECT_EQ(sentCount("ShowStar"), 2) << "with the prompt closed the page's button answers";
+}
+
 } // namespace

@@ -244,4 +244,122 @@ TEST_F(SwapTest, ATouchOnAnEmptyCellKeepsTheEarlierSelection) {
     EXPECT_EQ(screen->selectedTile, screen->gameBox->objectAtXandY(2, 1));
 }
 
+TEST_F(SwapTest, TheSelectedTileGlowsWhileTheFingerHoldsIt) {
+    GameScene* screen = openAtRest();
+    ASSERT_NE(screen, nullptr);
+    auto glow = [screen] { return screen->getChildByTag(GameScene::TAG_SELECTION); };
+    EXPECT_EQ(glow(), nullptr);
+    down(cellCentre(2, 1));
+    ASSERT_NE(glow(), nullptr);
+    EXPECT_EQ(glow()->getPosition(), cellCentre(2, 1));
+    EXPECT_LT(glow()->getLocalZOrder(), GameBox::Z_TILE) << "under the tiles";
+    // It breathes.
+    const float scale = glow()->getScale();
+    frames(10);
+    EXPECT_NE(glow()->getScale(), scale);
+    // Dragging onto a neighbour that makes no line keeps it; lifting the finger there ends it.
+    move(cellCentre(3, 1));
+    EXPECT_NE(glow(), nullptr);
+    up(cellCentre(3, 1));
+    EXPECT_EQ(glow(), nullptr);
+    EXPECT_FALSE(screen->tapArmed) << "a drag is no tap";
+    // A committed swap ends it at once.
+    down(cellCentre(2, 1));
+    move(cellCentre(2, 0));
+    EXPECT_TRUE(screen->swapDone);
+    EXPECT_EQ(glow(), nullptr);
+    up(cellCentre(2, 0));
+    EXPECT_EQ(glow(), nullptr);
+}
+
+TEST_F(SwapTest, TapThenTapOnANeighbourSwapsAsADragDoes) {
+    GameScene* screen = openAtRest();
+    ASSERT_NE(screen, nullptr);
+    const int scoreBefore = screen->gameBox->score;
+    eng::Node* moving = screen->gameBox->objectAtXandY(2, 1)->node;
+    tap(cellCentre(2, 1));
+    EXPECT_TRUE(screen->tapArmed);
+    EXPECT_EQ(screen->selectedTile, screen->gameBox->objectAtXandY(2, 1));
+    ASSERT_NE(screen->getChildByTag(GameScene::TAG_SELECTION), nullptr) << "the tapped tile stays lit";
+    frames(30);
+    EXPECT_NE(screen->getChildByTag(GameScene::TAG_SELECTION), nullptr);
+
+    down(cellCentre(2, 0));
+    EXPECT_TRUE(screen->swapDone);
+    EXPECT_TRUE(logged("ismoveOk is 1"));
+    EXPECT_EQ(screen->gameBox->objectAtXandY(2, 0)->node, moving) << "the model swaps at once";
+    EXPECT_EQ(screen->getChildByTag(GameScene::TAG_SELECTION), nullptr);
+    up(cellCentre(2, 0));
+    frames(10);
+    EXPECT_EQ(moving->getPosition(), cellCentre(2, 0));
+    EXPECT_EQ(screen->gameBox->score, scoreBefore + 60) << "the line is cleared as after a drag";
+    EXPECT_EQ(screen->selectedTile, nullptr);
+    EXPECT_FALSE(screen->tapArmed);
+}
+
+TEST_F(SwapTest, ASecondTapElsewhereSelectsThatTileAndOnTheSameTileLetsItGo) {
+    GameScene* screen = openAtRest();
+    ASSERT_NE(screen, nullptr);
+    const LayerRows before = screen->gameBox->colourRows();
+    struct Case {
+        const char* what;
+        int x, y;
+    };
+    // Not neighbours of (2,1): diagonal, two away, far.
+    for (Case c : {Case{"diagonal", 3, 0}, Case{"two away", 4, 1}, Case{"far", 6, 7}}) {
+        SCOPED_TRACE(c.what);
+        tap(cellCentre(2, 1));
+        logLines.clear();
+        tap(cellCentre(c.x, c.y));
+        EXPECT_FALSE(logged("ismoveOk is 0"));
+        EXPECT_FALSE(logged("ismoveOk is 1"));
+        EXPECT_EQ(screen->selectedTile, screen->gameBox->objectAtXandY(c.x, c.y));
+        EXPECT_TRUE(screen->tapArmed);
+        EXPECT_EQ(screen->getChildByTag(GameScene::TAG_SELECTION)->getPosition(), cellCentre(c.x, c.y));
+        frames(20);
+        EXPECT_EQ(screen->gameBox->colourRows(), before);
+        // A second tap on the selected tile lets it go.
+        tap(cellCentre(c.x, c.y));
+        EXPECT_EQ(screen->selectedTile, nullptr);
+        EXPECT_FALSE(screen->tapArmed);
+        EXPECT_EQ(screen->getChildByTag(GameScene::TAG_SELECTION), nullptr);
+    }
+}
+
+TEST_F(SwapTest, ARefusedTapSwapGoesThereAndBackAndLeavesNothingWaiting) {
+    GameScene* screen = openAtRest();
+    ASSERT_NE(screen, nullptr);
+    const LayerRows before = screen->gameBox->colourRows();
+    tap(cellCentre(2, 1));
+    tap(cellCentre(3, 1));
+    EXPECT_TRUE(logged("ismoveOk is 0"));
+    EXPECT_FALSE(screen->tapArmed);
+    EXPECT_EQ(screen->getChildByTag(GameScene::TAG_SELECTION), nullptr);
+    frames(20);
+    EXPECT_EQ(screen->gameBox->colourRows(), before);
+    EXPECT_EQ(screen->gameBox->objectAtXandY(2, 1)->node->getPosition(), cellCentre(2, 1));
+    // The next tap selects afresh instead of swapping.
+    logLines.clear();
+    tap(cellCentre(2, 0));
+    EXPECT_FALSE(logged("ismoveOk is 1"));
+    EXPECT_EQ(screen->selectedTile, screen->gameBox->objectAtXandY(2, 0));
+    EXPECT_TRUE(screen->tapArmed);
+}
+
+TEST_F(SwapTest, AFrozenNeighbourTakesNoTapSwap) {
+    LayerRows walls(10, "........");
+    walls[9][3] = 'b'; // ice on board cell (3,0)
+    GameScene* screen = openLevel(3, 1, 300, FULL_GROUND, ONE_TARGET, walls);
+    ASSERT_NE(screen, nullptr);
+    setBoard(screen, boardWithOneLine());
+    dismissTip();
+    settle(screen);
+    tap(cellCentre(2, 0));
+    ASSERT_TRUE(screen->tapArmed);
+    tap(cellCentre(3, 0));
+    EXPECT_TRUE(logged("tile is ice or running"));
+    EXPECT_FALSE(screen->swapDone);
+    EXPECT_EQ(screen->targetTile, nullptr);
+}
+
 } // namespace

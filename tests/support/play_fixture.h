@@ -231,6 +231,14 @@ protected:
         dispatcher->dispatchKey(code, true);
         dispatcher->dispatchKey(code, false);
     }
+    // Drags the tile of the swap the move search found (the board's hintFrom) onto its partner.
+    void swapTheHint(GameScene* screen) {
+        const GameTile* from = screen->gameBox->hintFrom;
+        const GameTile* to = screen->gameBox->hintTo;
+        down(cellCentre(from->x, from->y));
+        move(cellCentre(to->x, to->y));
+        up(cellCentre(to->x, to->y));
+    }
     // Lifts a finger to dismiss the goal tip: the board fills and the clock starts.
     void dismissTip() { tap(eng::Vec2(400, 100)); }
 

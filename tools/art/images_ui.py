@@ -2,8 +2,8 @@
 import math
 
 import icons
-from draw import (button_image, canvas, gold_star, linear, outlined_text, panel, plate, polygon_path, rgba,
-                  round_button_image, rounded_rect, soft_shadow)
+from draw import (button_image, canvas, gold_star, linear, outlined_text, panel, plate, polygon_path, radial,
+                  rgba, round_button_image, rounded_rect, soft_shadow, star_path)
 from monsters import draw_monster
 from palette import (BUTTON_BLUE, BUTTON_GREEN, BUTTON_ORANGE, BUTTON_PINK, BUTTON_PURPLE, BUTTON_RED,
                      CREAM, GOLD, GREY, GREY_DEEP, INK, PANEL, PANEL_EDGE, PLATE, WHITE, hex_rgb, shade)
@@ -288,7 +288,22 @@ def play_screen():
     out.update(round_icon_pair("gamescene/btn_pause.png", "gamescene/btn_pause2.png", 84, BUTTON_ORANGE, icons.pause))
     out["gamescene/progress_bg.png"] = bar_back(640, 28)
     out["gamescene/progress1.png"] = bar_fill(628, 18)
+    out["gamescene/tile_glow.png"] = tile_glow()
     return out
+
+
+def tile_glow():
+    """The glow under a selected tile: a warm halo around the cell with a bright rim."""
+    d = 120
+    surface, ctx = canvas(d, d)
+    rounded_rect(ctx, 2, 2, d - 4, d - 4, 30)
+    ctx.set_source(radial(d / 2.0, d / 2.0, 0, d / 2.0, [(0, GOLD, 0.85), (0.72, GOLD, 0.7), (1, GOLD, 0)]))
+    ctx.fill()
+    rounded_rect(ctx, 12, 12, d - 24, d - 24, 20)
+    rgba(ctx, WHITE, 0.95)
+    ctx.set_line_width(4)
+    ctx.stroke()
+    return surface
 
 
 def top_frame():
@@ -387,6 +402,7 @@ def pages():
         out.update(pair("gamescene/%s.png" % normal, "gamescene/%s.png" % pressed,
                         lambda p, c=colour, t=text: button_image(140, 76, c, t, p, label_size=25)))
     out["gamescene/star_c3.png"] = big_star()
+    out["gamescene/star_empty.png"] = star_place()
     out["gamescene/rate_0.png"] = rate_banner()
     out.update(pair("gamescene/btn_1.png", "gamescene/btn_2.png",
                     lambda p: button_image(130, 56, BUTTON_PINK, "RATE", p, label_size=26)))
@@ -483,6 +499,18 @@ def dialog_panel(w, h, well=None):
 def big_star():
     surface, ctx = canvas(110, 106)
     gold_star(ctx, 55, 56, 50)
+    return surface
+
+
+def star_place():
+    """The empty place of a star on the result page, as large as the star that fills it."""
+    surface, ctx = canvas(110, 106)
+    star_path(ctx, 55, 56, 50, 24, roundness=0.18)
+    rgba(ctx, INK, 0.4)
+    ctx.fill_preserve()
+    rgba(ctx, WHITE, 0.7)
+    ctx.set_line_width(4)
+    ctx.stroke()
     return surface
 
 
