@@ -182,12 +182,16 @@ Opened openReadOnly(const std::string& path, sqlite3*& db, std::string& reason) 
         return result;
     }
     // Where the shared-memory file cannot be made, SQLite can still read the file as it stands.
-    std::string ignored;
-    if (openChecked(immutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false, db, ignored) ==
-        Opened::Ready) {
-        return Opened::Ready;
+    std::string asItStands;
+    Opened read =
+        openChecked(immutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false, db, asItStands);
+    if (read == Opened::Unavailable) {
+        return result;
     }
-    return result;
+    if (read != Opened::Ready) {
+        reason = asItStands;
+    }
+    return read;
 }
 
 std::string immutableUri(const std::string& path) {

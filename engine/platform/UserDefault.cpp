@@ -21,11 +21,12 @@ constexpr const char* DEFAULT_FILE_NAME = "UserDefault.sqlite";
 // While writes fail, each later set tries again without holding the game up for long.
 constexpr int RETRY_LOCK_WAIT_MS = 100;
 
-// " with 179 rows saved, 1 lost", for the line that says a file was set aside.
+// "1 change", "3 changes".
 std::string changes(size_t count) {
     return std::to_string(count) + (count == 1 ? " change" : " changes");
 }
 
+// " with 179 rows saved, 1 lost", for the line that says a file was set aside.
 std::string salvageSummary(const storefile::Salvage& salvage, bool foreign) {
     if (salvage.rows.empty() && salvage.lost < 0) {
         return foreign ? "" : "; no row could be read";
@@ -108,12 +109,17 @@ bool UserDefault::open(const std::string& path) {
         return startFresh(result == Opened::Foreign, reason);
     }
     std::string readReason;
-    if (storefile::openReadOnly(path, m_db, readReason) == Opened::Ready) {
+    Opened read = storefile::openReadOnly(path, m_db, readReason);
+    if (read == Opened::Ready) {
         m_mode = Mode::ReadOnly;
         warn("UserDefault: %s cannot be written (%s); its progress is read, new progress is not saved",
-            path.c_str(), reason.c_str());
+             path.c_str(), reason.c_str());
         savingFailed(reason);
         return true;
+    }
+    if (read == Opened::Damaged || read == Opened::Foreign) {
+        // Damage found only by reading: its rows are still worth carrying, at least for the session.
+        return startFresh(read == Opened::Foreign, readReason);
     }
     useMemory(reason);
     return false;
@@ -122,25 +128,25 @@ bool UserDefault::open(const std::string& path) {
 bool UserDefault::startFresh(bool foreign, const std::string& reason) {
     const char* what = foreign ? "is not the game's store" : "is damaged";
     std::string aside, error;
-    if (!storefile::moveAside(m_path, foreign ? Opened::Foreign : Opened::Damaged, aside, error)) {
-        warn("UserDefault: %s %s (%s) and cannot be moved aside (%s)", m_path.c_str(), what, reason.c_str(),
-            error.c_str());
-        aside = m_path;
-    }
+    bool moved = storefile::moveAside(m_path, foreign ? Opened::Foreign : Opened::Damaged, aside, error);
     // Whatever still reads is carried over, into the fresh file or at least into this session.
-    storefile::Salvage salvage = storefile::salvageRows(aside);
+    storefile::Salvage salvage = storefile::salvageRows(moved ? aside : m_path);
     for (storefile::Row& row : salvage.rows) {
         m_unsaved[row.key] = Value{std::move(row.type), std::move(row.value)};
     }
+    std::string summary = salvageSummary(salvage, foreign);
     std::string freshReason = "it cannot be moved aside: " + error;
-    if (aside != m_path) {
+    if (moved) {
         warn("UserDefault: %s %s (%s); moved aside to %s, starting fresh%s", m_path.c_str(), what,
-            reason.c_str(), aside.c_str(), salvageSummary(salvage, foreign).c_str());
+             reason.c_str(), aside.c_str(), summary.c_str());
         if (storefile::openWritable(m_path, m_db, freshReason) == Opened::Ready) {
             m_mode = Mode::Writable;
             writeUnsaved();
             return true;
         }
+    } else {
+        warn("UserDefault: %s %s (%s) and cannot be moved aside (%s); this session goes on%s", m_path.c_str(),
+             what, reason.c_str(), error.c_str(), summary.c_str());
     }
     useMemory(freshReason);
     writeUnsaved();
@@ -162,7 +168,7 @@ void UserDefault::close() {
     size_t unsaved = m_unsaved.size() + (m_unsavedReset ? 1 : 0);
     if (unsaved > 0 && m_mode != Mode::Memory) {
         warn("UserDefault: %s could not be saved to %s (%s)", changes(unsaved).c_str(), m_path.c_str(),
-            m_savingProblem.c_str());
+             m_savingProblem.c_str());
     }
     sqlite3_close(m_db);
     m_db = nullptr;
@@ -233,15 +239,15 @@ bool UserDefault::writeUnsaved() {
         savingFailed(error);
         if (onset) {
             warn("UserDefault: cannot save to %s (%s); progress is kept for this session and saved with the "
-                "next write that succeeds",
-                m_path.c_str(), error.c_str());
+                 "next write that succeeds",
+                 m_path.c_str(), error.c_str());
             sqlite3_busy_timeout(m_db, RETRY_LOCK_WAIT_MS);
         }
         return false;
     }
     if (!m_savingProblem.empty() && m_mode == Mode::Writable) {
         warn("UserDefault: saving to %s again; %s kept for this session written", m_path.c_str(),
-            changes(m_unsaved.size() + (m_unsavedReset ? 1 : 0)).c_str());
+             changes(m_unsaved.size() + (m_unsavedReset ? 1 : 0)).c_str());
         m_savingProblem.clear();
         sqlite3_busy_timeout(m_db, storefile::LOCK_WAIT_MS);
     }

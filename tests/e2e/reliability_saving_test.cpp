@@ -298,6 +298,31 @@ TEST(UnsavedProgress, ADamagedRowCostsThatRowAlone) {
     EXPECT_EQ(list.out.find("\nscore2-15\t"), std::string::npos);
     EXPECT_NE(list.out.find("\nbestscore2-15\t"), std::string::npos);
     EXPECT_NE(list.out.find("score3-30\tint\t3\n"), std::string::npos);
+
+    // In a folder that takes no write the file stays; the session still has what could be read.
+    const std::string locked = work.file("read-only");
+    fs::create_directories(locked);
+    privatemounts::Outcome outcome = privatemounts::run(
+        [&] {
+            work.write("read-only/UserDefault.sqlite", bytes);
+            return privatemounts::makeReadOnly(locked);
+        },
+        {{playArgs(locked), "frames 5\ndump -\n"}});
+    if (outcome.unavailable()) {
+        GTEST_SKIP() << outcome.notRun;
+    }
+    ASSERT_EQ(outcome.runs.size(), 1u) << outcome.notRun;
+    const hostproc::Result& readOnly = outcome.runs[0];
+    EXPECT_NE(
+        readOnly.err.find("cannot be moved aside (Read-only file system); this session goes on with 179 "
+                          "rows saved, 1 lost"),
+        std::string::npos)
+        << readOnly.err;
+    rapidjson::Document dump;
+    dump.Parse(readOnly.out.c_str());
+    ASSERT_TRUE(dump.IsObject()) << readOnly.out;
+    EXPECT_EQ(dump["store"].MemberCount(), 179u);
+    EXPECT_EQ(work.read("read-only/UserDefault.sqlite"), bytes);
 }
 
 TEST(UnsavedProgress, StoredValuesOutsideTheirRangesAreReadAsTheNearestInRange) {
