@@ -21,6 +21,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Audio.h"
+#include "menus/MainScene.h"
 
 namespace host {
 namespace {
@@ -115,6 +116,9 @@ private:
     driver::ScriptPlayer m_player;
 };
 
+// A sound effect takes up to 5 ms to decode.
+constexpr double kSpareForDecoding = 0.008;
+
 // Milliseconds to wait for a moment seconds ahead: rounded up, so the wait never ends early.
 int waitMilliseconds(double seconds) {
     return seconds > 0 ? static_cast<int>(std::ceil(seconds * 1000)) : 0;
@@ -133,12 +137,16 @@ int loop(eng::SdlView& view, GatedRenderer& gate, GameSession& session, Replay& 
     eng::SdlRenderer& window = *view.getRenderer();
     window.setShowingDeferred(true);
     FixedStepClock clock;
-    Clock::time_point last = Clock::now();
+    // The first step (and so the first frame) is due at once.
+    Clock::time_point last = Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                                                std::chrono::duration<double>(clock.stepSeconds()));
     bool shown = false;
+    auto untilNextStep = [&clock, &last] {
+        return clock.untilNextStep() - std::chrono::duration<double>(Clock::now() - last).count();
+    };
     while (!director->isEndRequested() && !view.isCloseRequested()) {
         if (director->isAnimating()) {
-            double sinceLast = std::chrono::duration<double>(Clock::now() - last).count();
-            view.waitEvents(waitMilliseconds(clock.untilNextStep() - sinceLast));
+            view.waitEvents(waitMilliseconds(untilNextStep()));
         } else {
             view.waitEvents(250);
         }
@@ -156,6 +164,11 @@ int loop(eng::SdlView& view, GatedRenderer& gate, GameSession& session, Replay& 
         }
         if (gate.drawMissedFrame() && !shown) {
             shown = window.showPendingFrame();
+        }
+        // Sound effects asked for at start-up are decoded after the first frame, one at a time
+        // while a step leaves time to spare.
+        if (shown && untilNextStep() > kSpareForDecoding) {
+            eng::AudioEngine::getInstance()->decodeNextPreloaded();
         }
     }
     return 0;
@@ -175,6 +188,12 @@ int runWindow(const Options& options) {
     routeLibraryMessages();
     int displayWidth = 0, displayHeight = 0;
     std::string error;
+    // The title's pictures decode on a worker while SDL opens the display and the window (some
+    // 25 ms each). The session tears the director down; without a window this does.
+    struct DirectorTearDown {
+        ~DirectorTearDown() { eng::Director::destroyInstance(); }
+    } tearDown;
+    MainScene::preloadArt();
     eng::SdlView::setApplicationId(MATCH3_APP_ID);
     VideoSubsystem video; // outlives the window
     if (!findDisplay(video, displayWidth, displayHeight, error)) {

@@ -14,6 +14,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/NodeGrid.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
 #include "menus/BigScene.h"
 #include "menus/MenuParts.h"
 #include "play/PlayNodes.h"
@@ -77,6 +78,14 @@ MainScene* MainScene::create() {
 }
 
 MainScene::~MainScene() = default;
+
+void MainScene::preloadArt() {
+    eng::Director::getInstance()->getTextureCache()->preloadImages(
+        {"bgmain.jpg", "logo.png", "firstpage/rank.png", "firstpage/rank2.png", "firstpage/rate_w1.png",
+         "firstpage/rate_w2.png", "firstpage/more_a1.png", "firstpage/more_a2.png", "firstpage/sound.png",
+         "firstpage/sound_2.png", "firstpage/monster_bg1_1.png", "firstpage/play.png", "firstpage/play2.png",
+         "firstpage/sound_bg.png"});
+}
 
 bool MainScene::init() {
     if (!eng::Layer::init()) {

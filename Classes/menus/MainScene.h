@@ -33,6 +33,9 @@ public:
 
     static eng::Scene* createScene();
     static MainScene* create();
+    // Starts decoding the title's pictures on a worker thread, in the order the title shows
+    // them, so that the host's start-up (the display, the window) and the decoding overlap.
+    static void preloadArt();
 
     MainScene() = default;
     ~MainScene() override;

@@ -18,6 +18,9 @@ public:
     virtual bool isBackgroundMusicPlaying() const = 0;
 
     virtual void preloadEffect(const std::string& path) = 0;
+    // Decodes one effect that preloadEffect() left for later; false when none is left (backends
+    // that decode at once leave none).
+    virtual bool decodeNextPreloaded() { return false; }
     // Returns an effect id (0 when nothing played).
     virtual unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
     virtual void stopAllEffects() = 0;

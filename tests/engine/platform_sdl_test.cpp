@@ -248,4 +248,24 @@ TEST(SdlSound, PlaysTheGamesMp3AndWavFilesOnADevice) {
     headless::stop();
 }
 
+TEST(SdlSound, PreloadedEffectsAreDecodedWhenTheHostHasTimeOrWhenFirstPlayed) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    headless::start();
+    platform_test::LogCapture log;
+    std::unique_ptr<eng::AudioEngine> audio = eng::SdlAudio::create();
+    ASSERT_EQ(dynamic_cast<eng::NullAudio*>(audio.get()), nullptr) << platform_test::joined(log);
+    for (const char* path : {"music/point.mp3", "music/san.wav", "music/none.mp3", "music/point.mp3"}) {
+        audio->preloadEffect(path);
+    }
+    EXPECT_TRUE(log.lines().empty()) << "nothing is decoded yet: " << platform_test::joined(log);
+    EXPECT_NE(audio->playEffect("music/san.wav", false, 1, 0, 1), 0u) << "played before its turn";
+    EXPECT_TRUE(audio->decodeNextPreloaded()); // point.mp3
+    EXPECT_TRUE(audio->decodeNextPreloaded()); // none.mp3, logged as missing
+    EXPECT_FALSE(audio->decodeNextPreloaded()) << "san.wav and the second point.mp3 are done";
+    EXPECT_EQ(log.count("audio: music/none.mp3 not found"), 1u) << platform_test::joined(log);
+    EXPECT_NE(audio->playEffect("music/point.mp3", false, 1, 0, 1), 0u);
+    audio.reset();
+    headless::stop();
+}
+
 } // namespace

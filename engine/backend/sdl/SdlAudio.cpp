@@ -122,7 +122,21 @@ Mix_Chunk* SdlAudio::effect(const std::string& path) {
 }
 
 void SdlAudio::preloadEffect(const std::string& path) {
-    effect(path);
+    if (m_effects.count(path) == 0) {
+        m_preloads.push_back(path);
+    }
+}
+
+bool SdlAudio::decodeNextPreloaded() {
+    while (!m_preloads.empty()) {
+        std::string path = std::move(m_preloads.front());
+        m_preloads.pop_front();
+        if (m_effects.count(path) == 0) {
+            effect(path);
+            return true;
+        }
+    }
+    return false;
 }
 
 unsigned SdlAudio::playEffect(const std::string& path, bool loop, float /*pitch*/, float pan, float gain) {

@@ -2,9 +2,12 @@
 // SDL_mixer audio backend.
 // Implements: background music (one track at a time, looping or once; pause, resume, stop, is
 //   playing), sound effects from WAV or MP3 files (loop, pan, gain; decoded once and kept),
-//   stopping every effect. Files are found through FileUtils.
+//   stopping every effect. Files are found through FileUtils. Preloaded effects are decoded when
+//   the host has time for them (decodeNextPreloaded, after the first frame) or when first played,
+//   so that decoding them does not hold up the first frame.
 // Does not: change pitch (SDL_mixer cannot; the game only plays at pitch 1.0), stop single
 //   effects, or fade. Without a sound device create() hands out a silent backend instead.
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +34,7 @@ public:
     bool isBackgroundMusicPlaying() const override;
 
     void preloadEffect(const std::string& path) override;
+    bool decodeNextPreloaded() override;
     unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
     void stopAllEffects() override;
 
@@ -40,6 +44,7 @@ private:
     Mix_Chunk* effect(const std::string& path);
 
     std::map<std::string, Mix_Chunk*> m_effects; // null for files that failed to load
+    std::deque<std::string> m_preloads;          // asked for, not decoded yet
     Mix_Music* m_music = nullptr;
     std::string m_musicPath;
 };
