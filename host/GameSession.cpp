@@ -29,8 +29,11 @@ bool GameSession::start(RunPlan& plan, SessionBackend backend, std::string& erro
     director->setOpenGLView(backend.view);
     director->setRenderer(backend.renderer);
     eng::AudioEngine::setInstance(std::move(backend.audio));
-    // Before the store is touched: a second game on the folder changes nothing.
-    if (!m_saveLock.take(saveFolder(), error)) {
+    // Before the store is touched: a second game on the folder changes nothing. A plan prepared
+    // by hand (the bot's) has not taken the lock yet.
+    if (plan.saveLock.taken()) {
+        m_saveLock = std::move(plan.saveLock);
+    } else if (!m_saveLock.take(saveFolder(), error)) {
         m_startFailureCode = 2;
         return false;
     }

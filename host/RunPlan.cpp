@@ -79,7 +79,8 @@ int planRun(const Options& options, const std::string& scriptPath, RunPlan& plan
     if (!plan.options.mapPath.empty() && !resolveMapFile(plan.options.mapPath, error)) {
         return fail("match3: " + error);
     }
-    if (!prepareAssetsFolder(plan.options, error) || !prepareSaveFolder(plan.options, error)) {
+    if (!prepareAssetsFolder(plan.options, error) || !prepareSaveFolder(plan.options, error) ||
+        !plan.saveLock.take(saveFolder(), error)) {
         return fail("match3: " + error);
     }
     return 0;

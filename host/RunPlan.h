@@ -4,6 +4,7 @@
 
 #include "Folders.h"
 #include "Options.h"
+#include "SaveFolderLock.h"
 #include "driver/ScriptParser.h"
 #include "driver/ScriptSetup.h"
 
@@ -19,11 +20,14 @@ struct RunPlan {
     driver::ScriptSetup setup;
     // Holds the store of a script that brings its own when no --save-dir was given.
     TemporarySaveFolder temporarySave;
+    // Taken while planning, so that a second game on the folder opens no window; the session
+    // takes it over.
+    SaveFolderLock saveLock;
 };
 
 // Reads and checks the script (FILE or "-"; none when scriptPath is empty), applies its set-up,
-// and prepares the assets and save folders. Returns 0, or the exit code after printing one line
-// ("match3: ..." or "script:LINE: ...") to stderr.
+// prepares the assets and save folders and locks the save folder against a second game. Returns
+// 0, or the exit code after printing one line ("match3: ..." or "script:LINE: ...") to stderr.
 int planRun(const Options& options, const std::string& scriptPath, RunPlan& plan);
 
 // Writes the script's starting store lines; call when the store may be opened, before launch.

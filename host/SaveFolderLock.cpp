@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "engine/base/Log.h"
 
@@ -28,12 +29,31 @@ std::string holderOf(int fd) {
 } // namespace
 
 SaveFolderLock::~SaveFolderLock() {
+    release();
+}
+
+SaveFolderLock::SaveFolderLock(SaveFolderLock&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_taken(std::exchange(other.m_taken, false)) {}
+
+SaveFolderLock& SaveFolderLock::operator=(SaveFolderLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_taken = std::exchange(other.m_taken, false);
+    }
+    return *this;
+}
+
+void SaveFolderLock::release() {
     if (m_fd >= 0) {
         close(m_fd);
+        m_fd = -1;
     }
+    m_taken = false;
 }
 
 bool SaveFolderLock::take(const std::string& folder, std::string& error) {
+    release();
     const std::string path = folder + LOCK_FILE_NAME;
     bool writable = true;
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -45,6 +65,7 @@ bool SaveFolderLock::take(const std::string& folder, std::string& error) {
     if (fd < 0) {
         eng::log("save folder: %s cannot be locked (%s); the game goes on without the lock", path.c_str(),
                  std::strerror(errno));
+        m_taken = true;
         return true;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -60,6 +81,7 @@ bool SaveFolderLock::take(const std::string& folder, std::string& error) {
         close(fd);
         eng::log("save folder: %s cannot be locked (%s); the game goes on without the lock", path.c_str(),
                  std::strerror(reason));
+        m_taken = true;
         return true;
     }
     if (writable) {
@@ -71,6 +93,7 @@ bool SaveFolderLock::take(const std::string& folder, std::string& error) {
         }
     }
     m_fd = fd;
+    m_taken = true;
     return true;
 }
 

@@ -13,14 +13,21 @@ public:
     ~SaveFolderLock();
     SaveFolderLock(const SaveFolderLock&) = delete;
     SaveFolderLock& operator=(const SaveFolderLock&) = delete;
+    // The lock passes to another holder (from the run's plan to its session).
+    SaveFolderLock(SaveFolderLock&& other) noexcept;
+    SaveFolderLock& operator=(SaveFolderLock&& other) noexcept;
 
     // Takes the lock of folder (ending in '/'). False, with a line for the player, when another
     // game holds it. A folder where no lock file can be made or opened (read-only, missing) is not
     // locked: nothing can be saved there, so nothing can be shared.
     bool take(const std::string& folder, std::string& error);
+    // Whether take() has run and let the game go on.
+    bool taken() const { return m_taken; }
 
 private:
+    void release();
     int m_fd = -1;
+    bool m_taken = false;
 };
 
 } // namespace host
