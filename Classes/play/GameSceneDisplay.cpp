@@ -1,8 +1,5 @@
 // The backdrop, the heads-up display in the top frame and the outline around the playable cells.
 #include <algorithm>
-#include <initializer_list>
-#include <limits>
-#include <utility>
 
 #include "board/LevelPieces.h"
 #include "engine/core/Director.h"
@@ -37,38 +34,6 @@ constexpr float TILE_POP_OVERHANG = 15;
 
 // Between the digits' cells and the dash's in the level number (each cell has room of its own).
 constexpr float LEVEL_NUMBER_GAP = 2;
-
-// The left and right ends of what a node shows, as offsets from its position in its parent's
-// space: its own picture, or the pictures of its children (the digits of a digit row).
-std::pair<float, float> shownExtent(const eng::Node* node) {
-    if (node->getChildren().empty()) {
-        const eng::Rect box = node->getBoundingBox();
-        return {box.getMinX() - node->getPositionX(), box.getMaxX() - node->getPositionX()};
-    }
-    float left = std::numeric_limits<float>::max();
-    float right = std::numeric_limits<float>::lowest();
-    for (const eng::Node* child : node->getChildren()) {
-        const eng::Rect box = child->getBoundingBox();
-        left = std::min(left, box.getMinX());
-        right = std::max(right, box.getMaxX());
-    }
-    return {left * node->getScaleX(), right * node->getScaleX()};
-}
-
-// Places the nodes side by side, gap apart, as one row centred on centre.
-void layOutInRow(std::initializer_list<eng::Node*> nodes, eng::Vec2 centre, float gap) {
-    float width = -gap;
-    for (const eng::Node* node : nodes) {
-        auto [left, right] = shownExtent(node);
-        width += right - left + gap;
-    }
-    float x = centre.x - width / 2;
-    for (eng::Node* node : nodes) {
-        auto [left, right] = shownExtent(node);
-        node->setPosition(x - left, centre.y);
-        x += right - left + gap;
-    }
-}
 
 } // namespace
 
@@ -190,7 +155,7 @@ void GameScene::initBackgroundMap() {
     worldDigits->setScale(s);
     levelDigits->setScale(s);
     dash->setScale(s);
-    layOutInRow({worldDigits, dash, levelDigits}, E, LEVEL_NUMBER_GAP * s);
+    play::layOutInRow({worldDigits, dash, levelDigits}, E, LEVEL_NUMBER_GAP * s);
     addChild(worldDigits, Z_WORLD_DIGITS);
     addChild(levelDigits, Z_LEVEL_DIGITS);
     addChild(dash, Z_LEVEL_DASH);

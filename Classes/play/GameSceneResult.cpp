@@ -44,6 +44,10 @@ constexpr float PROMPT_SECONDS = 0.3f;
 // Half the height of the page's buttons, and the room the rate prompt keeps below them.
 constexpr float BUTTON_HALF_HEIGHT = 38;
 constexpr float RATE_PROMPT_GAP = 6;
+// Between "LEVEL" and the number, and between the number's digits and its dash (each digit's cell
+// has room of its own).
+constexpr float LABEL_NUMBER_GAP = 14;
+constexpr float NUMBER_DASH_GAP = 2;
 
 // The early levels of the first world ask for an interstitial on every second result page only.
 bool wantsInterstitial(int world, int level, int pageCount) {
@@ -125,30 +129,24 @@ void GameScene::overPage() {
     title->setPosition(P.x, P.y + panelSize.height * s / 4 - 30 * s);
     page->addChild(title, Z_TITLE);
 
+    // "LEVEL world-level" centred over the title, the number with one even gap either side of
+    // its dash whatever the number of digits.
     eng::Sprite* levelLabel = play::imageSprite("gamescene/level_e1.png");
     levelLabel->setScale(s);
-    levelLabel->setPosition(title->getPositionX() - 40 * s,
-                            title->getPositionY() + title->getContentSize().height);
     page->addChild(levelLabel, Z_LEVEL_LABEL);
-
     eng::Node* worldNumber = getNodeByNum("star_n%d.png", world);
     worldNumber->setScale(s);
-    worldNumber->setPosition(levelLabel->getPositionX() + levelLabel->getContentSize().width * 0.5f * s +
-                                 20 * s,
-                             levelLabel->getPositionY());
     page->addChild(worldNumber, Z_WORLD_NUMBER);
-
     eng::Sprite* dash = play::frameSprite("time_n10.png");
     dash->setScale(s);
-    dash->setPosition(worldNumber->getPositionX() + worldNumber->getContentSize().width + 20,
-                      worldNumber->getPositionY());
     page->addChild(dash, Z_DASH);
-
     eng::Node* levelNumber = getNodeByNum("star_n%d.png", level);
     levelNumber->setScale(s);
-    levelNumber->setPosition(dash->getPositionX() + dash->getContentSize().width * 0.5f * s + 20,
-                             dash->getPositionY());
     page->addChild(levelNumber, Z_LEVEL_NUMBER);
+    play::layOutInRow(
+        {levelLabel, worldNumber, dash, levelNumber},
+        eng::Vec2(title->getPositionX(), title->getPositionY() + title->getContentSize().height),
+        {LABEL_NUMBER_GAP * s, NUMBER_DASH_GAP * s, NUMBER_DASH_GAP * s});
 
     // The best score is kept after a loss too; a map file's plays are not kept at all.
     int best = fromMapFile ? score : savedkeys::storedBestScore(world, level);

@@ -1,5 +1,10 @@
 #include "play/PlayNodes.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
+
 #include "engine/core/Director.h"
 
 namespace play {
@@ -26,6 +31,48 @@ eng::MenuItem* imageButton(const std::string& normalImage, const std::string& pr
         return button;
     }
     return eng::MenuItemSprite::create(eng::Sprite::create(), eng::Sprite::create(), callback);
+}
+
+namespace {
+
+// The left and right ends of what a node shows, as offsets from its position in its parent's
+// space: its own picture, or the pictures of its children (the digits of a digit row).
+std::pair<float, float> shownExtent(const eng::Node* node) {
+    if (node->getChildren().empty()) {
+        const eng::Rect box = node->getBoundingBox();
+        return {box.getMinX() - node->getPositionX(), box.getMaxX() - node->getPositionX()};
+    }
+    float left = std::numeric_limits<float>::max();
+    float right = std::numeric_limits<float>::lowest();
+    for (const eng::Node* child : node->getChildren()) {
+        const eng::Rect box = child->getBoundingBox();
+        left = std::min(left, box.getMinX());
+        right = std::max(right, box.getMaxX());
+    }
+    return {left * node->getScaleX(), right * node->getScaleX()};
+}
+
+} // namespace
+
+void layOutInRow(std::initializer_list<eng::Node*> nodes, eng::Vec2 centre, float gap) {
+    layOutInRow(nodes, centre, std::vector<float>(nodes.size(), gap));
+}
+
+void layOutInRow(std::initializer_list<eng::Node*> nodes, eng::Vec2 centre, const std::vector<float>& gaps) {
+    auto gapAfter = [&](size_t i) { return i + 1 < nodes.size() && i < gaps.size() ? gaps[i] : 0.0f; };
+    float width = 0;
+    size_t i = 0;
+    for (const eng::Node* node : nodes) {
+        auto [left, right] = shownExtent(node);
+        width += right - left + gapAfter(i++);
+    }
+    float x = centre.x - width / 2;
+    i = 0;
+    for (eng::Node* node : nodes) {
+        auto [left, right] = shownExtent(node);
+        node->setPosition(x - left, centre.y);
+        x += right - left + gapAfter(i++);
+    }
 }
 
 eng::Size visibleSize() {
