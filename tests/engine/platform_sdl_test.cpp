@@ -48,6 +48,23 @@ TEST(SdlWindow, WithoutADisplayCreationFailsWithSdlsReason) {
     EXPECT_FALSE(eng::SdlView::usableDisplaySize(w, h, error));
 }
 
+TEST(SdlWindow, AFullScreenWindowCoversTheScreenAndDrawsAllOfIt) {
+    ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+    std::string error;
+    eng::SdlView* view = eng::SdlView::create("match3", 400, 640, true, error);
+    ASSERT_NE(view, nullptr) << error;
+    SDL_Rect screen{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0) << SDL_GetError();
+    int x = -1, y = -1;
+    SDL_GetWindowPosition(view->getWindow(), &x, &y);
+    EXPECT_EQ(x, screen.x);
+    EXPECT_EQ(y, screen.y);
+    EXPECT_EQ(view->getWindowSize(), eng::Size(float(screen.w), float(screen.h)));
+    EXPECT_EQ(view->getRenderer()->outputWidth(), screen.w);
+    EXPECT_EQ(view->getRenderer()->outputHeight(), screen.h);
+    delete view;
+}
+
 // A window on SDL's display-less video driver, so events can be fed through it.
 class SdlWindowEvents : public headless::HeadlessTest {
 protected:
