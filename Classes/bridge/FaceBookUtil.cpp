@@ -1,11 +1,13 @@
 #include "bridge/FaceBookUtil.h"
 
 #include <string_view>
+#include <unordered_set>
 
 #include "app/SavedKeys.h"
 #include "bridge/CallbackJson.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Sprite.h"
@@ -16,6 +18,7 @@ namespace {
 FaceBookUtil* g_instance = nullptr;
 
 constexpr int FIELDS_PER_RECORD = 5;
+const char* const SAVE_TIMER = "FaceBookUtil::saveStringMsg";
 
 // A stored field never holds its separators: "%", "|" and ";" are written as "%25", "%7C" and
 // "%3B", so a name can carry any of them.
@@ -95,6 +98,13 @@ MsgInfo* messageFromElement(const rapidjson::Value& element) {
         eng::log("FaceBookUtil::parseMsg skipped a message: \"heart\" and \"rid\" must be texts");
         return nullptr;
     }
+    for (const std::string* field : {&action, &uid, &uname, &heart, &rid}) {
+        if (field->size() > FaceBookUtil::MAX_FIELD_BYTES) {
+            eng::log("FaceBookUtil::parseMsg skipped a message: a text is longer than %zu bytes",
+                     FaceBookUtil::MAX_FIELD_BYTES);
+            return nullptr;
+        }
+    }
     return MsgInfo::create(uid, uname, action, heart, rid);
 }
 
@@ -117,19 +127,59 @@ FaceBookUtil::FaceBookUtil() {
     faceBookEverLogin = eng::UserDefault::getInstance()->getBoolForKey(savedkeys::EVER_LOGGED_IN);
 }
 
-FaceBookUtil::~FaceBookUtil() = default;
+FaceBookUtil::~FaceBookUtil() {
+    if (eng::Director* director = eng::Director::peekInstance()) {
+        director->getScheduler()->unschedule(SAVE_TIMER, this);
+    }
+    if (unsavedMessages) {
+        saveStringMsg();
+    }
+}
 
 void FaceBookUtil::loadMsg() {
     std::string stored = eng::UserDefault::getInstance()->getStringForKey(savedkeys::MESSAGES, "");
     if (!stored.empty()) {
         parseMsgCountInfoString(stored);
+        keepNewestMessages();
     }
 }
 
 void FaceBookUtil::saveStringMsg() {
+    unsavedMessages = false;
     std::string text = getMsgCountInfoString();
-    eng::log("FaceBookUtil::saveStringMsg-----strMsg is %s", text.c_str());
+    // The list itself can be long; the log gets its size.
+    eng::log("FaceBookUtil::saveStringMsg----- %zu message%s, %zu bytes", msgList.size(),
+             msgList.size() == 1 ? "" : "s", text.size());
     eng::UserDefault::getInstance()->setStringForKey(savedkeys::MESSAGES, text);
+}
+
+void FaceBookUtil::saveSoon() {
+    unsavedMessages = true;
+    // Once in the frame, after its messages were delivered, however many changed the list.
+    eng::Scheduler* scheduler = eng::Director::getInstance()->getScheduler();
+    if (!scheduler->isScheduled(SAVE_TIMER, this)) {
+        scheduler->scheduleOnce(
+            [this](float) {
+                if (unsavedMessages) {
+                    saveStringMsg();
+                }
+            },
+            this, 0, SAVE_TIMER);
+    }
+}
+
+void FaceBookUtil::keepNewestMessages() {
+    if (msgList.size() <= MAX_MESSAGES) {
+        return;
+    }
+    size_t dropped = msgList.size() - MAX_MESSAGES;
+    eng::RefVector<MsgInfo> kept;
+    for (size_t i = dropped; i < msgList.size(); ++i) {
+        kept.pushBack(msgList[i]);
+    }
+    msgList = std::move(kept);
+    eng::log("FaceBookUtil: the message list keeps its newest %zu messages; %zu older ones dropped",
+             MAX_MESSAGES, dropped);
 }
 
 void FaceBookUtil::parseMsg(std::string data) {
@@ -144,10 +194,23 @@ void FaceBookUtil::parseMsg(std::string data) {
     if (!list) {
         return;
     }
+    // One pass with a set of the rids listed, so that a list of thousands costs no more than
+    // reading it.
+    std::unordered_set<std::string> listed;
+    for (const MsgInfo* msg : msgList) {
+        listed.insert(msg->rid);
+    }
+    size_t added = 0;
     for (const rapidjson::Value& element : list->GetArray()) {
-        if (MsgInfo* msg = messageFromElement(element)) {
-            addLMsg(msg);
+        MsgInfo* msg = messageFromElement(element);
+        if (msg && listed.insert(msg->rid).second) {
+            msgList.pushBack(msg);
+            ++added;
         }
+    }
+    if (added > 0) {
+        keepNewestMessages();
+        saveSoon();
     }
 }
 
@@ -161,7 +224,8 @@ void FaceBookUtil::addLMsg(MsgInfo* msg) {
         }
     }
     msgList.pushBack(msg);
-    saveStringMsg();
+    keepNewestMessages();
+    saveSoon();
 }
 
 void FaceBookUtil::delLMsg(std::string rid) {
@@ -172,7 +236,7 @@ void FaceBookUtil::delLMsg(std::string rid) {
         }
     }
     msgList = std::move(kept);
-    saveStringMsg();
+    saveSoon();
 }
 
 std::string FaceBookUtil::getMsgCountInfoString() const {

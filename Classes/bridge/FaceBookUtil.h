@@ -17,6 +17,11 @@ class Sprite;
 // first use and kept for the life of the process. Main thread only.
 class FaceBookUtil {
 public:
+    // The message list keeps its newest messages up to this many; older ones are let go.
+    static constexpr size_t MAX_MESSAGES = 300;
+    // A message with a longer text in any of its members is not taken.
+    static constexpr size_t MAX_FIELD_BYTES = 1024;
+
     static FaceBookUtil* getInstance();
     // Forgets the singleton, so the next getInstance() reads the store again as a new process
     // would. Tests only.
@@ -41,13 +46,15 @@ public:
 
     // Fills the message list from the store (called once, by the constructor).
     void loadMsg();
-    // Writes the message list to the store.
+    // Writes the message list to the store now.
     void saveStringMsg();
-    // Adds the messages of a message-list callback (its whole JSON text).
+    // Adds the messages of a message-list callback (its whole JSON text) and saves the list later
+    // in the frame.
     void parseMsg(std::string data);
-    // Appends msg and saves, unless a message with its rid is listed already.
+    // Appends msg unless a message with its rid is listed already, and saves later in the frame.
     void addLMsg(MsgInfo* msg);
-    // Removes every message with that rid and saves (also when none was listed).
+    // Removes every message with that rid and saves later in the frame (also when none was
+    // listed).
     void delLMsg(std::string rid);
     // The stored form of the list: "rid|uid|uname|action|heart;" per message, with "%", "|" and
     // ";" inside a field written as "%25", "%7C" and "%3B".
@@ -74,6 +81,13 @@ public:
 
 private:
     FaceBookUtil();
+    // Saves the list once, later in this frame (after the frame's messages were delivered), or
+    // when the state goes.
+    void saveSoon();
+    // Lets go of the oldest messages beyond MAX_MESSAGES.
+    void keepNewestMessages();
+
+    bool unsavedMessages = false;
 
     // The file version each cached picture was read from, by full path.
     std::unordered_map<std::string, eng::FileStamp> pictureStamps;

@@ -11,6 +11,7 @@
 
 #include "bridge/FaceBookUtil.h"
 #include "bridge/SorvantileUtil.h"
+#include "engine/core/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "support/bridge_mixin.h"
 #include "support/bridge_support.h"
@@ -44,6 +45,7 @@ protected:
     }
     void TearDown() override {
         FaceBookUtil::resetInstanceForTests();
+        eng::Director::destroyInstance();
         bridgetest::resetBridge();
     }
     const std::vector<std::string>& sent() const { return eng::Bridge::getInstance()->sentMessages(); }
@@ -410,6 +412,8 @@ TEST_F(BridgeMixinTest, AMessageListIsStoredAndReported) {
     EXPECT_EQ(mixin.events, (std::vector<std::string>{"getMsgResult"}));
     EXPECT_TRUE(log.has("FbMsgCallBack-- " + text));
     EXPECT_TRUE(log.has("FbMsgCallBack getMsgResult"));
+    // Stored within the frame that delivered it.
+    eng::Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_EQ(eng::UserDefault::getInstance()->getStringForKey("loadMsg", ""), "r1|u1|Ann|ask|1;");
 }
 

@@ -42,12 +42,17 @@ std::string msgList(const std::string& elements) {
            elements + "]}}";
 }
 
-const std::string SAVE_LINE = "FaceBookUtil::saveStringMsg-----strMsg is ";
+const std::string SAVE_LINE = "FaceBookUtil::saveStringMsg----- ";
 
 class SocialStateTest : public ::testing::Test {
 protected:
     void SetUp() override { FaceBookUtil::resetInstanceForTests(); }
-    void TearDown() override { FaceBookUtil::resetInstanceForTests(); }
+    void TearDown() override {
+        FaceBookUtil::resetInstanceForTests();
+        eng::Director::destroyInstance();
+    }
+    // One frame of the game, in which a changed list is saved.
+    void frame() { eng::Director::getInstance()->mainLoop(1.0f / 60); }
 
     FaceBookUtil& social() { return *FaceBookUtil::getInstance(); }
     // The state as a new process finds it.
@@ -81,22 +86,65 @@ TEST_F(SocialStateTest, ANewStateIsLoggedOutAndEmpty) {
     EXPECT_TRUE(eng::UserDefault::getInstance()->entries().empty());
 }
 
-TEST_F(SocialStateTest, AMessageListAddsNewMessagesOneSaveEach) {
+TEST_F(SocialStateTest, NewMessagesAreSavedOnceInTheFrame) {
     LogCapture log;
     social().parseMsg(msgList(R"({"action":"ask","uid":"u1","uname":"Ann","heart":"1","rid":"r1"},)"
                               R"({"action":"give","uid":"u2","uname":"Bob","heart":"5","rid":"r2"},)"
                               R"({"action":"give","uid":"u3","uname":"Cy","heart":"2","rid":"r2"})"));
-    EXPECT_EQ(fieldsOf(social().getMsgLsit()),
-              (std::vector<Fields>{{"r1", "u1", "Ann", "ask", "1"}, {"r2", "u2", "Bob", "give", "5"}}));
-    EXPECT_EQ(saveCount(log), 2u);
-    EXPECT_EQ(storedMessages(), "r1|u1|Ann|ask|1;r2|u2|Bob|give|5;");
-    EXPECT_TRUE(log.has(SAVE_LINE + "r1|u1|Ann|ask|1;"));
+    social().parseMsg(msgList(R"({"action":"ask","uid":"u4","uname":"Di","heart":"1","rid":"r4"})"));
+    EXPECT_EQ(fieldsOf(social().getMsgLsit()), (std::vector<Fields>{{"r1", "u1", "Ann", "ask", "1"},
+                                                                    {"r2", "u2", "Bob", "give", "5"},
+                                                                    {"r4", "u4", "Di", "ask", "1"}}));
+    EXPECT_EQ(saveCount(log), 0u);
+    frame();
+    EXPECT_EQ(saveCount(log), 1u);
+    EXPECT_EQ(storedMessages(), "r1|u1|Ann|ask|1;r2|u2|Bob|give|5;r4|u4|Di|ask|1;");
+    // The log tells the list's size, not the list.
+    EXPECT_TRUE(log.has(SAVE_LINE + "3 messages, 48 bytes"));
+    frame();
+    EXPECT_EQ(saveCount(log), 1u) << "nothing changed";
 
     // Listed again later: nothing added, nothing saved.
-    log.clear();
     social().parseMsg(msgList(R"({"action":"x","uid":"x","uname":"x","heart":"x","rid":"r1"})"));
-    EXPECT_EQ(social().getMsgLsit().size(), 2u);
-    EXPECT_EQ(saveCount(log), 0u);
+    frame();
+    EXPECT_EQ(social().getMsgLsit().size(), 3u);
+    EXPECT_EQ(saveCount(log), 1u);
+}
+
+TEST_F(SocialStateTest, TheListKeepsItsNewestMessages) {
+    // More messages in one list than are kept, some with texts too long to be a name.
+    std::string elements;
+    const size_t sent = FaceBookUtil::MAX_MESSAGES + 50;
+    for (size_t i = 0; i < sent; ++i) {
+        std::string name = i % 100 == 7 ? std::string(FaceBookUtil::MAX_FIELD_BYTES + 1, 'n') : "Friend";
+        elements += (i ? "," : "") + std::string(R"({"action":"ask","uid":"u","uname":")") + name +
+                    R"(","heart":"1","rid":"r)" + std::to_string(i) + R"("})";
+    }
+    LogCapture log;
+    social().parseMsg(msgList(elements));
+    frame();
+    eng::RefVector<MsgInfo> kept = social().getMsgLsit();
+    ASSERT_EQ(kept.size(), FaceBookUtil::MAX_MESSAGES);
+    EXPECT_EQ(kept[kept.size() - 1]->rid, "r" + std::to_string(sent - 1)) << "the newest is last";
+    EXPECT_EQ(log.count("FaceBookUtil::parseMsg skipped a message: a text is longer than 1024 bytes"), 4u);
+    EXPECT_TRUE(
+        log.has("FaceBookUtil: the message list keeps its newest 300 messages; 46 older ones dropped"));
+    EXPECT_EQ(saveCount(log), 1u);
+
+    // One more: the oldest goes; a stored list longer than the bound is cut as it loads.
+    std::string oldest = kept[0]->rid;
+    social().addLMsg(MsgInfo::create("u", "Late", "ask", "1", "late"));
+    EXPECT_EQ(social().getMsgLsit().size(), FaceBookUtil::MAX_MESSAGES);
+    EXPECT_NE(social().getMsgLsit()[0]->rid, oldest);
+    frame();
+    std::string stored;
+    for (size_t i = 0; i < sent; ++i) {
+        stored += "r" + std::to_string(i) + "|u|n|a|h;";
+    }
+    eng::UserDefault::getInstance()->setStringForKey("loadMsg", stored);
+    eng::RefVector<MsgInfo> loaded = restart().getMsgLsit();
+    ASSERT_EQ(loaded.size(), FaceBookUtil::MAX_MESSAGES);
+    EXPECT_EQ(loaded[0]->rid, "r50");
 }
 
 TEST_F(SocialStateTest, OddListElements) {
@@ -124,8 +172,8 @@ TEST_F(SocialStateTest, OddListElements) {
          {{"r", "u", "n", "a", "1"}}},
     };
     for (const Case& c : cases) {
-        eng::UserDefault::getInstance()->reset();
         FaceBookUtil& s = restart();
+        s.setMsgLsit({});
         s.parseMsg(msgList(c.element));
         EXPECT_EQ(fieldsOf(s.getMsgLsit()), c.added) << c.what;
     }
@@ -144,6 +192,7 @@ TEST_F(SocialStateTest, ListsThatAreNotListsAddNothing) {
     for (const std::string& text : cases) {
         LogCapture log;
         social().parseMsg(text);
+        frame();
         EXPECT_TRUE(social().getMsgLsit().empty()) << text;
         EXPECT_EQ(saveCount(log), 0u) << text;
     }
@@ -160,14 +209,17 @@ TEST_F(SocialStateTest, DeletingRemovesEveryCopyAndAlwaysSaves) {
 
     LogCapture log;
     s.delLMsg("r1");
+    frame();
     EXPECT_EQ(fieldsOf(s.getMsgLsit()), (std::vector<Fields>{{"r2", "e", "f", "g", "h"}}));
     EXPECT_EQ(storedMessages(), "r2|e|f|g|h;");
     EXPECT_EQ(saveCount(log), 1u);
 
     s.delLMsg("nobody");
+    frame();
     EXPECT_EQ(s.getMsgLsit().size(), 1u);
     EXPECT_EQ(saveCount(log), 2u);
     s.delLMsg("r2");
+    frame();
     EXPECT_EQ(storedMessages(), "");
 }
 
@@ -204,6 +256,7 @@ TEST_F(SocialStateTest, TheStoredStringRoundTrips) {
     social().addLMsg(MsgInfo::create("u1", "Ann", "ask", "1", "r1"));
     social().addLMsg(MsgInfo::create("u2", "Zo\xC3\xAB", "give", "", "r2"));
     social().addLMsg(MsgInfo::create("", "", "", "", ""));
+    frame();
     std::string stored = storedMessages();
     EXPECT_EQ(stored, "r1|u1|Ann|ask|1;r2|u2|Zo\xC3\xAB|give|;||||;");
     EXPECT_EQ(fieldsOf(restart().getMsgLsit()), (std::vector<Fields>{{"r1", "u1", "Ann", "ask", "1"},
@@ -231,6 +284,7 @@ TEST_F(SocialStateTest, SeparatorsInsideFieldsAreEscapedAndComeBackWhole) {
         FaceBookUtil& s = restart();
         const Fields& f = c.message;
         s.addLMsg(MsgInfo::create(f.uid, f.uname, f.action, f.heart, f.rid));
+        frame();
         EXPECT_EQ(storedMessages(), c.stored) << f;
         EXPECT_EQ(fieldsOf(restart().getMsgLsit()), (std::vector<Fields>{f})) << c.stored;
     }
