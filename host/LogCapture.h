@@ -1,14 +1,15 @@
 #pragma once
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "LogRing.h"
 #include "engine/base/Log.h"
 
 namespace host {
 
-// Keeps every engine log line of a run (for dumps) and still echoes it to stderr when asked.
-// Installs itself as the log sink for its lifetime and restores the previous sink after.
+// Keeps the recent engine log lines of a run (for dumps, in a LogRing) and still echoes every
+// line to stderr when asked. Installs itself as the log sink for its lifetime and restores the
+// previous sink after.
 class LogCapture {
 public:
     explicit LogCapture(bool echo);
@@ -16,12 +17,13 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    // A copy: lines may arrive from other threads (the app layer's worker) meanwhile.
-    std::vector<std::string> lines() const;
+    // The lines kept, oldest first (a copy: lines may arrive from other threads meanwhile).
+    std::vector<std::string> lines() const { return m_kept.lines(); }
+    // Older lines no longer kept.
+    size_t droppedLines() const { return m_kept.dropped(); }
 
 private:
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_lines;
+    LogRing m_kept;
     eng::LogSink m_previous;
 };
 

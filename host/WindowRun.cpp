@@ -110,6 +110,7 @@ private:
     static std::string dump(const std::string& path, const LogCapture& log) {
         driver::DumpExtras extras;
         extras.log = log.lines();
+        extras.logDropped = log.droppedLines();
         return driver::writeStateDump(path, extras);
     }
     bool m_active;

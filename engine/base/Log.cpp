@@ -40,12 +40,28 @@ std::string vformat(const char* fmt, va_list args) {
     return out;
 }
 
+// Cuts a line longer than MAX_LOG_LINE at a character boundary and says how much went.
+void cutLongLine(std::string& line) {
+    if (line.size() <= MAX_LOG_LINE) {
+        return;
+    }
+    size_t keep = MAX_LOG_LINE;
+    // Not inside a UTF-8 character: back over its continuation bytes.
+    while (keep > 0 && (static_cast<unsigned char>(line[keep]) & 0xC0) == 0x80) {
+        --keep;
+    }
+    size_t cut = line.size() - keep;
+    line.resize(keep);
+    line += format(" [%zu more bytes not logged]", cut);
+}
+
 void emit(const char* fmt, va_list args, bool warning) {
     std::string line = vformat(fmt, args);
     // Log texts may end in a newline of their own; the sink sees one line without it.
     while (!line.empty() && line.back() == '\n') {
         line.pop_back();
     }
+    cutLongLine(line);
     std::lock_guard<std::recursive_mutex> lock(sinkMutex());
     if (currentSink()) {
         currentSink()(line);

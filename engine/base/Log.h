@@ -2,6 +2,7 @@
 // The engine's printf-style log. Lines go to stderr unless a sink captures them. A line is a note
 // of what happens (log) or a problem whoever runs the program should hear of (warn): a file that
 // cannot be read, no sound device, a damaged store. The engine reports every problem as a warning.
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -9,6 +10,10 @@ namespace eng {
 
 // Receives every finished log line (without the trailing newline).
 using LogSink = std::function<void(const std::string& line)>;
+
+// A longer line is cut to this many bytes and ends with a note of how many more there were (a
+// message from outside can be a megabyte).
+inline constexpr size_t MAX_LOG_LINE = 4096;
 
 // Formats one line and hands it to the sink, or to stderr when no sink is set.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));

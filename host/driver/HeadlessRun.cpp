@@ -61,6 +61,7 @@ public:
     std::string dump(const std::string& path) {
         driver::DumpExtras extras;
         extras.log = m_log.lines();
+        extras.logDropped = m_log.droppedLines();
         extras.audioJson = m_audio->callsJson();
         return driver::writeStateDump(path, extras);
     }

@@ -149,6 +149,7 @@ std::string buildStateDump(const DumpExtras& extras, bool pretty) {
     doc.AddMember("bridge_out", stringList(eng::Bridge::getInstance()->sentMessages(), a), a);
     doc.AddMember("audio", embedded(extras.audioJson, a), a);
     doc.AddMember("log", stringList(extras.log, a), a);
+    doc.AddMember("logDropped", static_cast<uint64_t>(extras.logDropped), a);
     GameScene* game = findRunningGameScene();
     doc.AddMember("game", game ? embedded(gameStateJson(*game), a) : Value(), a);
 
