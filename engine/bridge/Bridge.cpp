@@ -76,6 +76,7 @@ void Bridge::setIncomingObserver(Observer observer) {
 void Bridge::postIncoming(std::string json) {
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_queuedBytes += json.size();
         m_queue.push_back(std::move(json));
     }
     m_queueChanged.notify_all();
@@ -84,6 +85,11 @@ void Bridge::postIncoming(std::string json) {
 bool Bridge::waitForIncoming(std::chrono::milliseconds timeout, size_t count) {
     std::unique_lock<std::mutex> lock(m_queueMutex);
     return m_queueChanged.wait_for(lock, timeout, [&] { return m_queue.size() >= count; });
+}
+
+bool Bridge::waitForRoom(size_t maxBytes, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(m_queueMutex);
+    return m_queueChanged.wait_for(lock, timeout, [&] { return m_queuedBytes <= maxBytes; });
 }
 
 size_t Bridge::pendingCount() {
@@ -99,7 +105,9 @@ void Bridge::deliverPending() {
     }
     std::deque<std::string> batch;
     batch.swap(m_queue);
+    m_queuedBytes = 0;
     lock.unlock();
+    m_queueChanged.notify_all();
     for (const std::string& json : batch) {
         if (m_observer) {
             m_observer(json);
@@ -150,6 +158,7 @@ void Bridge::reset() {
     m_sent.clear();
     std::lock_guard<std::mutex> lock(m_queueMutex);
     m_queue.clear();
+    m_queuedBytes = 0;
 }
 
 } // namespace eng

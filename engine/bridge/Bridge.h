@@ -48,6 +48,10 @@ public:
     // Blocks until at least count texts are queued or the timeout passed; true when they are.
     // For drivers and tests that must not run ahead of another thread or process.
     bool waitForIncoming(std::chrono::milliseconds timeout, size_t count = 1);
+    // Blocks until the texts waiting for delivery hold no more than maxBytes, or the timeout
+    // passed; true when they do. A thread that reads messages from outside calls it, so that they
+    // cannot pile up faster than the game takes them.
+    bool waitForRoom(size_t maxBytes, std::chrono::milliseconds timeout);
     // Delivers one text now (main thread). Malformed or unaddressed texts are dropped with a
     // log line "bridge: dropped message: <reason>". Returns true when a handler was called.
     bool deliver(const std::string& json);
@@ -69,6 +73,7 @@ private:
     std::mutex m_queueMutex;
     std::condition_variable m_queueChanged;
     std::deque<std::string> m_queue;
+    size_t m_queuedBytes = 0;
 };
 
 } // namespace eng

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -13,6 +12,12 @@
 namespace {
 
 constexpr size_t READ_CHUNK = 64 * 1024;
+// At the end, a peer that keeps reading gets every message still waiting; one that has taken
+// nothing for this long gets no more.
+constexpr std::chrono::milliseconds STOP_PATIENCE{1000};
+// Messages read but not yet delivered to the game hold at most this much; the peer waits for the
+// game to take them before more is read.
+constexpr size_t MAX_WAITING_BYTES = 4 << 20;
 
 void closeFd(int& fd) {
     if (fd >= 0) {
@@ -23,7 +28,7 @@ void closeFd(int& fd) {
 
 } // namespace
 
-StdioAppLayer::StdioAppLayer(int inputFd, int outputFd) : m_input(inputFd), m_output(outputFd) {}
+StdioAppLayer::StdioAppLayer(int inputFd, int outputFd) : m_input(inputFd), m_writer(outputFd, "the peer") {}
 
 StdioAppLayer::~StdioAppLayer() {
     stop();
@@ -40,11 +45,16 @@ bool StdioAppLayer::start() {
     }
     m_wakeRead = wake[0];
     m_wakeWrite = wake[1];
-    // A peer that goes away must not kill the game through SIGPIPE; the write reports it instead.
-    std::signal(SIGPIPE, SIG_IGN);
+    if (!m_writer.start()) {
+        closeFd(m_wakeRead);
+        closeFd(m_wakeWrite);
+        return false;
+    }
     eng::Bridge::getInstance()->setOutgoingSink([this](const std::string& json) { writeLine(json); });
     // What the peer wrote ahead is taken now, so it reaches the first frame.
-    for (ReadResult result = ReadResult::Data; result == ReadResult::Data && !m_inputClosed;) {
+    eng::Bridge* bridge = eng::Bridge::getInstance();
+    for (ReadResult result = ReadResult::Data;
+         result == ReadResult::Data && !m_inputClosed && bridge->waitForRoom(MAX_WAITING_BYTES, {});) {
         result = readOnce(0);
         if (result == ReadResult::Closed) {
             finishInput();
@@ -65,27 +75,11 @@ void StdioAppLayer::stop() {
     m_reader.join();
     closeFd(m_wakeRead);
     closeFd(m_wakeWrite);
+    m_writer.stop(STOP_PATIENCE);
 }
 
 void StdioAppLayer::writeLine(const std::string& json) {
-    if (m_outputBroken) {
-        return;
-    }
-    std::string line = json + "\n";
-    size_t written = 0;
-    while (written < line.size()) {
-        ssize_t n = write(m_output, line.data() + written, line.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            eng::warn("app: stdio: the peer stopped reading (%s); later messages are not written",
-                      std::strerror(errno));
-            m_outputBroken = true;
-            return;
-        }
-        written += static_cast<size_t>(n);
-    }
+    m_writer.push(json);
 }
 
 StdioAppLayer::ReadResult StdioAppLayer::readOnce(int timeoutMs) {
@@ -119,6 +113,13 @@ StdioAppLayer::ReadResult StdioAppLayer::readOnce(int timeoutMs) {
 
 void StdioAppLayer::readLoop() {
     while (!m_inputClosed) {
+        // The game has not taken what was read yet: the peer waits (the stop still ends the wait).
+        while (!eng::Bridge::getInstance()->waitForRoom(MAX_WAITING_BYTES, std::chrono::milliseconds(50))) {
+            pollfd wake = {m_wakeRead, POLLIN, 0};
+            if (poll(&wake, 1, 0) > 0) {
+                return;
+            }
+        }
         ReadResult result = readOnce(-1);
         if (result == ReadResult::Stopped) {
             return;
@@ -143,6 +144,7 @@ void StdioAppLayer::takeLines() {
     size_t start = 0;
     for (size_t end; (end = m_pending.find('\n', start)) != std::string::npos; start = end + 1) {
         if (m_discarding) {
+            // The rest of a line already reported.
             m_discarding = false;
             continue;
         }
@@ -157,7 +159,10 @@ void StdioAppLayer::takeLines() {
         }
     }
     m_pending.erase(0, start);
-    if (m_pending.size() > MAX_LINE) {
+    if (m_discarding) {
+        // Still inside the dropped line: nothing of it is kept.
+        m_pending.clear();
+    } else if (m_pending.size() > MAX_LINE) {
         eng::warn("app: stdio: dropped an input line longer than %zu bytes", MAX_LINE);
         m_pending.clear();
         m_discarding = true;

@@ -3,12 +3,14 @@
 #include <thread>
 
 #include "applayer/AppLayer.h"
+#include "applayer/LineWriter.h"
 
 // Hands the bridge to another process over two file descriptors (stdin and stdout by default):
-// every outgoing text is written as one line and flushed at once; a reader thread posts every
+// every outgoing text is one line, written by a thread of its own through a bounded queue, so a
+// peer that stops reading never holds the game up (see LineWriter); a reader thread posts every
 // non-empty line read as an incoming message. Input already waiting when the layer starts is
 // posted by start() itself, so a peer that writes its messages ahead is heard from the first
-// frame on. Lines longer than MAX_LINE are dropped with a log line. Logs never go to the output.
+// frame on. A line longer than MAX_LINE is dropped with one log line. Logs never go to the output.
 class StdioAppLayer : public AppLayer {
 public:
     static constexpr size_t MAX_LINE = 1 << 20;
@@ -19,7 +21,7 @@ public:
     bool start() override;
     void stop() override;
 
-    // The outgoing sink: one bridge text, main thread.
+    // The outgoing sink: queues one bridge text; never waits for the peer. Main thread.
     void writeLine(const std::string& json);
 
 private:
@@ -31,10 +33,9 @@ private:
     void finishInput();
 
     int m_input;
-    int m_output;
+    LineWriter m_writer;
     int m_wakeRead = -1;
     int m_wakeWrite = -1;
-    bool m_outputBroken = false;
     // Reader state: start() uses it before the thread exists, then only the thread.
     std::string m_pending;
     bool m_discarding = false;

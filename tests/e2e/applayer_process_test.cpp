@@ -5,8 +5,13 @@
 
 #include <rapidjson/document.h>
 
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
+
+#include "LogRing.h"
+#include "engine/base/Log.h"
 
 #include "support/host_process.h"
 
@@ -85,6 +90,110 @@ TEST(AppLayerProcess, APeerSpeaksToTheGameOverStdio) {
     hostproc::Result messages =
         hostproc::run(MATCH3_BINARY, {"--save-dir", save.path(), "store", "get", "loadMsg"});
     EXPECT_EQ(messages.out, "r1|u1|Ann|ask|1;\n") << messages.err;
+}
+
+// The game under a script, with everything the peer says written ahead into its standard input.
+hostproc::Result runWithPeerAhead(const hostproc::TempFolder& save, const std::string& script,
+                                  const std::string& peer) {
+    std::string command = "exec " + shellQuoted(MATCH3_BINARY) + " --headless --app-layer stdio --save-dir " +
+                          shellQuoted(save.path()) + " --script " + shellQuoted(script) + " < " +
+                          shellQuoted(save.write("peer.jsonl", peer));
+    return hostproc::run("/bin/sh", {"-c", command}, "", {"SDL_AUDIODRIVER=dummy"});
+}
+
+// A status message to the application's group, padded with a member of padBytes bytes.
+std::string statusLine(int state, size_t padBytes = 0) {
+    return R"({"to_group":"group_1","calling_method_name":"FbStatusCallBack","calling_method_params":{"pad":")" +
+           std::string(padBytes, 'p') + R"(","callBack":{"mState":)" + std::to_string(state) + "}}}\n";
+}
+
+// A peer that floods the game with thousands of messages and one of 200 KB: the log kept for
+// dumps holds the newest lines and counts the others, and no line is much longer than 4 KB.
+TEST(AppLayerProcess, AFloodingPeerCannotSwellTheLogKeptForDumps) {
+    hostproc::TempFolder save;
+    std::string peer;
+    for (int i = 0; i < 3000; ++i) {
+        peer += statusLine(i);
+    }
+    peer += statusLine(7, 200000);
+    std::string script = save.write("play.script", "frames 5\ndump " + save.file("d.json") + "\n");
+    hostproc::Result run = runWithPeerAhead(save, script, peer);
+    ASSERT_EQ(run.exitCode, 0) << run.err.substr(0, 2000);
+    rapidjson::Document dump;
+    dump.Parse(save.read("d.json").c_str());
+    ASSERT_TRUE(dump.IsObject() && dump["log"].IsArray());
+    const rapidjson::Value& log = dump["log"];
+    EXPECT_EQ(log.Size(), host::LogRing::MAX_LINES);
+    EXPECT_GT(dump["logDropped"].GetUint64(), 2000u);
+    size_t longest = 0;
+    bool cut = false;
+    for (const rapidjson::Value& line : log.GetArray()) {
+        longest = std::max<size_t>(longest, line.GetStringLength());
+        cut = cut || contains(line.GetString(), "data is:{") &&
+                         contains(line.GetString(), " more bytes not logged]");
+    }
+    EXPECT_LE(longest, eng::MAX_LOG_LINE + 40);
+    EXPECT_TRUE(cut) << "the long message's line says it was cut";
+    EXPECT_TRUE(contains(run.err, "SorvantileUtil::FbStatusCallBack-------State : 7")) << "it was delivered";
+}
+
+TEST(AppLayerProcess, AnOverlongInputLineIsReportedOnce) {
+    hostproc::TempFolder save;
+    std::string peer = std::string(3 << 20, 'y') + "\n" + statusLine(5);
+    std::string script = save.write("play.script", "frames 5\n");
+    hostproc::Result run = runWithPeerAhead(save, script, peer);
+    ASSERT_EQ(run.exitCode, 0) << run.err.substr(0, 2000);
+    size_t reports = 0;
+    for (size_t at = run.err.find("app: stdio: dropped an input line longer than 1048576 bytes");
+         at != std::string::npos; at = run.err.find("app: stdio: dropped an input line", at + 1)) {
+        ++reports;
+    }
+    EXPECT_EQ(reports, 1u);
+    EXPECT_TRUE(contains(run.err, "SorvantileUtil::FbStatusCallBack-------State : 5"))
+        << "the next line arrives";
+}
+
+// A peer that keeps the game's output open but never reads it: the pipe fills up, and the game
+// still plays its script to the end, dropping what the peer did not take.
+TEST(AppLayerProcess, APeerThatStopsReadingNeverHoldsTheGameUp) {
+    hostproc::TempFolder save;
+    std::string text = "frames 10\n";
+    for (int i = 0; i < 1500; ++i) {
+        text += "key back\n"; // each asks the app layer for the exit prompt
+    }
+    text += "dump " + save.file("d.json") + "\n";
+    std::string script = save.write("play.script", text);
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    fcntl(output[1], F_SETPIPE_SZ, 8192);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(output[0]);
+        hostproc::execChild(
+            MATCH3_BINARY,
+            {"--headless", "--app-layer", "stdio", "--save-dir", save.path(), "--script", script},
+            {"SDL_AUDIODRIVER=dummy"}, open("/dev/null", O_RDONLY), output[1],
+            open(save.file("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+    }
+    close(output[1]);
+    auto finished = std::async(std::launch::async, [pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
+    });
+    bool ended = finished.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    if (!ended) {
+        kill(pid, SIGKILL);
+    }
+    int status = finished.get();
+    close(output[0]);
+    ASSERT_TRUE(ended) << "the game waited for its peer";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string err = save.read("err.txt");
+    EXPECT_TRUE(contains(err, "app: stdio: the peer is not reading; the oldest waiting messages are dropped"))
+        << err.substr(0, 2000);
+    EXPECT_TRUE(contains(err, " messages that the peer did not read in time")) << err.substr(0, 2000);
+    EXPECT_TRUE(std::filesystem::exists(save.file("d.json"))) << "the script ran to its end";
 }
 
 } // namespace
