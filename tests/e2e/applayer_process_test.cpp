@@ -5,6 +5,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -194,6 +195,47 @@ TEST(AppLayerProcess, APeerThatStopsReadingNeverHoldsTheGameUp) {
         << err.substr(0, 2000);
     EXPECT_TRUE(contains(err, " messages that the peer did not read in time")) << err.substr(0, 2000);
     EXPECT_TRUE(std::filesystem::exists(save.file("d.json"))) << "the script ran to its end";
+}
+
+// A flood of social messages, many single ones and one list of thousands, all in the first frame:
+// they reach the game in that frame, the list keeps the newest few hundred, it is saved once, and
+// the log tells sizes rather than repeating the list.
+TEST(AppLayerProcess, AFloodOfSocialMessagesIsKeptToTheNewestAndSavedOnce) {
+    hostproc::TempFolder save;
+    auto element = [](int i) {
+        return R"({"action":"ask","uid":"u)" + std::to_string(i) + R"(","uname":"Friend )" +
+               std::to_string(i) + R"(","heart":"1","rid":"r)" + std::to_string(i) + "\"}";
+    };
+    auto message = [](const std::string& elements) {
+        return R"({"to_group":"group_1","calling_method_name":"FbMsgCallBack","calling_method_params":{"list":[)" +
+               elements + "]}}\n";
+    };
+    std::string peer;
+    for (int i = 0; i < 1000; ++i) {
+        peer += message(element(i));
+    }
+    std::string many;
+    for (int i = 1000; i < 4000; ++i) {
+        many += (many.empty() ? "" : ",") + element(i);
+    }
+    peer += message(many);
+    std::string script = save.write("play.script", "frames 1\ndump " + save.file("d.json") + "\n");
+    hostproc::Result run = runWithPeerAhead(save, script, peer);
+    ASSERT_EQ(run.exitCode, 0) << run.err.substr(0, 2000);
+
+    rapidjson::Document dump;
+    dump.Parse(save.read("d.json").c_str());
+    ASSERT_TRUE(dump.IsObject());
+    std::string stored = dump["store"]["loadMsg"].GetString();
+    EXPECT_EQ(std::count(stored.begin(), stored.end(), ';'), 300);
+    EXPECT_EQ(stored.rfind("r3999|u3999|Friend 3999|ask|1;"), stored.size() - 30);
+    size_t saves = 0;
+    for (size_t at = run.err.find("FaceBookUtil::saveStringMsg"); at != std::string::npos;
+         at = run.err.find("FaceBookUtil::saveStringMsg", at + 1)) {
+        ++saves;
+    }
+    EXPECT_EQ(saves, 1u);
+    EXPECT_LT(run.err.size(), 2u << 20) << "each message logged once, cut to 4 KB";
 }
 
 } // namespace
