@@ -1,9 +1,10 @@
 #pragma once
 #include <cstddef>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "BoundedLines.h"
 
 namespace host {
 
@@ -23,8 +24,7 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    std::deque<std::string> m_lines;
-    size_t m_bytes = 0;
+    BoundedLines m_lines{MAX_LINES, MAX_BYTES};
     size_t m_dropped = 0;
 };
 

@@ -53,16 +53,14 @@ void LineWriter::push(std::string line) {
             ++m_dropped;
             return;
         }
-        m_queuedBytes += line.size();
-        m_queue.push_back(std::move(line));
-        while (m_queue.size() > MAX_LINES || (m_queuedBytes > MAX_BYTES && m_queue.size() > 1)) {
-            m_queuedBytes -= m_queue.front().size();
-            m_queue.pop_front();
-            ++m_dropped;
-            if (m_droppedUnreported++ == 0) {
+        size_t dropped = m_queue.push(std::move(line));
+        if (dropped > 0) {
+            if (m_droppedUnreported == 0) {
                 eng::warn("app: stdio: %s is not reading; the oldest waiting messages are dropped",
                          m_what.c_str());
             }
+            m_dropped += dropped;
+            m_droppedUnreported += dropped;
         }
     }
     m_changed.notify_all();
@@ -87,7 +85,6 @@ void LineWriter::stop(std::chrono::milliseconds patience) {
     std::lock_guard<std::mutex> lock(m_mutex);
     size_t left = m_queue.size() + (m_written < m_current.size() ? 1 : 0);
     m_queue.clear();
-    m_queuedBytes = 0;
     if (!m_gone) {
         m_dropped += left;
         m_droppedUnreported += left;
@@ -149,9 +146,7 @@ void LineWriter::run() {
                 m_changed.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
                 continue;
             }
-            m_current = std::move(m_queue.front());
-            m_queuedBytes -= m_current.size();
-            m_queue.pop_front();
+            m_current = m_queue.popFront();
             m_written = 0;
         }
         bool stopping = m_stopping;
@@ -174,7 +169,6 @@ void LineWriter::run() {
             m_gone = true;
             m_dropped += m_queue.size() + 1;
             m_queue.clear();
-            m_queuedBytes = 0;
             m_current.clear();
             m_written = 0;
             return;

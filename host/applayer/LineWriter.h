@@ -2,10 +2,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "BoundedLines.h"
 
 // Writes lines to a file descriptor from a thread of its own, so that whoever hands it a line
 // never waits for the reader at the other end. Lines wait in a queue of at most MAX_LINES lines
@@ -48,8 +49,7 @@ private:
     int m_wakeWrite = -1;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<std::string> m_queue;
-    size_t m_queuedBytes = 0;
+    host::BoundedLines m_queue{MAX_LINES, MAX_BYTES};
     size_t m_dropped = 0;
     size_t m_droppedUnreported = 0;
     bool m_stopping = false;

@@ -234,39 +234,23 @@ int main(int argc, char** argv) {
     std::string only = argc == 3 && std::strcmp(argv[1], "--only") == 0 ? argv[2] : "";
     auto wanted = [&](const char* name) { return only.empty() || only == name; };
 
+    // Each flood is written piece after piece: piece(i) for i below count.
+    auto pieces = [](int count, std::function<std::string(int)> piece) {
+        return [count, piece](int fd) {
+            for (int i = 0; i < count; ++i) {
+                writeAll(fd, piece(i));
+            }
+        };
+    };
     if (wanted("big-lines")) {
         std::string line = status(2, 1000000);
-        Figures f = flood(
-            [&](int fd) {
-                for (int i = 0; i < 2000; ++i) {
-                    writeAll(fd, line);
-                }
-            },
-            "");
-        report("big-lines", f);
+        report("big-lines", flood(pieces(2000, [&](int) { return line; }), ""));
     }
     if (wanted("small")) {
-        Figures f = flood(
-            [](int fd) {
-                std::string batch;
-                for (int i = 0; i < 100000; ++i) {
-                    batch += status(i);
-                }
-                writeAll(fd, batch);
-            },
-            "");
-        report("small", f);
+        report("small", flood(pieces(100000, [](int i) { return status(i); }), ""));
     }
     if (wanted("social")) {
-        Figures f = flood(
-            [](int fd) {
-                std::string batch;
-                for (int i = 0; i < 10000; ++i) {
-                    batch += socialMessage(socialElement(i));
-                }
-                writeAll(fd, batch);
-            },
-            "");
+        Figures f = flood(pieces(10000, [](int i) { return socialMessage(socialElement(i)); }), "");
         report("social", f);
         check(f.takenSeconds < 5, "10,000 social messages taken in under 5 s");
         check(f.logBytes < 50u << 20, "under 50 MB of log");
@@ -283,15 +267,9 @@ int main(int argc, char** argv) {
         check(f.takenSeconds < 1, "a list of 8,000 taken in under 1 s");
     }
     if (wanted("long-line")) {
-        Figures f = flood(
-            [](int fd) {
-                std::string chunk(1 << 20, 'y');
-                for (int i = 0; i < 100; ++i) {
-                    writeAll(fd, chunk);
-                }
-                writeAll(fd, "\n");
-            },
-            "dropped an input line longer than");
+        std::string chunk(1 << 20, 'y');
+        Figures f = flood(pieces(101, [&](int i) { return i < 100 ? chunk : "\n"; }),
+                          "dropped an input line longer than");
         report("long-line", f);
         std::printf("             reported %zu times\n", f.matches);
         check(f.matches == 1, "a 100 MB line reported once");

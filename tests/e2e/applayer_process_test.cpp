@@ -130,8 +130,8 @@ TEST(AppLayerProcess, AFloodingPeerCannotSwellTheLogKeptForDumps) {
     bool cut = false;
     for (const rapidjson::Value& line : log.GetArray()) {
         longest = std::max<size_t>(longest, line.GetStringLength());
-        cut = cut || contains(line.GetString(), "data is:{") &&
-                         contains(line.GetString(), " more bytes not logged]");
+        cut = cut || (contains(line.GetString(), "data is:{") &&
+                      contains(line.GetString(), " more bytes not logged]"));
     }
     EXPECT_LE(longest, eng::MAX_LOG_LINE + 40);
     EXPECT_TRUE(cut) << "the long message's line says it was cut";
