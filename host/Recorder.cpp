@@ -118,8 +118,8 @@ void Recorder::fail() {
     m_file = nullptr;
     m_pending.clear();
     if (m_opened) {
-        eng::log("record: cannot write the recording %s (%s); the session is no longer recorded",
-                 m_path.c_str(), m_failure.c_str());
+        eng::warn("record: cannot write the recording %s (%s); the session is no longer recorded",
+                  m_path.c_str(), m_failure.c_str());
     }
 }
 
@@ -163,8 +163,8 @@ void Recorder::close() {
     }
     if (std::fclose(m_file) != 0) {
         m_file = nullptr;
-        eng::log("record: cannot write the recording %s (%s); its end is lost", m_path.c_str(),
-                 std::strerror(errno));
+        eng::warn("record: cannot write the recording %s (%s); its end is lost", m_path.c_str(),
+                  std::strerror(errno));
     }
     m_file = nullptr;
 }
