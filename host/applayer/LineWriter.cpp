@@ -112,7 +112,8 @@ LineWriter::Wrote LineWriter::writeSome(int timeoutMs, bool watchWake) {
         eng::warn("app: stdio: poll failed: %s", std::strerror(errno));
         return Wrote::Gone;
     }
-    if (ready <= 0 || !(fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
+    // A closed or broken descriptor is reported by the write below.
+    if (ready <= 0 || !(fds[0].revents & (POLLOUT | POLLERR | POLLHUP | POLLNVAL))) {
         return Wrote::Blocked;
     }
     // With room for PIPE_BUF bytes reported, a write of no more than that never waits.
@@ -159,9 +160,8 @@ void LineWriter::run() {
         // Until the stop, wait for the reader as long as it takes (the stop wakes the wait); then
         // in short steps, to keep to the patience.
         Wrote wrote = stopping ? writeSome(20, false) : writeSome(-1, true);
-        if (wrote == Wrote::Some) {
-            lastProgress = Clock::now();
-        } else if (!stopping && wrote == Wrote::Blocked) {
+        // The patience counts from the stop or from the last byte the reader took after it.
+        if (wrote == Wrote::Some || !stopping) {
             lastProgress = Clock::now();
         }
         lock.lock();
