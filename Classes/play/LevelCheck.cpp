@@ -12,7 +12,6 @@
 #include "board/LevelPieces.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/TMXTiledMap.h"
 #include "play/TimeTable.h"
 
@@ -28,7 +27,7 @@ struct TileRange {
 };
 constexpr TileRange GROUND_TILES{piece::FIRST_GROUND, piece::STONE};
 constexpr TileRange PIECE_TILES{piece::TARGET_3, piece::ICE};
-constexpr const char* PIECES_PICTURE = "tmx/02.png";
+constexpr const char* PIECES_PICTURE = "02.png";
 
 // The three layers' numbers, map row by map row from the top.
 struct Layers {
@@ -132,12 +131,9 @@ const eng::TMXTilesetInfo* tilesetHolding(const eng::TMXMapInfo& info, unsigned 
     return nullptr;
 }
 
-// The picture of the pieces: the board shows a target's next state with its cells.
+// The picture of the pieces, which the board also shows a target's next state with.
 bool showsThePieces(const eng::TMXTilesetInfo& set) {
-    eng::FileUtils* files = eng::FileUtils::getInstance();
-    std::error_code ec;
-    return std::filesystem::equivalent(files->fullPathForFilename(set.imagePath),
-                                       files->fullPathForFilename(PIECES_PICTURE), ec);
+    return std::filesystem::path(set.imagePath).filename() == PIECES_PICTURE;
 }
 
 // The game reads tile numbers, not tile sets: they only mean the right pieces when the ground
@@ -155,7 +151,7 @@ void checkTilesets(const eng::TMXMapInfo& info, LevelCheck& check) {
         add(check, -1, -1,
             "tile numbers 1 to 6 must be the ground tile set (ground.tsx) and 7 to 11 the pieces "
             "(pieces.tsx, "
-            "the picture tmx/02.png): add the ground to the map first, then the pieces");
+            "the picture 02.png): add the ground to the map first, then the pieces");
     }
 }
 

@@ -86,6 +86,22 @@ const std::vector<std::pair<std::string, Reader>>& readers() {
         {"--json", [](const std::string& v, BotOptions& o) { return (o.jsonPath = v, std::string()); }},
         {"--tune", [](const std::string& v, BotOptions& o) { return (o.tunePath = v, std::string()); }},
         {"--map", [](const std::string& v, BotOptions& o) { return (o.mapPath = v, std::string()); }},
+        {"--held-out-seed",
+         [](const std::string& v, BotOptions& o) {
+             o.heldOutSeed = parseLong(v);
+             return o.heldOutSeed ? std::string() : "--held-out-seed needs a whole number, not \"" + v + "\"";
+         }},
+        {"--held-out-runs",
+         [](const std::string& v, BotOptions& o) {
+             return readCount("--held-out-runs", v, 1, 10000, o.heldOutRuns);
+         }},
+        {"--think-also",
+         [](const std::string& v, BotOptions& o) {
+             std::optional<double> s = parseNumber(v);
+             o.thinkAlso = s;
+             return s && *s >= 0 && *s <= 10 ? std::string()
+                                             : "--think-also needs seconds from 0 to 10, not \"" + v + "\"";
+         }},
         {"--aim",
          [](const std::string& v, BotOptions& o) {
              std::optional<double> share = parseNumber(v);
@@ -161,6 +177,14 @@ BotOptionsResult parseBotOptions(const std::vector<std::string>& args) {
             return result;
         }
     }
+    if ((o.heldOutRuns || o.thinkAlso) && !o.heldOutSeed) {
+        result.error = "bot: --held-out-runs and --think-also go with --held-out-seed";
+        return result;
+    }
+    if (o.heldOutSeed && (!o.tunePath.empty() || !o.mapPath.empty())) {
+        result.error = "bot: --held-out-seed goes without --tune and --map";
+        return result;
+    }
     if (!o.mapPath.empty()) {
         if (!o.levels.empty() || !o.tunePath.empty() || o.timeLimit || !o.reportPath.empty()) {
             result.error =
@@ -198,6 +222,10 @@ std::string botUsageText() {
                       and print the win rate and mean stars over a range of time limits and the
                       limit that reaches the aimed win rate, with its 95 % confidence interval
   --aim SHARE         the win rate the suggested limit of --map reaches (default 0.8)
+  --held-out-seed S   also play every level with seeds from S, none of them among the first set's,
+                      and show both sets side by side (how the time table holds on unseen plays)
+  --held-out-runs N   plays of each level with the held-out seeds (default: --runs)
+  --think-also S      also play the held-out seeds with S seconds of thinking per move
 )";
 }
 

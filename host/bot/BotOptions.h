@@ -26,6 +26,12 @@ struct BotOptions {
     std::optional<int> timeLimit;
     // Writes a tuned time table here (the levels are then played with a long limit).
     std::string tunePath;
+    // Also plays every level with seeds from this one (none of them among the first seeds), this
+    // many times (0: --runs), and shows both sets side by side.
+    std::optional<long> heldOutSeed;
+    int heldOutRuns = 0;
+    // Also plays the held-out seeds with this thinking time, the way a slower player would.
+    std::optional<double> thinkAlso;
     // Prices this map file instead of playing the game's levels.
     std::string mapPath;
     // The win rate the suggested time limit of a map reaches.

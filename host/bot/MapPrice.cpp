@@ -15,22 +15,6 @@ constexpr double Z95 = 1.959963985;
 constexpr int MOST_ROWS = 14;
 constexpr int ROW_STEPS[] = {5, 10, 15, 20, 30, 60, 120};
 
-// P(B <= k) for B ~ Binomial(n, p).
-double binomialAtMost(int k, int n, double p) {
-    if (k < 0) {
-        return 0;
-    }
-    if (k >= n) {
-        return 1;
-    }
-    double sum = 0;
-    for (int i = 0; i <= k; ++i) {
-        sum += std::exp(std::lgamma(n + 1.0) - std::lgamma(i + 1.0) - std::lgamma(n - i + 1.0) +
-                        i * std::log(p) + (n - i) * std::log1p(-p));
-    }
-    return std::min(1.0, sum);
-}
-
 // Wilson's 95 % interval of a share of wins.
 std::pair<double, double> wilson(int wins, int n) {
     if (n == 0) {
@@ -68,17 +52,8 @@ void suggest(const WinTimes& plays, MapPrice& price) {
         return;
     }
     price.suggested = limitAfter(*aimed);
-    int low = 0;
-    while (low + 1 <= n && binomialAtMost(low, n, q) <= (1 - 0.95) / 2) {
-        ++low;
-    }
-    int high = n + 1;
-    for (int u = 1; u <= n; ++u) {
-        if (binomialAtMost(u - 1, n, q) >= 1 - (1 - 0.95) / 2) {
-            high = u;
-            break;
-        }
-    }
+    // Two-sided 95 %: 2.5 % on either side.
+    const int low = rankAtOrBefore(q, n, 0.975), high = rankAtOrAfter(q, n, 0.975);
     price.suggestedLow = low >= 1 ? limitAfter(*plays.nthWin(low)) : SHORTEST_TIME;
     if (std::optional<int> upper = plays.nthWin(high)) {
         price.suggestedHigh = limitAfter(*upper);

@@ -19,7 +19,7 @@ struct Aim {
 };
 
 // Per world: the first level's figure and the last level's; the levels between go in a line.
-constexpr Aim WIN_RATE[] = {{1.0, 0.85}, {0.95, 0.78}, {0.9, 0.7}};
+constexpr Aim WIN_RATE[] = {{1.0, 0.85}, {0.95, 0.82}, {0.92, 0.8}};
 constexpr Aim THREE_STARS_AT_LEAST[] = {{0.8, 0.3}, {0.5, 0.2}, {0.35, 0.1}};
 constexpr Aim THREE_STARS_AT_MOST[] = {{1.0, 0.5}, {0.8, 0.4}, {0.6, 0.3}};
 
@@ -27,14 +27,14 @@ double along(const Aim& aim, double position) {
     return aim.atStart + (aim.atEnd - aim.atStart) * position;
 }
 
-// The shortest limit that gives the win rate and the three-star wins aimed for, lowered while
-// more plays than aimed for would earn three stars, but never below the win rate.
+// The shortest limit that gives the win rate (with the margin) and the three-star wins aimed for,
+// lowered while more plays than aimed for would earn three stars, but never below the win rate.
 int tunedSeconds(const WinTimes& plays, const Difficulty& aim) {
     const int n = plays.plays();
     auto shortest = [&](int wanted, int secondsToSpare) {
         return plays.shortestLimitFor(wanted, secondsToSpare, SHORTEST_TIME, TUNING_TIME_LIMIT);
     };
-    const int forWins = shortest(playsFor(std::max(aim.winRate, WIN_RATE_FLOOR), n), 0);
+    const int forWins = shortest(confidentWins(std::max(aim.winRate, WIN_RATE_FLOOR), n), 0);
     int limit = std::max(forWins, shortest(playsFor(aim.threeStarsAtLeast, n), THREE_STARS_ABOVE));
     const int mostThreeStars = int(std::floor(aim.threeStarsAtMost * double(n) + 1e-9));
     while (limit > forWins && plays.winsWithin(limit, THREE_STARS_ABOVE) > mostThreeStars) {
@@ -44,6 +44,10 @@ int tunedSeconds(const WinTimes& plays, const Difficulty& aim) {
 }
 
 } // namespace
+
+int confidentWins(double share, int n) {
+    return std::min(n, rankAtOrAfter(share, n, TUNING_CONFIDENCE));
+}
 
 Difficulty aimFor(const LevelChoice& level) {
     const size_t world = size_t(std::clamp(level.world, 1, 3) - 1);

@@ -30,13 +30,26 @@ struct Difficulty {
 };
 Difficulty aimFor(const LevelChoice& level);
 
-// Floor of the win rate on any level.
-constexpr double WIN_RATE_FLOOR = 0.6;
+// Floor of the win rate aimed for on any level.
+constexpr double WIN_RATE_FLOOR = 0.8;
+
+// The least a level may win on plays the tuning never saw (40 of them, other seeds).
+constexpr double UNSEEN_WIN_RATE_FLOOR = 0.65;
+
+// The margin for plays the tuning never saw: a level's time gives its aimed win rate with this
+// confidence, judged from the tuning plays alone (the time within which the aimed share of all
+// plays would win is at or before the chosen play's with this probability).
+constexpr double TUNING_CONFIDENCE = 0.95;
+
+// Wins out of n tuning plays that a level's time must give: the rank of the play that reaches the
+// aimed share with TUNING_CONFIDENCE, or all n when that many plays are too few to be so sure.
+int confidentWins(double share, int n);
 
 // One time per level of results (played with TUNING_TIME_LIMIT): the shortest limit that gives
-// the level its aimed win rate and at least its share of three-star wins, lowered while more
-// three-star wins than aimed for would come, but never below the win rate. A win that took k
-// seconds is a win with any limit above k, with the limit minus k seconds left.
+// the level its aimed win rate with the margin (confidentWins) and at least its share of
+// three-star wins, lowered while more three-star wins than aimed for would come, but never below
+// the win rate. A win that took k seconds is a win with any limit above k, with the limit minus
+// k seconds left.
 std::vector<TunedTime> tuneTimes(const std::vector<RunResult>& results);
 
 // The game's time table ("world1" -> "worldItem1" -> "time"), levels in order.

@@ -53,4 +53,41 @@ int playsFor(double share, int n) {
     return int(std::ceil(share * double(n) - 1e-9));
 }
 
+namespace {
+
+// P(B <= k) for B ~ Binomial(n, p).
+double binomialAtMost(int k, int n, double p) {
+    if (k < 0) {
+        return 0;
+    }
+    if (k >= n) {
+        return 1;
+    }
+    double sum = 0;
+    for (int i = 0; i <= k; ++i) {
+        sum += std::exp(std::lgamma(n + 1.0) - std::lgamma(i + 1.0) - std::lgamma(n - i + 1.0) +
+                        i * std::log(p) + (n - i) * std::log1p(-p));
+    }
+    return std::min(1.0, sum);
+}
+
+} // namespace
+
+int rankAtOrAfter(double share, int n, double confidence) {
+    for (int u = 1; u <= n; ++u) {
+        if (binomialAtMost(u - 1, n, share) >= confidence) {
+            return u;
+        }
+    }
+    return n + 1;
+}
+
+int rankAtOrBefore(double share, int n, double confidence) {
+    int l = 0;
+    while (l < n && binomialAtMost(l, n, share) <= 1 - confidence) {
+        ++l;
+    }
+    return l;
+}
+
 } // namespace host::bot

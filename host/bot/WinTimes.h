@@ -39,4 +39,11 @@ private:
 // Plays needed out of n for a share (a whole play more only when the share asks for it).
 int playsFor(double share, int n);
 
+// The seconds within which a share of all plays of a level would win lie, with the confidence
+// given, at or before the u-th fastest of n plays (and at or after the l-th): these are the
+// ranks, from the binomial distribution of how many of n plays win within those seconds. u is
+// n + 1 and l 0 when n plays are too few to say.
+int rankAtOrAfter(double share, int n, double confidence);
+int rankAtOrBefore(double share, int n, double confidence);
+
 } // namespace host::bot

@@ -43,6 +43,18 @@ TEST(BotOptions, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o.jsonPath, "r.json");
 }
 
+TEST(BotOptions, AMapIsPlayedFortyTimesUnlessToldOtherwise) {
+    EXPECT_EQ(parseBotOptions({"--map", "m.tmx"}).options.runs, 40);
+    EXPECT_EQ(parseBotOptions({"--map", "m.tmx", "--runs", "7"}).options.runs, 7);
+    EXPECT_EQ(parseBotOptions({"--map", "m.tmx"}).options.aim, 0.8);
+    BotOptionsResult heldOut =
+        parseBotOptions({"--held-out-seed", "3", "--held-out-runs", "40", "--think-also", "2"});
+    ASSERT_TRUE(heldOut.ok()) << heldOut.error;
+    EXPECT_EQ(heldOut.options.heldOutSeed, 3);
+    EXPECT_EQ(heldOut.options.heldOutRuns, 40);
+    EXPECT_EQ(heldOut.options.thinkAlso, 2.0);
+}
+
 TEST(BotOptions, ALevelNamedTwiceIsPlayedOnce) {
     EXPECT_EQ(parseLevelList("1-1..1-3,1-2,1-1").size(), 3u);
 }
@@ -60,6 +72,12 @@ TEST(BotOptions, RefusesMistakesWithOneLine) {
         {{"levels"}, "bot: unexpected word \"levels\""},
         {{"--tune", "t.json", "--time-limit", "90"},
          "bot: --tune plays with a limit of its own; leave out --time-limit"},
+        {{"--aim", "0.9"}, "bot: --aim goes with --map"},
+        {{"--map", "m.tmx", "--aim", "1.5"}, "bot: --aim needs a win rate above 0 and up to 1, not \"1.5\""},
+        {{"--map", "m.tmx", "--tune", "t.json"},
+         "bot: --map prices one map; it goes without --levels, --tune, --time-limit and --report"},
+        {{"--think-also", "2"}, "bot: --held-out-runs and --think-also go with --held-out-seed"},
+        {{"--held-out-seed", "3", "--tune", "t.json"}, "bot: --held-out-seed goes without --tune and --map"},
     };
     for (const auto& [args, error] : cases) {
         SCOPED_TRACE(args.front());

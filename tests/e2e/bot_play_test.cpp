@@ -161,4 +161,43 @@ TEST(BotReport, TheSameSeedGivesTheSameReportWhateverTheNumberOfProcesses) {
     }
 }
 
+TEST(BotReport, HeldOutSeedsArePlayedBesideTheFirstAndNeverShareABoard) {
+    hostproc::TempFolder folder;
+    hostproc::Result r =
+        hostproc::match3({"bot", "--levels", "1-1,1-9", "--runs", "2", "--held-out-seed", "5",
+                          "--held-out-runs", "3", "--think-also", "2", "--jobs", "3", "--json",
+                          folder.file("r.json"), "--report", folder.file("r.html")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("2: held-out seeds (seed 5, 3 plays, 1 s a move)"), std::string::npos) << r.out;
+    rapidjson::Document report = levelsOf(folder.read("r.json"));
+    EXPECT_EQ(report["seed"].GetInt(), 1);
+    ASSERT_EQ(report["otherSets"].Size(), 2u);
+    const rapidjson::Value& heldOut = report["otherSets"][0];
+    EXPECT_STREQ(heldOut["label"].GetString(), "held-out seeds");
+    EXPECT_EQ(heldOut["seed"].GetInt(), 5);
+    EXPECT_EQ(heldOut["levels"][0]["runs"].GetInt(), 3);
+    const rapidjson::Value& slower = report["otherSets"][1];
+    EXPECT_EQ(slower["thinkSeconds"].GetDouble(), 2.0);
+    // The same boards as the held-out plays, played more slowly.
+    for (rapidjson::SizeType i = 0; i < 3; ++i) {
+        EXPECT_EQ(slower["levels"][0]["results"][i]["seed"].GetInt64(),
+                  heldOut["levels"][0]["results"][i]["seed"].GetInt64());
+    }
+    for (const rapidjson::Value& first : report["levels"][0]["results"].GetArray()) {
+        for (const rapidjson::Value& other : heldOut["levels"][0]["results"].GetArray()) {
+            EXPECT_NE(first["seed"].GetInt64(), other["seed"].GetInt64());
+        }
+    }
+    const std::string html = folder.read("r.html");
+    for (const char* part : {"Plays the tuning never saw", "The bot and a person", "held-out seeds: won"}) {
+        EXPECT_NE(html.find(part), std::string::npos) << part;
+    }
+
+    hostproc::Result same =
+        hostproc::match3({"bot", "--levels", "1-1", "--runs", "2", "--held-out-seed", "1"});
+    EXPECT_EQ(same.exitCode, 2);
+    EXPECT_EQ(same.err, "match3: bot: the held-out seeds play boards of the first seeds; choose another "
+                        "--held-out-seed\n");
+}
+
 } // namespace

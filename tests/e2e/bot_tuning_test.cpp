@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "bot/TimeTuner.h"
 #include "support/host_json.h"
@@ -73,7 +74,10 @@ TEST(BotTuning, EveryLevelGetsItsAimsWithTheShortestTime) {
             std::vector<TunedTime> times = tuneTimes(plays(level, c.secondsToWin, c.losses));
             ASSERT_EQ(times.size(), 1u);
             const int limit = times[0].seconds;
-            const double winRate = std::max(aim.winRate, WIN_RATE_FLOOR);
+            const int n = int(c.secondsToWin.size()) + c.losses;
+            // The aimed win rate with the margin for plays never seen: more wins than the share.
+            const double winRate = double(confidentWins(std::max(aim.winRate, WIN_RATE_FLOOR), n)) / n;
+            EXPECT_GE(winRate, std::max(aim.winRate, WIN_RATE_FLOOR) - 1e-9);
             if (sharesWith(TUNING_TIME_LIMIT, c.secondsToWin, c.losses).wins < winRate - 1e-9) {
                 EXPECT_EQ(limit, TUNING_TIME_LIMIT) << "out of reach: as long as tuning played";
                 continue;
@@ -105,6 +109,31 @@ TEST(BotTuning, TheDifficultyRisesThroughEachWorld) {
     }
     EXPECT_GE(aimFor({1, 1}).winRate, 0.99) << "the first level is won nearly always";
     EXPECT_GE(aimFor({1, 1}).threeStarsAtLeast, 0.75) << "mostly with three stars";
+}
+
+// Plays of one level drawn from a known spread of win times: how many of them win within a limit
+// is known exactly, so the margin can be judged on plays the tuning never saw.
+TEST(BotTuning, TheMarginHoldsTheAimOnPlaysTheTuningNeverSaw) {
+    // Wins after 60 to 259 s, evenly, nineteen plays in twenty; the rest never win.
+    auto trueWinRate = [](int limit) { return 0.95 * std::clamp(limit - 60, 0, 200) / 200.0; };
+    std::mt19937 random(11);
+    const host::LevelChoice level{3, 30};
+    const double aimed = std::max(aimFor(level).winRate, WIN_RATE_FLOOR);
+    constexpr int SETS = 300;
+    int held = 0;
+    for (int set = 0; set < SETS; ++set) {
+        std::vector<int> secondsToWin;
+        int losses = 0;
+        for (int i = 0; i < 100; ++i) {
+            if (random() % 20 == 0) {
+                ++losses;
+            } else {
+                secondsToWin.push_back(60 + int(random() % 200));
+            }
+        }
+        held += trueWinRate(tuneTimes(plays(level, secondsToWin, losses))[0].seconds) >= aimed ? 1 : 0;
+    }
+    EXPECT_GE(held, SETS * 92 / 100) << "the aim holds for all plays nineteen times in twenty";
 }
 
 TEST(BotTuning, AWinThatNeverComesLeavesTheLongestTime) {

@@ -134,7 +134,7 @@ TEST_F(LevelCheck, MapsTheGameCannotReadAsALevelGetOneLine) {
         {m_folder.write("pieces-first.tmx", levelmap::mapXml(piecesFirst, layers)),
          "tile numbers 1 to 6 must be the ground tile set (ground.tsx) and 7 to 11 the pieces (pieces.tsx, "
          "the "
-         "picture tmx/02.png): add the ground to the map first, then the pieces"},
+         "picture 02.png): add the ground to the map first, then the pieces"},
         {writeMap("hidden.tmx", levelmap::layerXml("base", GROUND) +
                                     levelmap::layerXml("props", ONE_TARGET, false) +
                                     levelmap::layerXml("wall", NOTHING)),
@@ -157,6 +157,14 @@ TEST_F(LevelCheck, AGoodMapPassesAndACopyOfItIsTheSameLevel) {
     EXPECT_EQ(alone.out, "");
     EXPECT_EQ(alone.err, "check: 1 map, 0 problems\n");
     EXPECT_EQ(alone.exitCode, 0);
+
+    // Copies of the tile sets and their pictures beside the map serve as well as the game's.
+    for (const char* file : {"ground.tsx", "pieces.tsx", "01.png", "02.png"}) {
+        std::filesystem::copy_file(std::string(MATCH3_ASSETS) + "/tmx/" + file, m_folder.file(file));
+    }
+    const std::string beside = m_folder.write(
+        "beside.tmx", levelmap::levelXml(levelmap::tileSetFiles("."), GROUND, ONE_TARGET, NOTHING));
+    EXPECT_EQ(check({beside}).out, "");
 
     // Another ground picture on a cell is the same level.
     const std::string copy = writeLevel("copy.tmx", with(GROUND, 4, 4, '2'), ONE_TARGET, NOTHING);
