@@ -90,7 +90,7 @@ std::string levelName(const LevelSummary& s) {
 // win rate as a grey line.
 std::string chartSvg(const std::vector<PlaySet>& sets) {
     const std::vector<LevelSummary>& levels = sets[0].levels;
-    const double barWidth = 10, left = 48, right = 40, top = 16, height = 240, bottom = 40;
+    const double barWidth = 10, left = 48, right = 40, top = 16, height = 240, bottom = 54;
     const double width = left + barWidth * double(levels.size()) + right;
     const char* worldColours[] = {"#7cc46b", "#e0a43c", "#c8607a"};
     const char* paleColours[] = {"#c9e7c1", "#f2d7a6", "#e9bcc7"};
@@ -155,18 +155,24 @@ std::string chartSvg(const std::vector<PlaySet>& sets) {
     }
     svg += eng::format("<line class=\"axis\" x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\"/>\n", left,
                        top + height, width - right, top + height);
-    std::string legend = sets.size() > 1
-                             ? "bars: win rate (left scale), " + sets[0].label + " pale, " + sets[1].label +
-                                   " coloured by world; blue lines: mean stars "
-                                   "(right scale), dashed for " +
-                                   sets[0].label
-                             : std::string("bars: win rate (left scale), colour by world; blue "
-                                           "line: mean stars (right scale)");
-    if (sets.size() > 2) {
-        legend += "; grey line: win rate, " + sets[2].label;
+    // The legend, a line for the bars and one for the lines.
+    std::vector<std::string> legend;
+    if (sets.size() > 1) {
+        legend.push_back("bars: win rate (left scale), " + sets[0].label + " pale, " + sets[1].label +
+                         " coloured by world");
+        legend.push_back("blue lines: mean stars (right scale), dashed for " + sets[0].label);
+    } else {
+        legend.push_back("bars: win rate (left scale), colour by world");
+        legend.push_back("blue line: mean stars (right scale)");
     }
-    svg += eng::format("<text x=\"%.0f\" y=\"%.0f\">%s; red dashes: %.0f %% win rate</text>\n", left,
-                       top + height + 32, escapeHtml(legend).c_str(), 100 * UNSEEN_WIN_RATE_FLOOR);
+    if (sets.size() > 2) {
+        legend.back() += "; grey line: win rate, " + sets[2].label;
+    }
+    legend.back() += eng::format("; red dashes: %.0f %% win rate", 100 * UNSEEN_WIN_RATE_FLOOR);
+    for (size_t i = 0; i < legend.size(); ++i) {
+        svg += eng::format("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", left,
+                           top + height + 30 + 14 * double(i), escapeHtml(legend[i]).c_str());
+    }
     svg += "</svg>\n";
     return svg;
 }
@@ -320,6 +326,16 @@ std::string heldOutHtml(const std::vector<PlaySet>& sets) {
     return html;
 }
 
+// The summary of the same level in another set (the level itself when the set lacks it).
+const LevelSummary& sameLevel(const PlaySet& set, const LevelSummary* level) {
+    for (const LevelSummary& s : set.levels) {
+        if (s.world == level->world && s.level == level->level) {
+            return s;
+        }
+    }
+    return *level;
+}
+
 // The bot's win rates against a person's: the held-out plays made more slowly.
 std::string personHtml(const PlaySet& quick, const PlaySet& slow) {
     const SetFigures q = figuresOf(quick), w = figuresOf(slow);
@@ -332,13 +348,14 @@ std::string personHtml(const PlaySet& quick, const PlaySet& slow) {
         "attentive player who takes the most obvious good move; a person who needs %.2g s to find a move "
         "plays like the bot with <code>--think %.2g</code>. Time spent looking is what a person pays for: "
         "the same seeds played with %.2g s a move instead of %.2g s win %.1f %% of the plays instead of "
-        "%.1f %%, the lowest level (%s) %.0f %% instead of %.0f %%, mean stars %.2f instead of %.2f. A "
-        "person as quick as the bot who also sees lines of four and five coming wins more often than it; "
-        "one who looks longer, or misses moves, less. The stars, at 20, 12 and 6 s left, are where a slower "
-        "player feels it first.</p>\n",
+        "%.1f %%, with mean stars %.2f instead of %.2f; its hardest level, %s, wins %.0f %% (%.0f %% at "
+        "%.2g s a move), and %d level%s less than %.0f %%. A person as quick as the bot who also sees "
+        "lines of four and five coming wins more often than it; one who looks longer, or misses moves, "
+        "less. The stars, at 20, 12 and 6 s left, are where a slower player feels it first.</p>\n",
         slow.thinkSeconds, slow.thinkSeconds, slow.thinkSeconds, quick.thinkSeconds, 100 * w.winRate(),
-        100 * q.winRate(), w.lowestName().c_str(), 100 * w.lowestWinRate(), 100 * q.lowestWinRate(),
-        w.meanStars, q.meanStars);
+        100 * q.winRate(), w.meanStars, q.meanStars, w.lowestName().c_str(), 100 * w.lowestWinRate(),
+        w.lowest ? 100 * sameLevel(quick, w.lowest).winRate() : 0.0, quick.thinkSeconds, w.below,
+        w.below == 1 ? " wins" : "s win", 100 * UNSEEN_WIN_RATE_FLOOR);
     return html;
 }
 

@@ -9,6 +9,7 @@
 
 #include "bot/MapPrice.h"
 #include "bot/TimeTuner.h"
+#include "support/bot_plays.h"
 #include "support/host_process.h"
 #include "support/level_map.h"
 
@@ -69,21 +70,8 @@ TEST(BotMap, AMapThatIsNotThereIsACommandLineMistake) {
     EXPECT_EQ(r.err, "match3: bot: --aim goes with --map\n");
 }
 
-// Plays that won after the seconds given, and losses.
 std::vector<RunResult> plays(const std::vector<int>& secondsToWin, int losses) {
-    std::vector<RunResult> out;
-    for (int seconds : secondsToWin) {
-        RunResult r;
-        r.outcome = Outcome::Won;
-        r.timeLimit = TUNING_TIME_LIMIT;
-        r.timeLeft = TUNING_TIME_LIMIT - seconds;
-        out.push_back(r);
-    }
-    out.resize(out.size() + size_t(losses));
-    for (size_t i = secondsToWin.size(); i < out.size(); ++i) {
-        out[i].outcome = Outcome::Lost;
-    }
-    return out;
+    return botplays::plays(host::LevelChoice{}, secondsToWin, losses);
 }
 
 TEST(BotMap, EveryLimitShowsWhatItMakesOfTheSamePlays) {

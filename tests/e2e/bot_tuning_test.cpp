@@ -5,34 +5,14 @@
 #include <random>
 
 #include "bot/TimeTuner.h"
+#include "support/bot_plays.h"
 #include "support/host_json.h"
 
 namespace {
 
 using namespace host::bot;
 
-// Plays of one level: a win after each of the seconds given, and losses.
-std::vector<RunResult> plays(const host::LevelChoice& level, const std::vector<int>& secondsToWin,
-                             int losses) {
-    std::vector<RunResult> results;
-    for (int seconds : secondsToWin) {
-        RunResult r;
-        r.world = level.world;
-        r.level = level.level;
-        r.outcome = Outcome::Won;
-        r.timeLimit = TUNING_TIME_LIMIT;
-        r.timeLeft = TUNING_TIME_LIMIT - seconds;
-        results.push_back(r);
-    }
-    for (int i = 0; i < losses; ++i) {
-        RunResult r;
-        r.world = level.world;
-        r.level = level.level;
-        r.outcome = Outcome::Lost;
-        results.push_back(r);
-    }
-    return results;
-}
+using botplays::plays;
 
 std::vector<int> spread(int first, int step, int count) {
     std::vector<int> seconds;
