@@ -6,6 +6,8 @@
 #include <rapidjson/writer.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -227,12 +229,20 @@ TEST_F(PlayDriver, ThePausedBoardStandsStillForSecondsAndGoesOnWhereItStopped) {
 }
 
 TEST_F(PlayDriver, TheStarMarksDimTimesUpShowsAndBackOnTheFailedPageLeadsToLevelSelection) {
-    // Level 1-1 has 35 seconds: the marks of one, two and three stars at 6, 12 and 20 seconds.
+    // Level 1-1's seconds in the time table; the marks of one, two and three stars at 6, 12 and 20
+    // seconds of them.
+    std::ifstream table(std::string(MATCH3_ASSETS) + "/tmx/timeset.json");
+    const int limit = hostjson::parse(std::string(std::istreambuf_iterator<char>(table),
+                                                  {}))["world1"]["worldItem1"]["time"]
+                          .GetInt();
+    ASSERT_GT(limit, 21);
     auto r = run("frames 2\ndump {dir}/start.json\ntap 400 100\n"
-                 "wait 16\ndump {dir}/sixteen.json\n"
-                 "wait 19.1\ndump {dir}/timesup.json\n"
-                 "wait 1.2\ndump {dir}/failed.json\n"
-                 "key back\nwait 1\ndump {dir}/back.json\n",
+                 "wait " +
+                     std::to_string(limit - 19) +
+                     "\ndump {dir}/sixteen.json\n"
+                     "wait 19.1\ndump {dir}/timesup.json\n"
+                     "wait 1.2\ndump {dir}/failed.json\n"
+                     "key back\nwait 1\ndump {dir}/back.json\n",
                  {"--level", "1-1"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     rapidjson::Document start = dump("start.json");
@@ -243,7 +253,7 @@ TEST_F(PlayDriver, TheStarMarksDimTimesUpShowsAndBackOnTheFailedPageLeadsToLevel
     for (int n = 0; n < 3; ++n) {
         const rapidjson::Value* mark = findTag(start["nodes"], 64 + n);
         ASSERT_NE(mark, nullptr) << n;
-        EXPECT_NEAR((*mark)["x"].GetDouble(), left + (*bar)["width"].GetDouble() * seconds[n] / 35, 0.5);
+        EXPECT_NEAR((*mark)["x"].GetDouble(), left + (*bar)["width"].GetDouble() * seconds[n] / limit, 0.5);
         EXPECT_EQ((*mark)["opacity"].GetInt(), 255);
     }
     // 19 seconds left: the three-star mark is passed, the others still lit.

@@ -27,6 +27,10 @@ protected:
             EXPECT_TRUE(screen->swapDone) << "the search's swap makes a line";
             frames(10);
         }
+        // A loss shows "Time's up!" over the board for a moment before the page opens.
+        for (int frame = 0; frame < 3 * 60 && !screen->getChildByTag(GameScene::TAG_RESULT_PAGE); ++frame) {
+            frames(1);
+        }
         return swaps;
     }
 
