@@ -58,6 +58,17 @@ bool Recorder::open(const std::string& path, const RecordingStart& start, std::s
         c = (c == '\n' || c == '\r') ? ' ' : c;
     }
     writeLine("# command line: match3" + commandLine);
+    if (!start.mapPath.empty()) {
+        // The script has no line for it: the map file comes from the replay's command line.
+        std::string map = " --map " + start.mapPath;
+        for (char& c : map) {
+            c = (c == '\n' || c == '\r') ? ' ' : c;
+        }
+        if (start.mapSeconds) {
+            map += " --time " + std::to_string(*start.mapSeconds);
+        }
+        writeLine("# a map file was played: replay with match3" + map + " --replay FILE (or --script FILE)");
+    }
     writeLine("# seed " + std::to_string(start.seed) + ", frame " + std::to_string(start.frame.width) + "x" +
               std::to_string(start.frame.height));
     writeLine("seed " + std::to_string(start.seed));

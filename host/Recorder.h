@@ -15,6 +15,9 @@ struct RecordingStart {
     long seed = 0;
     FrameSize frame;
     std::optional<LevelChoice> level;
+    // The map file played outside the worlds (--map), which a replay must be given again.
+    std::string mapPath;
+    std::optional<int> mapSeconds;
     // The store's contents before launch.
     struct StoreValue {
         std::string key, type, value;

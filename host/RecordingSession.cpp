@@ -40,6 +40,8 @@ bool RecordingSession::begin(Options& options, const FrameSize& frame, GameInput
     start.seed = *options.seed;
     start.frame = frame;
     start.level = options.level;
+    start.mapPath = options.mapPath;
+    start.mapSeconds = options.mapSeconds;
     for (const eng::UserDefault::Entry& e : eng::UserDefault::getInstance()->entries()) {
         start.store.push_back({e.key, e.type, e.value});
     }

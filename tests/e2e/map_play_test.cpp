@@ -70,6 +70,32 @@ TEST(MapPlay, TheDriverWinsAMapFileThatKeepsNothing) {
     EXPECT_EQ(hostjson::findTag(*page, 46), nullptr) << "Next";
 }
 
+TEST(MapPlay, ARecordingSaysHowToReplayTheMapFileAndReplaysWithIt) {
+    hostproc::TempFolder folder;
+    const std::string map = writeMapFile(folder);
+    const std::string script = std::string("frames 30\ntap 400 640\nwait 4\n") + ONE_WINNING_MOVE +
+                               "\nframes 2\ndrag 625 213 535 213\nwait 6\n";
+    hostproc::Result played = hostproc::match3(
+        {"--assets", MATCH3_ASSETS, "--save-dir", folder.file("save1"), "--seed", "3", "--map", map, "--time",
+         "50", "--script", folder.write("script.txt", script + "dump " + folder.file("played.json") + "\n"),
+         "--record", folder.file("rec.txt")});
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const std::string recording = folder.read("rec.txt");
+    EXPECT_NE(recording.find("# a map file was played: replay with match3 --map " + map +
+                             " --time 50 --replay FILE"),
+              std::string::npos)
+        << recording;
+
+    hostproc::Result replayed =
+        hostproc::match3({"--assets", MATCH3_ASSETS, "--map", map, "--time", "50", "--script",
+                          folder.write("replay.txt", recording + "dump -\n")});
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    rapidjson::Document original = hostjson::parse(folder.read("played.json"));
+    rapidjson::Document again = hostjson::parse(replayed.out);
+    EXPECT_TRUE(again["game"]["levelWon"].GetBool());
+    EXPECT_EQ(hostjson::compact(again["game"]), hostjson::compact(original["game"]));
+}
+
 TEST(MapPlay, CommandLineMistakesExitWithTwo) {
     hostproc::TempFolder folder;
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
