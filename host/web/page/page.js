@@ -29,15 +29,51 @@ function fail(state, text) {
   showMessage(text);
 }
 
-function browserLacks() {
-  if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
-    return "This browser cannot run the game: it has no WebAssembly (or it is switched off).";
+// Whether WebGL works here. The first WebGL context of a browser takes long to make (most of a
+// second with a software rasteriser: it starts the GPU process), so it is made at once, on the
+// game's canvas, while the game's files download and compile; the game's renderer then finds it
+// made (a canvas keeps its first context). The attributes are the ones SDL asks for.
+function webglWorks() {
+  const attributes = { alpha: false, depth: true, stencil: false, antialias: false };
+  const gl = canvas.getContext("webgl", attributes);
+  if (gl) {
+    rememberFramebufferChecks(gl);
   }
-  const probe = document.createElement("canvas");
-  if (!(probe.getContext("webgl2") || probe.getContext("webgl"))) {
-    return "This browser cannot show the game: WebGL is switched off or not supported here.";
-  }
-  return null;
+  return Boolean(gl);
+}
+
+// SDL checks a framebuffer every time it draws into a texture (the title's ripple does, every
+// frame), and each check waits for the GPU to finish all the work sent before it: 40 % of the
+// page's main thread on the title. A framebuffer with the same texture attached stays as
+// complete as it was, so each such pair is asked about once.
+function rememberFramebufferChecks(gl) {
+  const attached = new WeakMap(); // framebuffer -> texture attached as colour
+  const known = new WeakMap(); // framebuffer -> WeakMap(texture -> status)
+  const check = gl.checkFramebufferStatus.bind(gl);
+  const attach = gl.framebufferTexture2D.bind(gl);
+  gl.framebufferTexture2D = (target, attachment, textarget, texture, level) => {
+    attach(target, attachment, textarget, texture, level);
+    const framebuffer = gl.getParameter(gl.FRAMEBUFFER_BINDING);
+    if (framebuffer && attachment === gl.COLOR_ATTACHMENT0) {
+      attached.set(framebuffer, texture && level === 0 ? texture : null);
+    }
+  };
+  gl.checkFramebufferStatus = (target) => {
+    const framebuffer = gl.getParameter(gl.FRAMEBUFFER_BINDING);
+    const texture = framebuffer && attached.get(framebuffer);
+    if (!texture) {
+      return check(target);
+    }
+    let statuses = known.get(framebuffer);
+    if (!statuses) {
+      statuses = new WeakMap();
+      known.set(framebuffer, statuses);
+    }
+    if (!statuses.has(texture)) {
+      statuses.set(texture, check(target));
+    }
+    return statuses.get(texture);
+  };
 }
 
 // The options the address may set, as the game's command line has them: ?level=W-L&seed=N.
@@ -66,36 +102,34 @@ function showProgress() {
   }
 }
 
-async function fetchWithProgress(url, entry) {
+// Compiles the game's WebAssembly while it downloads (off the page's thread), counting the bytes
+// for the loading bar on a copy of the stream.
+async function compileWithProgress(url, entry) {
   const response = await fetch(url);
   if (!response.ok) {
     throw new Error(`${url}: ${response.status} ${response.statusText}`);
   }
-  const length = Number(response.headers.get("Content-Length")) || 0;
-  entry[1] = length;
-  if (!response.body || !length) {
+  entry[1] = Number(response.headers.get("Content-Length")) || 0;
+  if (!response.body || typeof WebAssembly.compileStreaming !== "function") {
     const bytes = await response.arrayBuffer();
     entry[0] = entry[1] = bytes.byteLength;
     showProgress();
-    return bytes;
+    return WebAssembly.compile(bytes);
   }
-  const reader = response.body.getReader();
-  const bytes = new Uint8Array(length);
-  let at = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) {
-      break;
+  const [forCompiler, forCounting] = response.body.tee();
+  (async () => {
+    const reader = forCounting.getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) {
+        break;
+      }
+      entry[0] += value.length;
+      showProgress();
     }
-    if (at + value.length > bytes.length) {
-      throw new Error(`${url}: longer than its Content-Length`);
-    }
-    bytes.set(value, at);
-    at += value.length;
-    entry[0] = at;
-    showProgress();
-  }
-  return bytes.subarray(0, at);
+  })().catch(() => {});
+  const headers = { "Content-Type": "application/wasm" };
+  return WebAssembly.compileStreaming(new Response(forCompiler, { headers }));
 }
 
 function connectPage(Module, copier) {
@@ -192,18 +226,17 @@ function connectPage(Module, copier) {
   }
   match3.state = "running";
   match3.copies = copier.copies;
+  // What the game holds: its WebAssembly memory (grown, never given back) in bytes.
+  match3.memoryBytes = () => Module.HEAP8.length;
+  performance.mark("match3-main");
   Module.callMain(gameArguments());
   if (match3.state === "running" && hiddenNow()) {
     call("match3_set_hidden", 1);
   }
 }
 
-async function main() {
-  const lacking = browserLacks();
-  if (lacking) {
-    fail("unsupported", lacking);
-    return;
-  }
+// The saved game, once this tab may play: {store, files}. Until then the page says why it waits.
+async function savedGame() {
   const refusedText =
     "The game is already open in another tab or window of this browser: play on there. " +
     "Two games at once would overwrite each other's progress.";
@@ -211,7 +244,7 @@ async function main() {
     fail("refused", refusedText + (navigator.locks ? " It starts here as soon as that tab is closed." : "")),
   );
   if (!mayPlay) {
-    return;
+    return null;
   }
   if (match3.state === "refused") {
     match3.state = "loading";
@@ -219,19 +252,31 @@ async function main() {
     loading.hidden = false;
   }
   const store = await SaveStore.open();
-  let saved = [];
+  let files = [];
   if (store) {
     try {
-      saved = await store.load();
+      files = await store.load();
     } catch (error) {
       console.warn("save store: the saved game cannot be read; starting afresh:", error);
     }
   } else {
     match3.errors.push("no IndexedDB: progress lasts until the page closes");
   }
-  const wasm = fetchWithProgress("match3.wasm", downloads.wasm);
+  performance.mark("match3-saves-read");
+  return { store, files };
+}
+
+// Everything starts at once: the downloads, the WebGL check, the lock and the saved game; the
+// game's files wait in its loader for the saved game.
+async function main() {
+  if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+    fail("unsupported", "This browser cannot run the game: it has no WebAssembly (or it is switched off).");
+    return;
+  }
+  const wasm = compileWithProgress("match3.wasm", downloads.wasm);
+  const saves = savedGame();
   let copier = null;
-  const Module = await createMatch3({
+  const loaded = createMatch3({
     canvas,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
@@ -244,20 +289,37 @@ async function main() {
     },
     instantiateWasm(imports, receive) {
       wasm
-        .then((bytes) => WebAssembly.instantiate(bytes, imports))
-        .then((result) => receive(result.instance, result.module))
+        .then(async (module) => {
+          performance.mark("match3-wasm-compiled");
+          receive(await WebAssembly.instantiate(module, imports), module);
+        })
         .catch((error) => fail("failed", "The game could not be loaded: " + error.message));
       return {};
     },
     preRun: [
       (module) => {
-        writeFolder(module.FS, SAVE_FOLDER, saved);
-        copier = new SaveCopier(store, module.FS, SAVE_FOLDER);
+        module.addRunDependency("saved-game");
+        saves.then((saved) => {
+          if (saved) {
+            writeFolder(module.FS, SAVE_FOLDER, saved.files);
+            copier = new SaveCopier(saved.store, module.FS, SAVE_FOLDER);
+            module.removeRunDependency("saved-game");
+          }
+        });
       },
     ],
     onAbort: (reason) => fail("failed", "The game stopped with an error: " + reason),
   });
-  connectPage(Module, copier);
+  const webglFound = webglWorks();
+  performance.mark("match3-webgl-checked");
+  if (!webglFound) {
+    fail("unsupported", "This browser cannot show the game: WebGL is switched off or not supported here.");
+    return;
+  }
+  const Module = await loaded;
+  if (match3.state === "loading") {
+    connectPage(Module, copier);
+  }
 }
 
 main().catch((error) => fail("failed", "The game could not start: " + (error && error.message)));
