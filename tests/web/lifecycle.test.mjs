@@ -56,12 +56,15 @@ test("the browser's Back opens the pause page, and again closes it", async () =>
   const page = await openGame(context, env.url, "test=1&seed=5&level=1-1");
   await intoLevel(page);
   const address = page.url();
-  await page.goBack();
-  await run(page, "frames 3");
+  const back = async (presses) => {
+    await page.goBack();
+    await page.waitForFunction((n) => window.match3.backPresses === n, presses);
+    await run(page, "frames 3");
+  };
+  await back(1);
   assert.equal((await dump(page)).game.paused, true, "Back paused the level");
   assert.equal(page.url(), address, "the page stays");
-  await page.goBack();
-  await run(page, "frames 3");
+  await back(2);
   assert.equal((await dump(page)).game.paused, false, "a second Back goes on playing");
   await context.close();
 });

@@ -65,6 +65,8 @@ test("the canvas keeps the game's shape, letterboxed and sharp, through resizes 
     });
   for (const [width, height] of [[400, 720], [720, 400], [1000, 1600], [390, 844]]) {
     await page.setViewportSize({ width, height });
+    // The browser hands resizes to the page with its next animation frames.
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     await run(page, "frames 2");
     const m = await measure();
     assert.ok(Math.abs(m.width / m.height - 800 / 1280) < 0.01, `shape at ${width}x${height}: ${m.width}x${m.height}`);
@@ -90,4 +92,29 @@ test("the page has a title, an icon and a manifest for the home screen, in portr
     assert.equal(response.headers()["content-type"], "image/png");
   }
   await context.close();
+});
+
+test("the page says plainly when the browser lacks WebGL or WebAssembly, or a file is missing", async () => {
+  const cases = [
+    ["no WebGL", (context) => context.addInitScript(() => {
+      const plain = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return /webgl/.test(kind) ? null : plain.call(this, kind, ...rest);
+      };
+    }), "unsupported", /WebGL is switched off or not supported/],
+    ["no WebAssembly", (context) => context.addInitScript(() => {
+      delete window.WebAssembly;
+    }), "unsupported", /no WebAssembly/],
+    ["the game's code missing", (context) => context.route("**/match3.wasm", (route) => route.fulfill({ status: 404 })),
+      "failed", /could not be loaded: .*match3\.wasm: 404/],
+  ];
+  for (const [name, breakIt, state, message] of cases) {
+    const context = await phoneContext(env.browser);
+    await breakIt(context);
+    const page = await openGame(context, env.url);
+    assert.equal(await page.evaluate(() => window.match3.state), state, name);
+    assert.match(await page.locator("#message-text").innerText(), message, name);
+    assert.equal(await page.locator("#loading").isHidden(), true, name);
+    await context.close();
+  }
 });

@@ -149,9 +149,11 @@ function connectPage(Module, copier) {
   if (!history.state || history.state.match3 !== "game") {
     history.pushState({ match3: "game" }, "");
   }
+  match3.backPresses = 0;
   window.addEventListener("popstate", () => {
     if (match3.state === "running") {
       call("match3_back");
+      match3.backPresses += 1;
       history.pushState({ match3: "game" }, "");
     }
   });
