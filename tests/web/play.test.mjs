@@ -106,3 +106,17 @@ test("the mouse drags tiles and the keys pause and go back, as on the desktop", 
   assert.equal((await dump(page)).game.paused, false, "Backspace is Back too");
   await context.close();
 });
+
+test("sound starts with the first touch", async () => {
+  const context = await phoneContext(env.browser);
+  const page = await openGame(context, env.url);
+  await run(page, "frames 30");
+  // Browsers start audio suspended until the page is touched; headless Chromium, driven, does not
+  // wait, so the test suspends it as a browser would.
+  await page.evaluate(() => window.match3.test.audioContext().suspend());
+  assert.equal(await page.evaluate(() => window.match3.test.audioContext().state), "suspended");
+  const finger = await Finger.on(page);
+  await finger.tap(PLACES.play.x, PLACES.play.y);
+  await page.waitForFunction(() => window.match3.test.audioContext().state === "running");
+  await context.close();
+});

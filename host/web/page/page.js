@@ -219,6 +219,8 @@ function connectPage(Module, copier) {
         call("match3_set_real_time", on ? 1 : 0);
       },
       copiesDone: () => copier.settled().then(() => copier.copies.slice()),
+      // SDL's audio context, which the first touch, click or key resumes.
+      audioContext: () => Module.SDL2 && Module.SDL2.audioContext,
     };
   }
   try {
