@@ -1,5 +1,7 @@
 #include "engine/scene/Texture2D.h"
 
+#include <cstring>
+
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/ImageDecoder.h"
@@ -15,6 +17,16 @@ bool everyPixelOpaque(const std::vector<uint8_t>& rgba) {
         }
     }
     return true;
+}
+
+// Every pixel is the first one (a dimming mask, a plain panel).
+bool everyPixelAlike(const std::vector<uint8_t>& rgba) {
+    for (size_t at = 4; at < rgba.size(); at += 4) {
+        if (std::memcmp(&rgba[at], rgba.data(), 4) != 0) {
+            return false;
+        }
+    }
+    return rgba.size() > 4;
 }
 
 } // namespace
@@ -47,8 +59,7 @@ Texture2D* Texture2D::createWithPixels(std::vector<uint8_t> rgba, int width, int
         return nullptr;
     }
     auto* texture = new Texture2D();
-    texture->m_opaque = everyPixelOpaque(rgba);
-    texture->m_pixels = std::move(rgba);
+    texture->keepPixels(std::move(rgba));
     texture->m_width = width;
     texture->m_height = height;
     texture->m_path = name;
@@ -66,6 +77,17 @@ void Texture2D::releasePixels() {
     std::vector<uint8_t>().swap(m_pixels);
 }
 
+void Texture2D::keepPixels(std::vector<uint8_t> rgba) {
+    m_opaque = everyPixelOpaque(rgba);
+    // A picture of one colour is kept as that colour (the dimming mask: 4 MB of one grey).
+    m_uniform = everyPixelAlike(rgba);
+    if (m_uniform) {
+        rgba.resize(4);
+        rgba.shrink_to_fit();
+    }
+    m_pixels = std::move(rgba);
+}
+
 bool Texture2D::restorePixels() {
     if (!m_pixels.empty()) {
         return true;
@@ -76,7 +98,7 @@ bool Texture2D::restorePixels() {
         log("texture: %s: its pixels were handed to a renderer and cannot be read again", m_path.c_str());
         return false;
     }
-    m_pixels = std::move(image.pixels);
+    keepPixels(std::move(image.pixels));
     return true;
 }
 

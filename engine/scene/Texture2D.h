@@ -28,8 +28,10 @@ public:
     int getPixelsWide() const { return m_width; }
     int getPixelsHigh() const { return m_height; }
     Size getContentSize() const { return Size(float(m_width), float(m_height)); }
-    // Empty after releasePixels() until restorePixels().
+    // Empty after releasePixels() until restorePixels(); a single pixel when isUniform().
     const std::vector<uint8_t>& getPixels() const { return m_pixels; }
+    // Every pixel has the same colour: only that one pixel is kept (the size stays).
+    bool isUniform() const { return m_uniform; }
     // The renderer that drew it keeps the only copy: the pixels here go (the size stays).
     void releasePixels();
     // Decodes the pixels again from the file after releasePixels(); false (with a log line) for
@@ -50,7 +52,9 @@ private:
     std::vector<uint8_t> m_pixels;
     int m_width = 0;
     int m_height = 0;
+    void keepPixels(std::vector<uint8_t> rgba);
     bool m_opaque = false;
+    bool m_uniform = false;
     bool m_fromFile = false;
     std::string m_path;
     void* m_rendererHandle = nullptr;

@@ -170,10 +170,12 @@ private:
             return found->second;
         }
         texture->restorePixels(); // a window's renderer keeps the only copy
+        // A picture of one colour holds that one pixel.
+        int width = texture->isUniform() ? 1 : texture->getPixelsWide();
+        int height = texture->isUniform() ? 1 : texture->getPixelsHigh();
         SDL_Texture* uploaded =
-            SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                              texture->getPixelsWide(), texture->getPixelsHigh());
-        SDL_UpdateTexture(uploaded, nullptr, texture->getPixels().data(), texture->getPixelsWide() * 4);
+            SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+        SDL_UpdateTexture(uploaded, nullptr, texture->getPixels().data(), width * 4);
         SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
         m_uploads[texture] = uploaded;
         return uploaded;

@@ -55,8 +55,8 @@ TEST_F(SoftwareScreenshot, AQuarterTurnTurnsThePictureNotJustItsBox) {
     };
     for (Case c : {Case{90, kRed, kGreen}, Case{-90, kGreen, kRed}}) {
         m_scene->removeAllChildren();
-        eng::Sprite* piece = eng::Sprite::createWithTexture(
-            eng::Texture2D::createWithPixels(pixels, 100, 40, "halves"));
+        eng::Sprite* piece =
+            eng::Sprite::createWithTexture(eng::Texture2D::createWithPixels(pixels, 100, 40, "halves"));
         piece->setPosition(400, 640);
         piece->setRotation(c.rotation);
         m_scene->addChild(piece);
@@ -150,7 +150,7 @@ TEST(SdlRendererDirect, UnscaledUprightQuadsAreCopiedAndOthersDrawnAsGeometry) {
     std::string error;
     auto renderer = eng::SdlRenderer::createSoftware(100, 100, error);
     ASSERT_NE(renderer, nullptr) << error;
-    eng::RefPtr<eng::Texture2D> red = solid(10, 10, kRed);
+    eng::RefPtr<eng::Texture2D> red = nearlySolid(10, 10, kRed);
     auto quadAt = [](float x, float y, float size) {
         eng::Quad q;
         const eng::Vec2 corners[4] = {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}};
@@ -184,6 +184,41 @@ TEST(SdlRendererDirect, UnscaledUprightQuadsAreCopiedAndOthersDrawnAsGeometry) {
     renderer->endFrame();
     EXPECT_TRUE(looksLike(renderer->pixelAt(52, 40), kRed));
     EXPECT_TRUE(looksLike(renderer->pixelAt(60, 40), kBlack));
+}
+
+TEST(SdlRendererDirect, APictureOfOneColourKeepsOnePixelAndIsDrawnAsAFillThatClipsExactly) {
+    std::string error;
+    auto renderer = eng::SdlRenderer::createSoftware(100, 100, error);
+    ASSERT_NE(renderer, nullptr) << error;
+    eng::RefPtr<eng::Texture2D> grey = solid(80, 128, Color4B{100, 100, 120, 255});
+    EXPECT_TRUE(grey->isUniform());
+    EXPECT_EQ(grey->getPixels().size(), 4u);
+    EXPECT_EQ(grey->getPixelsWide(), 80);
+    EXPECT_FALSE(eng::RefPtr<eng::Texture2D>(nearlySolid(80, 128, kRed))->isUniform());
+    eng::Quad q;
+    const eng::Vec2 corners[4] = {{10, 10}, {90, 10}, {90, 90}, {10, 90}};
+    const eng::Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        q.corners[i].position = corners[i];
+        q.corners[i].texCoord = uv[i];
+    }
+    renderer->beginFrame(eng::Size(100, 100));
+    renderer->setClip(eng::Rect(0, 0, 41, 100));
+    renderer->drawQuad(grey.get(), q, eng::BlendFunc::alphaBlend());
+    renderer->clearClip();
+    renderer->endFrame();
+    EXPECT_TRUE(looksLike(renderer->pixelAt(12, 50), Color4B{100, 100, 120, 255}));
+    EXPECT_TRUE(looksLike(renderer->pixelAt(40, 50), Color4B{100, 100, 120, 255}));
+    EXPECT_TRUE(looksLike(renderer->pixelAt(41, 50), kBlack)) << "the clip's edge";
+    EXPECT_TRUE(looksLike(renderer->pixelAt(5, 50), kBlack));
+    // Faded to half, over black.
+    for (auto& corner : q.corners) {
+        corner.color = Color4B{255, 255, 255, 128};
+    }
+    renderer->beginFrame(eng::Size(100, 100));
+    renderer->drawQuad(grey.get(), q, eng::BlendFunc::alphaBlend());
+    renderer->endFrame();
+    EXPECT_TRUE(looksLike(renderer->pixelAt(50, 50), Color4B{50, 50, 60, 255}));
 }
 
 TEST(SdlRendererDirect, TheDesignIsLetterboxedUniformly) {

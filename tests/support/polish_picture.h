@@ -27,6 +27,17 @@ inline eng::Texture2D* solid(int width, int height, Color4B color) {
     return eng::Texture2D::createWithPixels(std::move(pixels), width, height, "solid");
 }
 
+// One colour but for the last pixel, a shade off: drawn as a picture, where a picture of one
+// colour is drawn as a fill.
+inline eng::Texture2D* nearlySolid(int width, int height, Color4B color) {
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = color.r, pixels[i + 1] = color.g, pixels[i + 2] = color.b, pixels[i + 3] = color.a;
+    }
+    pixels[pixels.size() - 4] = uint8_t(color.r > 0 ? color.r - 1 : 1);
+    return eng::Texture2D::createWithPixels(std::move(pixels), width, height, "nearly solid");
+}
+
 inline eng::Sprite* solidSprite(float width, float height, Color4B color, float x, float y) {
     eng::Sprite* sprite = eng::Sprite::createWithTexture(solid(int(width), int(height), color));
     sprite->setPosition(x, y);

@@ -130,7 +130,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, st
         std::string rasteriser = renderer && !named ? softwareRasteriser() : std::string();
         if (!rasteriser.empty()) {
             warn("render: OpenGL runs in software here (%s); drawing with SDL's software renderer",
-                rasteriser.c_str());
+                 rasteriser.c_str());
             SDL_DestroyRenderer(renderer);
             renderer = nullptr;
         }
@@ -348,33 +348,37 @@ bool SdlRenderer::tryPlainCopy(SDL_Texture* texture, Texture2D* source, const Qu
         !sameColor(c[0].color, c[3].color)) {
         return false;
     }
+    float dw = (c[1].position.x - c[0].position.x) * m_mapping.scale;
+    float dh = (c[3].position.y - c[0].position.y) * m_mapping.scale;
+    SDL_FRect to{m_mapping.offsetX + c[3].position.x * m_mapping.scale,
+                 m_mapping.offsetY + (m_mapping.height - c[3].position.y) * m_mapping.scale, dw, dh};
     float tw = float(source->getPixelsWide()), th = float(source->getPixelsHigh());
     float sx = c[0].texCoord.x * tw, sy = c[3].texCoord.y * th;
     float sw = (c[1].texCoord.x - c[0].texCoord.x) * tw, sh = (c[0].texCoord.y - c[3].texCoord.y) * th;
-    float dw = (c[1].position.x - c[0].position.x) * m_mapping.scale;
-    float dh = (c[3].position.y - c[0].position.y) * m_mapping.scale;
     if (!near(sx, std::round(sx)) || !near(sy, std::round(sy)) || !near(sw, std::round(sw)) ||
         !near(sh, std::round(sh)) || !near(dw, sw, 0.01f) || !near(dh, sh, 0.01f)) {
         return false;
     }
     SDL_Rect from{int(std::lround(sx)), int(std::lround(sy)), int(std::lround(sw)), int(std::lround(sh))};
-    SDL_FRect to{m_mapping.offsetX + c[3].position.x * m_mapping.scale,
-                 m_mapping.offsetY + (m_mapping.height - c[3].position.y) * m_mapping.scale, dw, dh};
+    copyPicture(texture, source, blend, c[0].color, from, to);
+    return true;
+}
+
+void SdlRenderer::copyPicture(SDL_Texture* texture, Texture2D* source, SDL_BlendMode blend,
+                              const Color4B& tint, const SDL_Rect& from, const SDL_FRect& to) {
     if (recordingHere()) {
-        m_frame.addCopy(source, texture, blend, c[0].color, from, to,
-                        m_outputClipped ? &m_outputClip : nullptr);
+        m_frame.addCopy(source, texture, blend, tint, from, to, m_outputClipped ? &m_outputClip : nullptr);
     } else {
         if (Target* into = currentTarget()) {
             noteInTarget(into, source);
             digestValue(into->content, blend);
-            digestValue(into->content, c[0].color);
+            digestValue(into->content, tint);
             digestValue(into->content, from);
             digestValue(into->content, to);
         }
         SDL_RenderCopyF(m_renderer, texture, &from, &to);
     }
     ++m_plainCopies;
-    return true;
 }
 
 void SdlRenderer::geometry(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendMode blend, const int* indices,
@@ -397,6 +401,23 @@ void SdlRenderer::geometry(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendM
 }
 
 void SdlRenderer::drawQuad(Texture2D* texture, const Quad& quad, const BlendFunc& blend) {
+    if (texture && texture->isUniform() && texture->getPixels().size() == 4) {
+        // A picture of one colour is drawn as a fill of that colour: nothing to read, and clips
+        // cut it exactly.
+        const std::vector<uint8_t>& pixel = texture->getPixels();
+        Vertex corners[4];
+        for (int i = 0; i < 4; ++i) {
+            corners[i] = quad.corners[i];
+            const Color4B& tint = quad.corners[i].color;
+            corners[i].color = Color4B{uint8_t(tint.r * pixel[0] / 255), uint8_t(tint.g * pixel[1] / 255),
+                                       uint8_t(tint.b * pixel[2] / 255), uint8_t(tint.a * pixel[3] / 255)};
+        }
+        static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_SetRenderDrawBlendMode(m_renderer, blendModeOf(blend));
+        toSdl(corners, 4);
+        geometry(nullptr, nullptr, blendModeOf(blend), kIndices, 6);
+        return;
+    }
     SDL_Texture* uploaded = texture ? m_textures->get(texture) : nullptr;
     if (!uploaded) {
         return;
@@ -590,7 +611,7 @@ RenderTarget* SdlRenderer::pushTarget(const Size& size) {
             SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
         if (!texture) {
             warn("render: no offscreen picture of %dx%d (%s); drawing unwarped", width, height,
-                SDL_GetError());
+                 SDL_GetError());
             return nullptr;
         }
         auto created = std::make_unique<Target>();

@@ -92,6 +92,9 @@ private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, bool present);
     void toSdl(const Vertex* vertices, int count);
     bool tryPlainCopy(SDL_Texture* texture, Texture2D* source, const Quad& quad, SDL_BlendMode blend);
+    // A copy of from (texture pixels) to to (output pixels): recorded, or drawn now.
+    void copyPicture(SDL_Texture* texture, Texture2D* source, SDL_BlendMode blend, const Color4B& tint,
+                     const SDL_Rect& from, const SDL_FRect& to);
     // Draws triangles now, or keeps them in the frame's list while it is recorded.
     void geometry(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendMode blend, const int* indices,
                   int indexCount);

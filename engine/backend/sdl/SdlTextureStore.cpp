@@ -31,10 +31,12 @@ SdlTextureStore::~SdlTextureStore() {
 }
 
 SDL_Texture* SdlTextureStore::upload(Texture2D* texture) {
-    int width = texture->getPixelsWide(), height = texture->getPixelsHigh();
     if (texture->getPixels().empty() && !texture->restorePixels()) {
         return nullptr;
     }
+    // A picture of one colour is uploaded as that one pixel and stretched.
+    bool uniform = texture->isUniform();
+    int width = uniform ? 1 : texture->getPixelsWide(), height = uniform ? 1 : texture->getPixelsHigh();
     const auto& pixels = texture->getPixels();
     if (width <= 0 || height <= 0 || pixels.size() < size_t(width) * size_t(height) * 4) {
         warn("render: %s has no pixels to draw", texture->getPath().c_str());
@@ -47,7 +49,7 @@ SDL_Texture* SdlTextureStore::upload(Texture2D* texture) {
         SDL_DestroyTexture(uploaded);
         return nullptr;
     }
-    SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(uploaded, uniform ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     return uploaded;
 }
 
