@@ -5,9 +5,10 @@ to draw (late ones: over 20 ms, over 34 ms, the longest), the frames skipped by 
 woke for a step, the step changed nothing, and no frame was handed over), and the wake-up jitter
 (how much later than asked the loop's timed waits ended).
 
-  frame_gaps.py [--from SECONDS] LOG...
+  frame_gaps.py [--from SECONDS] [--summary late|skipped|jitter] LOG...
 
---from skips the first seconds after the first frame (start-up, the way to the screen measured).
+--from skips the first seconds after the first frame (start-up, the way to the screen measured);
+--summary prints only one figure of all the runs together (scripts/bench's summary lines).
 An interval counts as one frame to the next when exactly one wait of the loop ended inside it;
 more than one means the loop came round at least once with nothing to show."""
 import sys
@@ -64,20 +65,40 @@ def summary(name, drawn, skipped, late):
           f"p99 {percentile(late, 0.99):.2f} max {max(late, default=0):.2f} ms ({len(late)} timed waits)")
 
 
+def one_line(kind, drawn, skipped, late):
+    n = len(drawn)
+    if kind == "late":
+        over20 = sum(1 for d in drawn if d > 20)
+        over34 = sum(1 for d in drawn if d > 34)
+        share = 100.0 * over20 / n if n else float("nan")
+        return (f"{share:.2f} % of {n} ({over20}); over 34 ms: {over34}; longest {max(drawn, default=0):.1f} ms")
+    if kind == "skipped":
+        return f"{skipped} gaps"
+    return (f"{percentile(late, 0.99):.2f} ms (median {percentile(late, 0.5):.2f}, max {max(late, default=0):.2f}, "
+            f"{len(late)} waits)")
+
+
 def main(args):
     skip_s = 0.0
-    if len(args) >= 2 and args[0] == "--from":
-        skip_s = float(args[1])
+    kind = None
+    while len(args) >= 2 and args[0] in ("--from", "--summary"):
+        if args[0] == "--from":
+            skip_s = float(args[1])
+        else:
+            kind = args[1]
         args = args[2:]
     all_drawn, all_skipped, all_late = [], 0, []
     for path in args:
         frames, waits = read(path)
         drawn, skipped, late = analyse(frames, waits, skip_s)
-        summary(path, drawn, skipped, late)
+        if not kind:
+            summary(path, drawn, skipped, late)
         all_drawn += drawn
         all_skipped += skipped
         all_late += late
-    if len(args) > 1:
+    if kind:
+        print(one_line(kind, all_drawn, all_skipped, all_late))
+    elif len(args) > 1:
         summary("all runs", all_drawn, all_skipped, all_late)
 
 
