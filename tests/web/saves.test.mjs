@@ -132,3 +132,16 @@ test("a second tab of the game is refused, writes nothing, and starts once the f
   assert.equal((await dump(second)).store["score1-4"], 3, "it starts from the first tab's progress");
   await context.close();
 });
+
+test("without IndexedDB the game still runs and says that its progress is not kept", async () => {
+  const context = await phoneContext(env.browser);
+  await context.addInitScript(() => {
+    delete window.indexedDB;
+  });
+  const page = await openGame(context, env.url);
+  assert.equal(await page.evaluate(() => window.match3.state), "running");
+  assert.match(await page.locator("#notice").innerText(), /progress lasts until it closes/);
+  await run(page, "store set score1-1 int 3\nframes 1");
+  assert.equal((await dump(page)).store["score1-1"], 3, "the session keeps it");
+  await context.close();
+});

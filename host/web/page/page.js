@@ -23,6 +23,16 @@ function showMessage(text) {
   document.getElementById("message").hidden = false;
 }
 
+// Says something to the player without stopping the game; it goes after a few seconds.
+const NOTICE_MS = 8000;
+function notice(text) {
+  const note = document.getElementById("notice");
+  note.textContent = text;
+  note.hidden = false;
+  clearTimeout(notice.timer);
+  notice.timer = setTimeout(() => (note.hidden = true), NOTICE_MS);
+}
+
 function fail(state, text) {
   match3.state = state;
   match3.error = text;
@@ -265,6 +275,7 @@ async function savedGame() {
     }
   } else {
     match3.errors.push("no IndexedDB: progress lasts until the page closes");
+    notice("This browser keeps no data for this page (a private window?): progress lasts until it closes.");
   }
   performance.mark("match3-saves-read");
   return { store, files };
@@ -306,7 +317,9 @@ async function main() {
         saves.then((saved) => {
           if (saved) {
             writeFolder(module.FS, SAVE_FOLDER, saved.files);
-            copier = new SaveCopier(saved.store, module.FS, SAVE_FOLDER);
+            copier = new SaveCopier(saved.store, module.FS, SAVE_FOLDER, (error) =>
+              notice("Progress could not be saved in this browser: " + ((error && error.message) || error)),
+            );
             module.removeRunDependency("saved-game");
           }
         });

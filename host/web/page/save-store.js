@@ -125,10 +125,13 @@ export function writeFolder(FS, folder, files) {
 // script is done, so that every change of one game frame goes into one copy) and IndexedDB keeps
 // the copies in order, so none waits for another and the last one always holds the last change.
 export class SaveCopier {
-  constructor(store, FS, folder) {
+  // failed(error) hears of the first copy that fails (and of the first after one succeeded again).
+  constructor(store, FS, folder, failed = () => {}) {
     this.store = store;
     this.FS = FS;
     this.folder = folder;
+    this.failed = failed;
+    this.failing = false;
     this.asked = false;
     this.pending = new Set();
     // How long each copy took, from reading the folder to IndexedDB's commit (ms).
@@ -153,12 +156,22 @@ export class SaveCopier {
       files = readFolder(this.FS, this.folder);
     } catch (error) {
       console.warn("save store: the save folder cannot be read:", error);
+      this.failed(error);
       return;
     }
     const copy = this.store
       .save(files)
-      .then(() => this.copies.push(performance.now() - started))
-      .catch((error) => console.warn("save store: the copy to IndexedDB failed:", error))
+      .then(() => {
+        this.copies.push(performance.now() - started);
+        this.failing = false;
+      })
+      .catch((error) => {
+        console.warn("save store: the copy to IndexedDB failed:", error);
+        if (!this.failing) {
+          this.failing = true;
+          this.failed(error);
+        }
+      })
       .finally(() => this.pending.delete(copy));
     this.pending.add(copy);
   }
