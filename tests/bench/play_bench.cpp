@@ -51,6 +51,14 @@ void playScreenMidCascade(benchmark::State& state) {
             state.PauseTiming();
             nodes += GameRig::nodeCount();
             ++nodeSamples;
+            if (screen->levelOver) {
+                // The cascades cleared the level's targets: it opens again.
+                screen = restingLevel();
+                if (!screen) {
+                    state.SkipWithError("the level did not open again");
+                    break;
+                }
+            }
             if (GameRig::atRest(screen)) {
                 GameRig::startCascade(screen);
             }
