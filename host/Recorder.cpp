@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "driver/KeyNames.h"
 #include "engine/base/Log.h"
-#include "engine/core/Touch.h"
 
 namespace host {
 namespace {
@@ -188,10 +188,7 @@ void Recorder::touch(eng::TouchPhase phase, const eng::Vec2& location) {
 }
 
 void Recorder::keyReleased(int keyCode) {
-    std::string name = keyCode == eng::KEY_BACK    ? "back"
-                       : keyCode == eng::KEY_SPACE ? "space"
-                                                   : std::to_string(keyCode);
-    add("key " + name, true);
+    add(driver::keyCommand(keyCode), true);
 }
 
 void Recorder::background() {

@@ -229,10 +229,44 @@ void EventDispatcher::endTouch(int id, bool cancelled) {
     }
 }
 
+void EventDispatcher::addInputDeviceObserver(const void* owner, std::function<void(InputDevice)> onChange) {
+    removeInputDeviceObserver(owner);
+    if (owner && onChange) {
+        m_deviceObservers.emplace_back(owner, std::move(onChange));
+    }
+}
+
+void EventDispatcher::removeInputDeviceObserver(const void* owner) {
+    std::erase_if(m_deviceObservers, [owner](const auto& entry) { return entry.first == owner; });
+}
+
+void EventDispatcher::setInputDevice(InputDevice device) {
+    if (device == m_device) {
+        return;
+    }
+    m_device = device;
+    // An observer may add or remove observers (a screen that goes): each is asked once, if still
+    // there.
+    std::vector<const void*> owners;
+    for (const auto& entry : m_deviceObservers) {
+        owners.push_back(entry.first);
+    }
+    for (const void* owner : owners) {
+        auto it = std::find_if(m_deviceObservers.begin(), m_deviceObservers.end(),
+                               [owner](const auto& entry) { return entry.first == owner; });
+        if (it != m_deviceObservers.end()) {
+            std::function<void(InputDevice)> onChange = it->second;
+            onChange(device);
+        }
+    }
+}
+
 void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& location) {
     ++m_dispatching;
     switch (phase) {
     case TouchPhase::Began: {
+        m_switchKey = -1;
+        setInputDevice(InputDevice::Pointer);
         // A finger that goes down again without having been lifted ends its old gesture first.
         endTouch(id, true);
         RefPtr<Touch> touch(Touch::create(id, location));
@@ -294,6 +328,15 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& locati
 }
 
 void EventDispatcher::dispatchKey(int keyCode, bool pressed) {
+    // A release without its press (the press went to another program) switches as a press does.
+    if (m_device == InputDevice::Pointer) {
+        m_switchKey = keyCode;
+        setInputDevice(InputDevice::Keys);
+    }
+    m_deliveringSwitchKey = !pressed && keyCode == m_switchKey;
+    if (!pressed && keyCode == m_switchKey) {
+        m_switchKey = -1;
+    }
     ++m_dispatching;
     for (const RefPtr<EventListener>& listener : listenersInPriorityOrder(true)) {
         auto* keyboard = dynamic_cast<EventListenerKeyboard*>(listener.get());
@@ -310,6 +353,7 @@ void EventDispatcher::dispatchKey(int keyCode, bool pressed) {
         }
     }
     --m_dispatching;
+    m_deliveringSwitchKey = false;
     purgeRemoved();
 }
 

@@ -2,6 +2,7 @@
 #include <deque>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -69,6 +70,10 @@ private:
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
+// What the player points with: a finger or the mouse, or keys (a game controller's buttons are
+// keys too).
+enum class InputDevice { Pointer, Keys };
+
 // Routes input to listeners. Scene-graph listeners are asked top-most node first (the node drawn
 // last) and only while their node is running and visible along its parents; fixed-priority
 // listeners come after them. Listeners added or removed during dispatch take effect afterwards.
@@ -91,6 +96,18 @@ public:
     void dispatchTouch(TouchPhase phase, int id, const Vec2& location);
     void dispatchKey(int keyCode, bool pressed);
 
+    // The device of the last input: Pointer until the first key. A touch that begins makes it
+    // Pointer, a key Keys.
+    InputDevice getInputDevice() const { return m_device; }
+    // True while the release of the key whose press turned the input from pointer to keys is
+    // delivered: screens show where the keys would act instead of acting on it.
+    bool isDeviceSwitchKey() const { return m_deliveringSwitchKey; }
+    // Calls onChange with the new device whenever the input changes between pointer and keys,
+    // before the input that changed it is delivered. One observer per owner (a second replaces
+    // the first); the owner removes it before it goes.
+    void addInputDeviceObserver(const void* owner, std::function<void(InputDevice)> onChange);
+    void removeInputDeviceObserver(const void* owner);
+
 private:
     struct Queued {
         bool isTouch = true;
@@ -107,6 +124,7 @@ private:
     void unregister(EventListener* listener);
     void purgeRemoved();
     void endTouch(int id, bool cancelled);
+    void setInputDevice(InputDevice device);
     std::vector<RefPtr<EventListener>> m_listeners;
     std::unordered_map<int, RefPtr<Touch>> m_touches;
     // Listeners that claimed each touch; with swallowing off several may share one.
@@ -114,6 +132,12 @@ private:
     std::deque<Queued> m_queue;
     unsigned m_nextOrder = 0;
     int m_dispatching = 0;
+    InputDevice m_device = InputDevice::Pointer;
+    // The key whose press turned the input to keys, until its release has been delivered; -1
+    // when none.
+    int m_switchKey = -1;
+    bool m_deliveringSwitchKey = false;
+    std::vector<std::pair<const void*, std::function<void(InputDevice)>>> m_deviceObservers;
 };
 
 } // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/core/KeyCode.h"
 
 namespace eng {
 
@@ -19,12 +20,6 @@ private:
     Touch() = default;
     int m_id = 0;
     Vec2 m_location, m_previous, m_start;
-};
-
-// Engine key codes the game listens for.
-enum KeyCode : int {
-    KEY_BACK = 6,   // Escape, Backspace and the Android back key
-    KEY_SPACE = 59,
 };
 
 } // namespace eng

@@ -8,7 +8,7 @@
 
 #include "Options.h"
 #include "TextParse.h"
-#include "engine/core/Touch.h"
+#include "driver/KeyNames.h"
 
 namespace host::driver {
 namespace {
@@ -175,20 +175,21 @@ std::string readDrag(LineReader& reader, Command& c) {
 }
 
 std::string readKey(LineReader& reader, Command& c) {
-    std::vector<std::string_view> words;
-    if (!takeWords(reader, 1, words)) {
-        return "usage: key back|space|CODE";
-    }
-    if (words[0] == "back") {
-        c.count = eng::KEY_BACK;
-    } else if (words[0] == "space") {
-        c.count = eng::KEY_SPACE;
-    } else if (std::optional<int> code = parseInt(words[0]); code && *code >= 0) {
-        c.count = *code;
-    } else {
-        return "key: " + quoted(words[0]) + " is not back, space or a key code";
-    }
-    return "";
+    return readOneValue(reader, "key", (keyNameList() + "|CODE").c_str(), "a key name or a key code",
+                        [&c](std::string_view w) {
+                            std::optional<int> code = keyCodeForName(w);
+                            c.count = code.value_or(0);
+                            return code.has_value();
+                        });
+}
+
+std::string readPad(LineReader& reader, Command& c) {
+    return readOneValue(reader, "pad", padNameList().c_str(), "a button (" + padNameList() + ")",
+                        [&c](std::string_view w) {
+                            std::optional<int> code = padCodeForName(w);
+                            c.count = code.value_or(0);
+                            return code.has_value();
+                        });
 }
 
 std::string readBridge(LineReader& reader, Command& c) {
@@ -348,6 +349,7 @@ const std::map<std::string, CommandEntry, std::less<>>& commandTable() {
         {"tap", {CommandKind::Tap, point("tap")}},
         {"drag", {CommandKind::Drag, readDrag}},
         {"key", {CommandKind::Key, readKey}},
+        {"pad", {CommandKind::Pad, readPad}},
         {"background", {CommandKind::Background, noArguments("background")}},
         {"foreground", {CommandKind::Foreground, noArguments("foreground")}},
         {"bridge", {CommandKind::Bridge, readBridge}},
@@ -366,7 +368,7 @@ const std::map<std::string, CommandEntry, std::less<>>& commandTable() {
 // "queue" before an input command: the command without its frame.
 bool canBeQueued(CommandKind kind) {
     return kind == CommandKind::Down || kind == CommandKind::Move || kind == CommandKind::Up ||
-           kind == CommandKind::Key;
+           kind == CommandKind::Key || kind == CommandKind::Pad;
 }
 
 } // namespace
@@ -395,8 +397,8 @@ ParsedScript parseScript(std::string_view text) {
         if (queued) {
             name = reader.word();
             if (!name) {
-                result.error =
-                    ScriptError{lineNumber, "usage: queue down|move|up X Y, or queue key back|space|CODE"};
+                result.error = ScriptError{
+                    lineNumber, "usage: queue down|move|up X Y, queue key NAME|CODE or queue pad BUTTON"};
                 return result;
             }
         }
@@ -410,7 +412,7 @@ ParsedScript parseScript(std::string_view text) {
         command.line = lineNumber;
         command.queued = queued;
         if (queued && !canBeQueued(command.kind)) {
-            result.error = ScriptError{lineNumber, "queue: only down, move, up and key can be queued"};
+            result.error = ScriptError{lineNumber, "queue: only down, move, up, key and pad can be queued"};
             return result;
         }
         if (std::string error = entry->second.read(reader, command); !error.empty()) {

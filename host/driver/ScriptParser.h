@@ -14,7 +14,8 @@ enum class CommandKind {
     Up,         // up X Y
     Tap,        // tap X Y
     Drag,       // drag X1 Y1 X2 Y2 [STEPS]
-    Key,        // key back|space|CODE
+    Key,        // key back|space|enter|up|down|left|right|p|CODE
+    Pad,        // pad a|b|start|up|down|left|right   (a game controller's button)
     Background, // background
     Foreground, // foreground
     Bridge,     // bridge JSON...
@@ -33,11 +34,12 @@ enum class CommandKind {
 struct Command {
     CommandKind kind = CommandKind::Frames;
     int line = 0;
-    // Frames, Drag steps, Key code, Seed (see seed), Frame width / height, Level world / level.
+    // Frames, Drag steps, Key and Pad: the engine key code, Frame width / height, Level world /
+    // level.
     int count = 0;
     int count2 = 0;
     long seed = 0;
-    // Down, Move, Up, Key written as "queue ...": the input waits for the next frame without
+    // Down, Move, Up, Key, Pad written as "queue ...": the input waits for the next frame without
     // running one, so several inputs can arrive in one frame (recordings need this).
     bool queued = false;
     // Wait.

@@ -85,6 +85,7 @@ void ScriptPlayer::expand(const Command& c) {
         touch(eng::TouchPhase::Ended, c.x2, c.y2);
         break;
     case CommandKind::Key:
+    case CommandKind::Pad:
         m_steps.push_back({Step::Kind::Command, 0, {}, {}, &c});
         m_steps.push_back({Step::Kind::Frames, framesAfterInput, {}, {}, nullptr});
         break;
@@ -97,6 +98,7 @@ void ScriptPlayer::expand(const Command& c) {
 std::string ScriptPlayer::execute(const Command& c) {
     switch (c.kind) {
     case CommandKind::Key:
+    case CommandKind::Pad:
         m_input.keyReleased(c.count);
         return "";
     case CommandKind::Background:

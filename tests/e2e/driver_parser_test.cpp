@@ -2,8 +2,10 @@
 // of bad line.
 #include <gtest/gtest.h>
 
+#include "driver/KeyNames.h"
 #include "driver/ScriptParser.h"
 #include "driver/ScriptSetup.h"
+#include "engine/core/KeyCode.h"
 
 using host::driver::CommandKind;
 using host::driver::parseScript;
@@ -72,6 +74,53 @@ TEST(DriverParser, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(c[18].value, "a b|#c;\n");
     EXPECT_EQ(c[19].value, "-1");
     EXPECT_EQ(c[20].kind, CommandKind::StoreReset);
+}
+
+TEST(DriverParser, KeysAndPadButtonsByName) {
+    struct Case {
+        const char* line;
+        CommandKind kind;
+        int code;
+    };
+    const Case cases[] = {
+        {"key back", CommandKind::Key, eng::KEY_BACK},
+        {"key escape", CommandKind::Key, eng::KEY_BACK},
+        {"key backspace", CommandKind::Key, eng::KEY_BACK},
+        {"key space", CommandKind::Key, eng::KEY_SPACE},
+        {"key enter", CommandKind::Key, eng::KEY_ENTER},
+        {"key up", CommandKind::Key, eng::KEY_UP},
+        {"key down", CommandKind::Key, eng::KEY_DOWN},
+        {"key left", CommandKind::Key, eng::KEY_LEFT},
+        {"key right", CommandKind::Key, eng::KEY_RIGHT},
+        {"key p", CommandKind::Key, eng::KEY_P},
+        {"pad a", CommandKind::Pad, eng::KEY_PAD_A},
+        {"pad b", CommandKind::Pad, eng::KEY_PAD_B},
+        {"pad start", CommandKind::Pad, eng::KEY_PAD_START},
+        {"pad up", CommandKind::Pad, eng::KEY_PAD_UP},
+        {"pad down", CommandKind::Pad, eng::KEY_PAD_DOWN},
+        {"pad left", CommandKind::Pad, eng::KEY_PAD_LEFT},
+        {"pad right", CommandKind::Pad, eng::KEY_PAD_RIGHT},
+    };
+    for (const Case& c : cases) {
+        auto parsed = parseScript(c.line);
+        ASSERT_FALSE(parsed.error) << c.line;
+        ASSERT_EQ(parsed.commands.size(), 1u);
+        EXPECT_EQ(parsed.commands[0].kind, c.kind) << c.line;
+        EXPECT_EQ(parsed.commands[0].count, c.code) << c.line;
+        // A recording writes the key back as the command that makes it (escape and backspace
+        // are written as back).
+        std::string written = host::driver::keyCommand(c.code);
+        auto again = parseScript(written);
+        ASSERT_FALSE(again.error) << written;
+        EXPECT_EQ(again.commands[0].count, c.code) << written;
+    }
+    EXPECT_EQ(host::driver::keyCommand(eng::KEY_PAD_A), "pad a");
+    EXPECT_EQ(host::driver::keyCommand(eng::KEY_BACK), "key back");
+    EXPECT_EQ(host::driver::keyCommand(17), "key 17");
+    auto queued = parseScript("queue pad start\nqueue key enter\n");
+    ASSERT_FALSE(queued.error);
+    EXPECT_TRUE(queued.commands[0].queued);
+    EXPECT_TRUE(queued.commands[1].queued);
 }
 
 TEST(DriverParser, QueuedInputAndSetUpLines) {
@@ -164,9 +213,14 @@ TEST(DriverParser, BadLinesStopWithTheirLineAndAMessage) {
         {"drag 1 2 3 4 0", 1, "drag: steps must be from 1 to 10000, not \"0\""},
         {"drag 1 2 3 4 1.5", 1, "drag: steps must be from 1 to 10000, not \"1.5\""},
         {"drag 1 2 a 4", 1, "drag: \"a\" is not a number"},
-        {"key", 1, "usage: key back|space|CODE"},
-        {"key escape", 1, "key: \"escape\" is not back, space or a key code"},
-        {"key -4", 1, "key: \"-4\" is not back, space or a key code"},
+        {"key", 1, "usage: key back|space|enter|up|down|left|right|p|CODE"},
+        {"key enter now", 1, "usage: key back|space|enter|up|down|left|right|p|CODE"},
+        {"key tab", 1, "key: \"tab\" is not a key name or a key code"},
+        {"key Enter", 1, "key: \"Enter\" is not a key name or a key code"},
+        {"key -4", 1, "key: \"-4\" is not a key name or a key code"},
+        {"pad", 1, "usage: pad a|b|start|up|down|left|right"},
+        {"pad x", 1, "pad: \"x\" is not a button (a|b|start|up|down|left|right)"},
+        {"pad 1000", 1, "pad: \"1000\" is not a button (a|b|start|up|down|left|right)"},
         {"background now", 1, "usage: background"},
         {"foreground 1", 1, "usage: foreground"},
         {"bridge", 1, "usage: bridge JSON"},
@@ -197,8 +251,8 @@ TEST(DriverParser, BadLinesStopWithTheirLineAndAMessage) {
         {"store set k string \"open", 1, "store: the string value has no closing quote"},
         {"store set k string \"a\" b", 1, "store: unexpected text after the string value"},
         {"store set k string \"bad \\q escape\"", 1, "store: the string value is not a valid JSON string"},
-        {"queue", 1, "usage: queue down|move|up X Y, or queue key back|space|CODE"},
-        {"queue tap 1 2", 1, "queue: only down, move, up and key can be queued"},
+        {"queue", 1, "usage: queue down|move|up X Y, queue key NAME|CODE or queue pad BUTTON"},
+        {"queue tap 1 2", 1, "queue: only down, move, up, key and pad can be queued"},
         {"queue down 1", 1, "usage: down X Y"},
         {"seed", 1, "usage: seed N"},
         {"app-layer phone", 1, "usage: app-layer desktop|stdio|none"},

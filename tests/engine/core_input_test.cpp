@@ -165,6 +165,41 @@ TEST_F(InputTest, EveryKeyboardListenerOfARunningNodeGetsTheReleasedKey) {
     EXPECT_EQ(keys, (std::vector<std::string>{"hidden6", "screen6", "hidden59", "screen59"}));
 }
 
+TEST_F(InputTest, TheInputDeviceFollowsTheLastTouchOrKeyAndItsSwitchingKeyIsMarked) {
+    std::vector<std::string> seen;
+    int observerOwner = 0;
+    events()->addInputDeviceObserver(&observerOwner, [&](InputDevice device) {
+        seen.push_back(device == InputDevice::Keys ? "to keys" : "to pointer");
+    });
+    Layer* screen = Layer::create();
+    m_scene->addChild(screen);
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](int code, Event*) {
+        seen.push_back(std::to_string(code) + (events()->isDeviceSwitchKey() ? " switched" : ""));
+    };
+    events()->addEventListenerWithSceneGraphPriority(keys, screen);
+
+    EXPECT_EQ(events()->getInputDevice(), InputDevice::Pointer);
+    events()->dispatchKey(KEY_ENTER, true);
+    EXPECT_EQ(events()->getInputDevice(), InputDevice::Keys);
+    // Another key pressed and let go while the first is held acts as usual.
+    events()->dispatchKey(KEY_UP, true);
+    events()->dispatchKey(KEY_UP, false);
+    events()->dispatchKey(KEY_ENTER, false);
+    events()->dispatchKey(KEY_ENTER, true);
+    events()->dispatchKey(KEY_ENTER, false);
+    EXPECT_FALSE(events()->isDeviceSwitchKey());
+    tap(Vec2(10, 10));
+    EXPECT_EQ(events()->getInputDevice(), InputDevice::Pointer);
+    tap(Vec2(10, 10));
+    // A release whose press went elsewhere switches as well.
+    events()->dispatchKey(KEY_PAD_A, false);
+    events()->removeInputDeviceObserver(&observerOwner);
+    tap(Vec2(10, 10));
+    EXPECT_EQ(seen, (std::vector<std::string>{"to keys", "28", "35 switched", "35", "to pointer", "to keys",
+                                              "1000 switched"}));
+}
+
 namespace {
 
 class MenuTest : public InputTest {

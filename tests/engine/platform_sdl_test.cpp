@@ -191,6 +191,77 @@ TEST_F(SdlWindowEvents, BackKeysAndSpaceBecomeTheGamesKeyCodes) {
     EXPECT_EQ(m_pressed, (std::vector<int>{6, 6, 6, 59}));
 }
 
+TEST_F(SdlWindowEvents, ArrowsEnterAndPBecomeTheGamesKeyCodes) {
+    const std::pair<SDL_Keycode, int> keys[] = {
+        {SDLK_RETURN, eng::KEY_ENTER}, {SDLK_KP_ENTER, eng::KEY_ENTER}, {SDLK_UP, eng::KEY_UP},
+        {SDLK_DOWN, eng::KEY_DOWN},    {SDLK_LEFT, eng::KEY_LEFT},      {SDLK_RIGHT, eng::KEY_RIGHT},
+        {SDLK_p, eng::KEY_P},
+    };
+    std::vector<int> expected;
+    for (const auto& [sdl, engine] : keys) {
+        m_view->handleEvent(key(SDL_KEYDOWN, sdl));
+        m_view->handleEvent(key(SDL_KEYDOWN, sdl, true));
+        m_view->handleEvent(key(SDL_KEYUP, sdl));
+        expected.push_back(engine);
+    }
+    step(1);
+    EXPECT_EQ(m_released, expected);
+    EXPECT_EQ(m_pressed, expected);
+}
+
+// A controller SDL knows, plugged in while the game runs: SDL's virtual joystick stands in for one.
+TEST_F(SdlWindowEvents, AControllerPluggedInPressesItsButtonsAndTheStickIsTheDPad) {
+    // The display-less driver has no focused window; the events would otherwise count as
+    // arriving in the background.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    m_view->pollEvents();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    auto button = [&](SDL_GameControllerButton b, bool down) {
+        SDL_JoystickSetVirtualButton(joystick, b, down ? 1 : 0);
+        m_view->pollEvents();
+    };
+    auto axis = [&](SDL_GameControllerAxis a, Sint16 value) {
+        SDL_JoystickSetVirtualAxis(joystick, a, value);
+        m_view->pollEvents();
+    };
+    for (SDL_GameControllerButton b :
+         {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_START,
+          SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_RIGHT}) {
+        button(b, true);
+        button(b, false);
+    }
+    // Half way over presses, a little back holds, under a quarter lets go; up is negative.
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 20000);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 12000);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 3000);
+    axis(SDL_CONTROLLER_AXIS_LEFTY, -30000);
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 32767); // straight over to down
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767); // the right stick does nothing
+    step(1);
+    const std::vector<int> expected = {eng::KEY_PAD_A,  eng::KEY_PAD_B,     eng::KEY_PAD_START,
+                                       eng::KEY_PAD_UP, eng::KEY_PAD_RIGHT, eng::KEY_PAD_RIGHT,
+                                       eng::KEY_PAD_UP, eng::KEY_PAD_DOWN};
+    EXPECT_EQ(m_pressed, expected);
+    EXPECT_EQ(m_released, expected);
+
+    // Pulled out while a button is down: SDL lets the button go, and nothing comes after.
+    button(SDL_CONTROLLER_BUTTON_A, true);
+    step(1);
+    m_pressed.clear();
+    m_released.clear();
+    SDL_JoystickClose(joystick);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+    m_view->pollEvents();
+    step(1);
+    EXPECT_EQ(m_released, std::vector<int>{eng::KEY_PAD_A});
+    EXPECT_TRUE(m_pressed.empty());
+}
+
 TEST_F(SdlWindowEvents, FocusAndMinimisingMoveTheGameToTheBackgroundAndBack) {
     std::vector<std::string> calls;
     m_view->onEnterBackground = [&] { calls.push_back("background"); };

@@ -1,4 +1,4 @@
-// Turning SDL's window, mouse, finger and key events into the engine's queued input.
+// Turning SDL's window, mouse, finger, key and controller events into the engine's queued input.
 #include <SDL.h>
 
 #include "engine/backend/sdl/SdlView.h"
@@ -18,6 +18,19 @@ int engineKey(SDL_Keycode key) {
         return KEY_BACK;
     case SDLK_SPACE:
         return KEY_SPACE;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return KEY_ENTER;
+    case SDLK_LEFT:
+        return KEY_LEFT;
+    case SDLK_RIGHT:
+        return KEY_RIGHT;
+    case SDLK_UP:
+        return KEY_UP;
+    case SDLK_DOWN:
+        return KEY_DOWN;
+    case SDLK_p:
+        return KEY_P;
     default:
         return -1;
     }
@@ -30,6 +43,13 @@ void SdlView::queueTouch(TouchPhase phase, float x, float y) {
     Director::getInstance()->getEventDispatcher()->queueTouch(phase, 0, location);
     if (onTouchQueued) {
         onTouchQueued(phase, location);
+    }
+}
+
+void SdlView::queueKey(int keyCode, bool pressed) {
+    Director::getInstance()->getEventDispatcher()->queueKey(keyCode, pressed);
+    if (onKeyQueued) {
+        onKeyQueued(keyCode, pressed);
     }
 }
 
@@ -133,14 +153,14 @@ void SdlView::handleEvent(const SDL_Event& event) {
     case SDL_KEYUP: {
         int key = engineKey(event.key.keysym.sym);
         if (key >= 0 && !event.key.repeat) {
-            Director::getInstance()->getEventDispatcher()->queueKey(key, event.type == SDL_KEYDOWN);
-            if (onKeyQueued) {
-                onKeyQueued(key, event.type == SDL_KEYDOWN);
-            }
+            queueKey(key, event.type == SDL_KEYDOWN);
         }
         break;
     }
     default:
+        if (m_gamepads) {
+            m_gamepads->handleEvent(event);
+        }
         break;
     }
 }

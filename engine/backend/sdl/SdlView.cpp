@@ -97,6 +97,8 @@ SdlView* SdlView::create(const std::string& title, int width, int height, bool f
     view->m_title = title;
     view->m_window = window;
     view->m_renderer = std::move(renderer);
+    view->m_gamepads = std::make_unique<SdlGamepads>(
+        [view](int keyCode, bool pressed) { view->queueKey(keyCode, pressed); });
     int w = width, h = height;
     SDL_GetWindowSize(window, &w, &h);
     view->setFrameSize(Size(float(w), float(h)));
@@ -104,6 +106,7 @@ SdlView* SdlView::create(const std::string& title, int width, int height, bool f
 }
 
 SdlView::~SdlView() {
+    m_gamepads.reset();
     m_renderer.reset();
     if (m_window) {
         SDL_DestroyWindow(m_window);

@@ -3,16 +3,19 @@
 // Implements: a resizable, high-DPI aware window (or desktop full screen) with its renderer; the
 //   frame size follows the window's size in points, so the design area stays letterboxed
 //   uniformly after a resize; mouse button 1 and the first finger as touch 0; Escape, Backspace
-//   and the Android back key as key 6 (Back), Space as key 59, presses and releases; focus loss
-//   or minimising as "background", their end as "foreground"; closing the window as a quit
-//   request. Input is queued on the director's event dispatcher for the next frame.
-// Does not: report more than one finger, keys other than those four, or text input.
+//   and the Android back key as key 6 (Back), Space as key 59, Return and the keypad's Enter as
+//   KEY_ENTER, the arrow keys and P, presses and releases; game controllers' buttons as the
+//   KEY_PAD_* keys (SdlGamepads.h); focus loss or minimising as "background", their end as
+//   "foreground"; closing the window as a quit request. Input is queued on the director's event
+//   dispatcher for the next frame.
+// Does not: report more than one finger, other keys, key repeats, or text input.
 #include <SDL_events.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/backend/sdl/SdlGamepads.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/platform/View.h"
 
@@ -50,8 +53,8 @@ public:
     // Called when the window loses focus or is minimised, and when that ends.
     std::function<void()> onEnterBackground;
     std::function<void()> onEnterForeground;
-    // See every touch (design coordinates) and key the view queues, as it queues them (the host
-    // records sessions with them).
+    // See every touch (design coordinates) and key (a controller's buttons too) the view queues,
+    // as it queues them (the host records sessions with them).
     std::function<void(TouchPhase phase, const Vec2& location)> onTouchQueued;
     std::function<void(int keyCode, bool pressed)> onKeyQueued;
 
@@ -70,11 +73,13 @@ public:
 private:
     SdlView() = default;
     void queueTouch(TouchPhase phase, float x, float y);
+    void queueKey(int keyCode, bool pressed);
     void setBackground(bool background);
     void windowEvent(const SDL_WindowEvent& event);
 
     SDL_Window* m_window = nullptr;
     std::unique_ptr<SdlRenderer> m_renderer;
+    std::unique_ptr<SdlGamepads> m_gamepads;
     bool m_closeRequested = false;
     bool m_inBackground = false;
     bool m_minimised = false;
