@@ -288,11 +288,16 @@ options:
   --help                this text
 
 controls:
-  drag a tile to its neighbour  swap the two (mouse or touch)
+  drag a tile to its neighbour  swap the two (mouse or touch; or tap one, then the other)
   click or tap                  press buttons
-  Escape or Backspace           Back: pause a level, close a panel or dialog, go back a screen,
-                                the exit prompt on the title screen
-  Space                         pause or resume a level
+  arrows, D-pad, left stick     move the focus between buttons; on the board move the cursor,
+                                or swap the tile picked up with that neighbour
+  Enter, Space, A               press the focused button; pick up or put down the tile under the
+                                cursor; lift a level's goal
+  Escape, Backspace, B          Back: put down the tile picked up, else pause a level; close a
+                                panel or dialog, go back a screen, the exit prompt on the title
+  P, Start                      pause or resume a level
+  Space                         pause or resume a level while the cursor is not in use
 )";
 }
 

@@ -14,6 +14,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "menus/DigitRow.h"
+#include "menus/KeyFocus.h"
 #include "menus/MainScene.h"
 #include "menus/MenuParts.h"
 #include "menus/SmallScene.h"
@@ -60,7 +61,7 @@ bool BigScene::init() {
     }
 
     float W = play::visibleSize().width;
-    addBackButton(
+    eng::MenuItem* back = addBackButton(
         this, [this](eng::Ref* sender) { menuMainCallback(sender); },
         [W](eng::Size back) { return eng::Vec2(W - back.width - 50, back.height); });
 
@@ -70,7 +71,38 @@ bool BigScene::init() {
     addWorldPictures();
 
     effectsOn = savedkeys::effectsOn();
+    addKeys(back);
     return true;
+}
+
+void BigScene::addKeys(eng::MenuItem* back) {
+    KeyFocus* focus = addKeyFocus(this);
+    for (int k = 0; k < 3; ++k) {
+        focus->addTarget(getChildByTag(TAG_WORLD_1 + k), [this, k] {
+            if (effectsOn) {
+                eng::playEffectOnce("music/point.mp3");
+            }
+            chooseWorld(k + 1);
+        });
+    }
+    focus->addButton(back);
+    // The world chosen last, while it is open.
+    const int chosen = savedkeys::chosenWorld();
+    const bool open = chosen == 1 || (chosen == 2 && world2Open) || (chosen == 3 && world3Open);
+    focus->setPreferred(getChildByTag(TAG_WORLD_1 + (open ? chosen - 1 : 0)));
+}
+
+void BigScene::chooseWorld(int world) {
+    const bool open[3] = {true, world2Open, world3Open};
+    if (world < 1 || world > 3) {
+        return;
+    }
+    if (open[world - 1]) {
+        savedkeys::setChosenWorld(world);
+        fadeToScene(SmallScene::createScene());
+    } else {
+        shakeLock(lockMarks[world - 1]);
+    }
 }
 
 eng::Node* BigScene::placed(eng::Node* node, float x, float y) const {
@@ -255,16 +287,10 @@ void BigScene::onTouchEnded(eng::Touch* touch) {
         eng::playEffectOnce("music/point.mp3");
     }
     // The first picture that holds the touch decides, even when its world is locked.
-    const bool open[3] = {true, world2Open, world3Open};
     for (int k = 0; k < 3; ++k) {
         eng::Node* picture = getChildByTag(TAG_WORLD_1 + k);
         if (picture && picture->getBoundingBox().containsPoint(location)) {
-            if (open[k]) {
-                savedkeys::setChosenWorld(k + 1);
-                fadeToScene(SmallScene::createScene());
-            } else {
-                shakeLock(lockMarks[k]);
-            }
+            chooseWorld(k + 1);
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include "engine/scene/Layer.h"
 
 namespace eng {
+class MenuItem;
 class Node;
 class Ref;
 class Scene;
@@ -40,6 +41,8 @@ public:
     void onTouchMoved(eng::Touch* touch);
     void onTouchEnded(eng::Touch* touch);
     void onKeyReleased(int keyCode);
+    // An open world becomes the chosen one and level selection follows; a locked one shakes.
+    void chooseWorld(int world);
 
     float scale = 0;
     bool world2Open = false;
@@ -54,6 +57,8 @@ private:
     void addStarCounter(int world, int stars, eng::Node* plate);
     void addLevelCounter(int levelsWon, eng::Node* plate, eng::Node* icon);
     void addLockMarks(int world, eng::Node* picture);
+    // The focus of the keys over the three worlds and the Back button.
+    void addKeys(eng::MenuItem* back);
     // Scales node by the fit scale and places it; addPlaced also adds it to the layer at z 0.
     eng::Node* placed(eng::Node* node, float x, float y) const;
     eng::Node* addPlaced(eng::Node* node, float x, float y);

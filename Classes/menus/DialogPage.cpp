@@ -6,6 +6,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Touch.h"
 #include "engine/core/Transition.h"
+#include "menus/KeyFocus.h"
 #include "menus/MenuParts.h"
 #include "play/GameText.h"
 #include "play/PlayNodes.h"
@@ -19,6 +20,7 @@ constexpr int Z_PANEL = 1;
 constexpr int Z_RIBBON = 2;
 constexpr int Z_TEXT = 3;
 constexpr int Z_BUTTONS = 4;
+constexpr int Z_DIALOG_FOCUS = 5;
 constexpr float TITLE_HEIGHT = 50;
 
 } // namespace
@@ -63,6 +65,8 @@ bool DialogPage::initWithPanel(const std::string& panelImage, const std::string&
     m_buttons = eng::Menu::create();
     m_buttons->setPosition(0, 0);
     addChild(m_buttons, Z_BUTTONS, TAG_BUTTONS);
+    m_keyFocus = KeyFocus::create();
+    addChild(m_keyFocus, Z_DIALOG_FOCUS, KeyFocus::TAG);
 
     eng::EventDispatcher* events = eng::Director::getInstance()->getEventDispatcher();
     // Every touch stops here (the page's buttons are asked first); a tap that begins and ends
@@ -79,11 +83,12 @@ bool DialogPage::initWithPanel(const std::string& panelImage, const std::string&
         }
     };
     events->addEventListenerWithSceneGraphPriority(touches, this);
-    // The page is drawn above the screen, so it hears the key first and keeps it from the screen.
+    // The page is drawn above the screen, so it hears the keys first and keeps them from the
+    // screen (its focus, above its buttons, hears them before that).
     eng::EventListenerKeyboard* keys = eng::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](int keyCode, eng::Event* event) {
+        event->stopPropagation();
         if (isBackKey(keyCode)) {
-            event->stopPropagation();
             dismiss();
         }
     };
@@ -104,7 +109,12 @@ eng::MenuItem* DialogPage::addButton(const std::string& normalImage, const std::
     button->setScale(m_scale);
     button->setPosition(at);
     m_buttons->addChild(button);
+    m_keyFocus->addButton(button);
     return button;
+}
+
+void DialogPage::preferButton(eng::MenuItem* button) {
+    m_keyFocus->setPreferred(button);
 }
 
 eng::Label* DialogPage::addText(const std::string& text, float lineHeight, eng::Vec2 at, eng::Vec2 anchor) {

@@ -27,8 +27,10 @@ void showExitPrompt(eng::Node* screen) {
                         eng::log("exit prompt: yes; the game ends");
                         eng::Director::getInstance()->end();
                     });
-    page->addButton("gamescene/btn_no.png", "gamescene/btn_no2.png", TAG_EXIT_NO,
-                    page->panelPoint(BUTTONS_APART / 2, BUTTONS_FROM_TOP),
-                    [page](eng::Ref*) { page->dismiss(); });
+    eng::MenuItem* no = page->addButton("gamescene/btn_no.png", "gamescene/btn_no2.png", TAG_EXIT_NO,
+                                        page->panelPoint(BUTTONS_APART / 2, BUTTONS_FROM_TOP),
+                                        [page](eng::Ref*) { page->dismiss(); });
+    // A Quit reached by keys is never one press away.
+    page->preferButton(no);
     page->openOn(screen, TAG_EXIT_PROMPT);
 }

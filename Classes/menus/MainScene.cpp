@@ -16,6 +16,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
 #include "menus/BigScene.h"
+#include "menus/KeyFocus.h"
 #include "menus/MenuParts.h"
 #include "play/PlayNodes.h"
 
@@ -150,8 +151,22 @@ bool MainScene::init() {
     monster->setPosition(monsterSize.width * s / 2, monsterSize.height / 2);
     addChild(monster, 12);
 
+    addKeys(ranking, rate, more);
     seedTileRandom();
     return true;
+}
+
+void MainScene::addKeys(eng::MenuItem* ranking, eng::MenuItem* rate, eng::MenuItem* more) {
+    KeyFocus* focus = addKeyFocus(this);
+    for (eng::MenuItem* item : {static_cast<eng::MenuItem*>(playItem), ranking, rate, more, soundButton}) {
+        focus->addButton(item);
+    }
+    eng::Node* switches = soundPanel->getChildByTag(TAG_SWITCH_MENU);
+    for (int tag = TAG_MUSIC_ON; tag <= TAG_EFFECTS_OFF; ++tag) {
+        focus->addButton(asMenuItem(switches->getChildByTag(tag)));
+    }
+    // While the sound panel covers the play button, the sound button is where the keys stand.
+    focus->setPreferred([this]() -> eng::Node* { return panelClosed ? playItem : soundButton; });
 }
 
 void MainScene::buildPlayButton(float x, float y) {

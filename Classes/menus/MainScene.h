@@ -54,6 +54,8 @@ public:
 private:
     void buildPlayButton(float x, float y);
     void buildSoundPanel();
+    // The focus of the keys over every button, the play button first.
+    void addKeys(eng::MenuItem* ranking, eng::MenuItem* rate, eng::MenuItem* more);
     void showMusicSwitch(bool on);
     void showEffectsSwitch(bool on);
     void toggleSoundPanel();

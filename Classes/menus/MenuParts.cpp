@@ -5,14 +5,59 @@
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "engine/core/Transition.h"
+#include "menus/KeyFocus.h"
 #include "play/PlayNodes.h"
 
 void fadeToScene(eng::Scene* scene) {
     eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(0.1f, scene));
 }
 
+MenuKey menuKeyOf(int keyCode) {
+    switch (keyCode) {
+    case eng::KEY_UP:
+    case eng::KEY_PAD_UP:
+        return MenuKey::Up;
+    case eng::KEY_DOWN:
+    case eng::KEY_PAD_DOWN:
+        return MenuKey::Down;
+    case eng::KEY_LEFT:
+    case eng::KEY_PAD_LEFT:
+        return MenuKey::Left;
+    case eng::KEY_RIGHT:
+    case eng::KEY_PAD_RIGHT:
+        return MenuKey::Right;
+    case eng::KEY_ENTER:
+    case eng::KEY_SPACE:
+    case eng::KEY_PAD_A:
+        return MenuKey::Press;
+    case eng::KEY_BACK:
+    case eng::KEY_PAD_B:
+        return MenuKey::Back;
+    case eng::KEY_P:
+    case eng::KEY_PAD_START:
+        return MenuKey::Pause;
+    default:
+        return MenuKey::None;
+    }
+}
+
+eng::Vec2 arrowDirection(MenuKey key) {
+    switch (key) {
+    case MenuKey::Up:
+        return eng::Vec2(0, 1);
+    case MenuKey::Down:
+        return eng::Vec2(0, -1);
+    case MenuKey::Left:
+        return eng::Vec2(-1, 0);
+    case MenuKey::Right:
+        return eng::Vec2(1, 0);
+    default:
+        return eng::Vec2(0, 0);
+    }
+}
+
 bool isBackKey(int keyCode) {
-    return keyCode == eng::KEY_BACK || keyCode == eng::KEY_SPACE;
+    return menuKeyOf(keyCode) == MenuKey::Back;
 }
 
 void listenToKeys(eng::Node* screen, std::function<void(int keyCode)> onReleased) {
@@ -43,11 +88,18 @@ void addScreenBackground(eng::Node* screen, const std::string& image) {
     screen->addChild(play::centredSprite(image), 0);
 }
 
-void addBackButton(eng::Node* screen, const eng::MenuCallback& callback,
-                   const std::function<eng::Vec2(eng::Size button)>& position) {
+eng::MenuItem* addBackButton(eng::Node* screen, const eng::MenuCallback& callback,
+                             const std::function<eng::Vec2(eng::Size button)>& position) {
     eng::MenuItem* back = play::imageButton("firstpage/btn_back.png", "firstpage/btn_back_1.png", callback);
     back->setPosition(position(back->getContentSize()));
     eng::Menu* menu = eng::Menu::createWithItems({back});
     menu->setPosition(0, 0);
     screen->addChild(menu, 1);
+    return back;
+}
+
+KeyFocus* addKeyFocus(eng::Node* screen, int z) {
+    KeyFocus* focus = KeyFocus::create();
+    screen->addChild(focus, z, KeyFocus::TAG);
+    return focus;
 }

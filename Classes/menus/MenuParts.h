@@ -26,9 +26,15 @@ void fadeToScene(eng::Scene* scene);
 void addScreenBackground(eng::Node* screen, const std::string& image);
 
 // Adds the selection screens' Back button, in a menu of its own at z 1, centred at (x, y);
-// position gets the button's unscaled size and gives its place.
-void addBackButton(eng::Node* screen, const eng::MenuCallback& callback,
-                   const std::function<eng::Vec2(eng::Size button)>& position);
+// position gets the button's unscaled size and gives its place. Returns the button.
+eng::MenuItem* addBackButton(eng::Node* screen, const eng::MenuCallback& callback,
+                             const std::function<eng::Vec2(eng::Size button)>& position);
+
+class KeyFocus;
+// The focus of a screen's or a page's keys (KeyFocus.h), added at z (by default above everything
+// a menu screen shows).
+constexpr int Z_KEY_FOCUS = 100;
+KeyFocus* addKeyFocus(eng::Node* screen, int z = Z_KEY_FOCUS);
 
 // The tag of the short shake a locked world or level gives when touched.
 constexpr int ACTION_LOCK_SHAKE = 7030;
@@ -38,7 +44,22 @@ constexpr float LOCK_SHAKE_SECONDS = 0.4f;
 // them where they were; a node already shaking goes on with its shake.
 void shakeLock(const std::vector<eng::Node*>& nodes);
 
-// The keys that act as the phone's Back key on the menus: Back (6) and 59.
+// What a key (or a game controller's button) does on the screens.
+enum class MenuKey {
+    None,
+    Up, // the up arrow, the D-pad or the left stick up
+    Down,
+    Left,
+    Right,
+    Press, // Enter, Space, A: press the focused button
+    Back,  // Escape, Backspace (the phone's Back key), B
+    Pause, // P, Start: pause or resume a level
+};
+MenuKey menuKeyOf(int keyCode);
+// The direction of an arrow (x right, y up), (0, 0) for every other key.
+eng::Vec2 arrowDirection(MenuKey key);
+
+// The keys that act as the phone's Back key: Back (Escape, Backspace) and the controller's B.
 bool isBackKey(int keyCode);
 
 // Registers a keyboard listener with the screen's scene-graph priority (it goes with the screen);

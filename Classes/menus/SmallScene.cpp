@@ -1,5 +1,7 @@
 #include "menus/SmallScene.h"
 
+#include <algorithm>
+
 #include "app/SavedKeys.h"
 #include "app/ScreenFit.h"
 #include "engine/action/IntervalActions.h"
@@ -13,6 +15,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "menus/BigScene.h"
 #include "menus/DigitRow.h"
+#include "menus/KeyFocus.h"
 #include "menus/MenuParts.h"
 #include "play/GameScene.h"
 #include "play/PlayNodes.h"
@@ -65,7 +68,7 @@ bool SmallScene::init() {
     float H = visible.height;
 
     addScreenBackground(this, "bg1.jpg");
-    addBackButton(
+    eng::MenuItem* back = addBackButton(
         this, [this](eng::Ref* sender) { menuMainCallback(sender); },
         [H](eng::Size back) { return eng::Vec2(back.width - 20, H - 2 * back.height / 3); });
 
@@ -102,7 +105,65 @@ bool SmallScene::init() {
     secondDot->setPosition(4 * W / 7, arrowY);
     secondDot->setScale(0.6f);
     addChild(secondDot, 0, TAG_DOT_2);
+    addKeys(back, previous, next);
     return true;
+}
+
+void SmallScene::addKeys(eng::MenuItem* back, eng::MenuItem* previous, eng::MenuItem* next) {
+    KeyFocus* focus = addKeyFocus(this);
+    focus->addButton(back);
+    for (int level = 1; level <= savedkeys::LEVELS_PER_WORLD; ++level) {
+        const int page = level > LEVELS_ON_FIRST_PAGE ? 1 : 0;
+        eng::Node* button = getChildByTag(page == 0 ? TAG_PAGE_1 : TAG_PAGE_2)->getChildByTag(level);
+        focus->addTarget(
+            button,
+            [this, level] {
+                if (savedkeys::effectsOn()) {
+                    eng::playEffectOnce("music/point.mp3");
+                }
+                chooseLevel(level);
+            },
+            true);
+    }
+    focus->addButton(previous);
+    focus->addButton(next);
+    // The level to play next: the last open one on the page shown.
+    focus->setPreferred([this]() -> eng::Node* {
+        for (int level = lastLevelShown(); level > firstLevelShown(); --level) {
+            if (isPlayable(level)) {
+                return buttonOnShownPage(level);
+            }
+        }
+        return buttonOnShownPage(firstLevelShown());
+    });
+    // An arrow beyond the page's edge turns the page and lands on the same row.
+    focus->onEdge = [this, focus](eng::Vec2 direction) {
+        const int focused = focus->getFocused() ? focus->getFocused()->getTag() : 0;
+        if (focused < firstLevelShown() || focused > lastLevelShown() || direction.y != 0) {
+            return false;
+        }
+        const int row = (focused - firstLevelShown()) / COLUMNS;
+        const int target = direction.x > 0 ? page + 1 : page - 1;
+        if (target < 0 || target > 1) {
+            return false;
+        }
+        goToPage(target);
+        const int first = target * LEVELS_ON_FIRST_PAGE + 1;
+        int level = direction.x > 0 ? first + row * COLUMNS : first + row * COLUMNS + COLUMNS - 1;
+        level = std::min(level, lastLevelShown());
+        focus->focusOn(buttonOnShownPage(level));
+        return true;
+    };
+}
+
+void SmallScene::chooseLevel(int level) {
+    eng::log("this Point is %d", level);
+    if (isPlayable(level)) {
+        savedkeys::setChosenLevel(level);
+        fadeToScene(GameScene::createScene());
+    } else {
+        shakeLock({buttonOnShownPage(level)});
+    }
 }
 
 eng::Node* SmallScene::getNodeByPage(int pageIndex) {
@@ -280,15 +341,8 @@ void SmallScene::onTouchEnded(eng::Touch* touch) {
             break;
         }
     }
-    if (chosen == 0) {
-        return;
-    }
-    eng::log("this Point is %d", chosen);
-    if (isPlayable(chosen)) {
-        savedkeys::setChosenLevel(chosen);
-        fadeToScene(GameScene::createScene());
-    } else {
-        shakeLock({buttonOnShownPage(chosen)});
+    if (chosen != 0) {
+        chooseLevel(chosen);
     }
 }
 

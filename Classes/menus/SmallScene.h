@@ -4,6 +4,7 @@
 #include "engine/scene/Layer.h"
 
 namespace eng {
+class MenuItem;
 class Node;
 class Ref;
 class Scene;
@@ -50,6 +51,8 @@ public:
     void onTouchMoved(eng::Touch* touch);
     void onTouchEnded(eng::Touch* touch);
     void onKeyReleased(int keyCode);
+    // An open level becomes the current one and the play screen follows; a locked one shakes.
+    void chooseLevel(int level);
 
     float scale = 0;
     int world = 0;
@@ -58,6 +61,8 @@ public:
 
 private:
     void goToPage(int target);
+    // The focus of the keys over the Back button, the level buttons and the arrows.
+    void addKeys(eng::MenuItem* back, eng::MenuItem* previous, eng::MenuItem* next);
     // A level other than 1 can be played once the level before it has a saved result.
     bool isPlayable(int level);
     // The button of a level on the page shown, or null.

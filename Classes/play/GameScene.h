@@ -22,6 +22,7 @@ class TMXTiledMap;
 class Touch;
 } // namespace eng
 
+class FocusRing;
 class GameBox;
 class GameTile;
 
@@ -64,6 +65,7 @@ public:
     static constexpr int TAG_STAR_MARK = 64;  // 64, 65, 66: the time bar's marks of one, two, three stars
     static constexpr int TAG_TIMES_UP = 67;   // "Time's up!" before the FAILED page
     static constexpr int TAG_STAR_PLACE = 68; // 68, 69, 70: the result page's empty star places
+    static constexpr int TAG_CURSOR = 71;     // the ring round the keys' cursor cell
 
     // More seconds left than these earn one, two and three stars.
     static constexpr int SECONDS_FOR_STARS[3] = {6, 12, 20};
@@ -169,6 +171,17 @@ public:
     void clearSelection();
     // Shows the glow under the selected tile while a finger holds it or it waits for a tap.
     void showSelection();
+    // Lifts the goal tip: the board fills and the clock starts (the first finger lifted, or a key).
+    void dismissGoalTip();
+
+    // --- The board from the keys and a game controller (GameSceneCursor.cpp) ---
+    // A key on the running board: the goal tip, the cursor and the tile it holds. True when the
+    // key did something there; Back and the pause keys are left to onKeyReleased otherwise.
+    bool boardKey(int keyCode);
+    // A tile picked up, by the keys or a tap, waits for the neighbour to swap with.
+    bool tileHeld() const;
+    // Shows, moves or hides the cursor's ring for the state the board is in.
+    void showCursor();
 
     // --- Idle hint (GameSceneHint.cpp) ---
     void outTimeTip(float dt);
@@ -262,6 +275,13 @@ public:
     int clearPasses = 0;
     // The glow under the selected tile (a child of the play screen), or null.
     eng::Sprite* selectionGlow = nullptr;
+    // The keys' cursor: its cell (column, row; -1 until it is first placed), whether the player
+    // steers with keys (a touch or a mouse press hides it), and its ring, a child of the play
+    // screen.
+    int cursorX = -1;
+    int cursorY = -1;
+    bool cursorShown = false;
+    FocusRing* cursorRing = nullptr;
 
 protected:
     GameScene();

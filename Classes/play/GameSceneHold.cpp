@@ -56,6 +56,7 @@ void GameScene::stillBoardForTheEnd() {
     clearSelection();
     removeClearFeedback();
     holdBoard(true);
+    showCursor();
     // The rocking stands still with the board; the tiles stand upright under the page.
     if (hintShowing) {
         for (GameTile* cell : {hintTile1, hintTile2}) {

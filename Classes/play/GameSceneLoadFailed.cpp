@@ -3,6 +3,8 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
+#include "menus/KeyFocus.h"
+#include "menus/MenuParts.h"
 #include "play/GameScene.h"
 #include "play/PlayNodes.h"
 
@@ -55,4 +57,8 @@ void GameScene::showLoadFailedPage() {
     }
     buttons->setPosition(0, 0);
     page->addChild(buttons, Z_BUTTONS);
+    // A map file's designer mends the file and tries again; a player goes back.
+    KeyFocus* focus = addKeyFocus(page, Z_BUTTONS);
+    focus->addButtons(buttons);
+    focus->setPreferred(buttons->getChildren().back());
 }

@@ -1,10 +1,12 @@
 // The pause page, the buttons shared with the result page, and the Back key. While the pause page
 // is open the board stands still, so the level can neither change nor end under it.
 #include "app/SavedKeys.h"
+#include "engine/core/KeyCode.h"
 #include "engine/platform/Audio.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
+#include "menus/KeyFocus.h"
 #include "menus/MainScene.h"
 #include "menus/MenuParts.h"
 #include "menus/SmallScene.h"
@@ -67,12 +69,20 @@ void GameScene::stopCallback(eng::Ref*) {
     eng::Menu* buttons = eng::Menu::createWithItems({menuButton, continueButton, retryButton});
     buttons->setPosition(0, 0);
     page->addChild(buttons, Z_PAUSE_BUTTONS);
+
+    KeyFocus* focus = addKeyFocus(page, Z_PAUSE_BUTTONS + 1);
+    focus->addButtons(buttons);
+    focus->setPreferred(continueButton);
+    // Space resumes as it paused.
+    focus->letSpacePass();
+    showCursor();
 }
 
 void GameScene::closePausePage() {
     removeChildByTag(TAG_PAUSE_PAGE, true);
     paused = false;
     holdBoard(false);
+    showCursor();
 }
 
 void GameScene::menuCallback(eng::Ref* sender) {
@@ -117,18 +127,21 @@ void GameScene::leaveLevel() {
 }
 
 void GameScene::onKeyReleased(int keyCode, eng::Event*) {
-    if (!isBackKey(keyCode)) {
-        return;
-    }
+    const MenuKey key = menuKeyOf(keyCode);
     if (levelMissing) {
         // A level that cannot be played has nothing to pause: Back leads out.
-        paused = false;
-        leaveLevel();
+        if (key == MenuKey::Back) {
+            paused = false;
+            leaveLevel();
+        }
         return;
     }
     if (levelOver) {
         // Over a finished level Back closes the rate prompt, else leaves as the page's Menu
         // button does. In the moment of "Time's up!" it waits for the page.
+        if (key != MenuKey::Back) {
+            return;
+        }
         if (getChildByTag(TAG_RATE_PROMPT)) {
             removeChildByTag(TAG_RATE_PROMPT, true);
         } else if (resultShown) {
@@ -136,9 +149,24 @@ void GameScene::onKeyReleased(int keyCode, eng::Event*) {
         }
         return;
     }
+    // Back, P, Start and Space (while the keys do not steer the board) pause and resume; Back
+    // first puts down a tile that is held.
+    const bool pauseKey = key == MenuKey::Back || key == MenuKey::Pause || keyCode == eng::KEY_SPACE;
     if (getChildByTag(TAG_PAUSE_PAGE)) {
-        closePausePage();
-    } else {
+        if (pauseKey) {
+            closePausePage();
+        }
+        return;
+    }
+    if (key == MenuKey::Back && tileHeld() && boardTakesInput()) {
+        clearSelection();
+        showCursor();
+        return;
+    }
+    if (boardKey(keyCode)) {
+        return;
+    }
+    if (pauseKey) {
         stopCallback(nullptr);
     }
 }

@@ -15,6 +15,8 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
+#include "menus/KeyFocus.h"
+#include "menus/MenuParts.h"
 #include "play/GameScene.h"
 #include "play/PlayNodes.h"
 
@@ -232,6 +234,12 @@ void GameScene::overPage() {
     }
     buttons->setPosition(0, 0);
     page->addChild(buttons, Z_BUTTONS);
+    // The keys start where the player most likely goes: on after a win, again after a loss.
+    KeyFocus* focus = addKeyFocus(page, Z_BUTTONS);
+    focus->addButtons(buttons);
+    focus->setPreferred([nextButton, retryButton]() -> eng::Node* {
+        return nextButton->isRunning() ? nextButton : retryButton;
+    });
 
     if (levelWon) {
         // Three empty places, which the stars earned fill.
@@ -320,6 +328,9 @@ void GameScene::showRate() {
     eng::Menu* buttons = eng::Menu::createWithItems({closeButton, rateButton});
     buttons->setPosition(0, 0);
     prompt->addChild(buttons);
+    KeyFocus* focus = addKeyFocus(prompt, 1);
+    focus->addButtons(buttons);
+    focus->setPreferred(closeButton);
 }
 
 float GameScene::ratePromptY(float promptHeight) const {

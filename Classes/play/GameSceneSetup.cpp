@@ -273,6 +273,14 @@ void GameScene::onEnterTransitionDidFinish() {
             onKeyReleased(keyCode, event);
         };
         dispatcher->addEventListenerWithSceneGraphPriority(keyListener.get(), this);
+        // A player who came here on the keys finds the cursor; a touch or a mouse press hides it.
+        cursorShown = dispatcher->getInputDevice() == eng::InputDevice::Keys;
+        dispatcher->addInputDeviceObserver(this, [this](eng::InputDevice device) {
+            if (device == eng::InputDevice::Pointer) {
+                cursorShown = false;
+                showCursor();
+            }
+        });
     }
 }
 
@@ -284,6 +292,7 @@ void GameScene::onExit() {
     }
     if (keyListener) {
         dispatcher->removeEventListener(keyListener.get());
+        dispatcher->removeInputDeviceObserver(this);
         keyListener.reset();
     }
     eng::Layer::onExit();
@@ -306,6 +315,7 @@ void GameScene::update(float dt) {
     }
     // A cascade may have taken the selected tile.
     showSelection();
+    showCursor();
 }
 
 eng::Node* GameScene::getNodeByNum(const char* format, int number) {

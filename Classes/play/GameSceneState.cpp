@@ -123,6 +123,18 @@ std::string gameStateJson(const GameScene& s) {
     writeBool(out, "levelMissing", s.levelMissing);
     writeBool(out, "fromMapFile", s.fromMapFile);
     writeInt(out, "resultPageCount", resultPageCount);
+    // The keys' cursor: its cell (null before it is placed), whether it shows, and a tile held.
+    out.Key("cursor");
+    if (s.cursorX < 0) {
+        out.Null();
+    } else {
+        out.StartArray();
+        out.Int(s.cursorX);
+        out.Int(s.cursorY);
+        out.EndArray();
+    }
+    writeBool(out, "cursorShown", s.cursorShown);
+    writeBool(out, "tileHeld", s.tileHeld());
     writeBoard(out, s.gameBox.get());
     out.EndObject();
     return buffer.GetString();

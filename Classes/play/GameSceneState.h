@@ -12,7 +12,8 @@ GameScene* findRunningGameScene();
 // One JSON object with the play screen's fields by their names: selectedTile, targetTile,
 // hintTile1, hintTile2 (each [x,y] or null), timeLimit, timeLeft, levelWon, levelOver, paused,
 // goalTipShowing, hintShowing, swapDone, starCount, starsShown, world, level, targetTotal,
-// targetsCleared, effectsOn, scale, levelMissing, fromMapFile, resultPageCount; the board's score,
+// targetsCleared, effectsOn, scale, levelMissing, fromMapFile, resultPageCount; the keys' cursor
+// ([x,y] or null), cursorShown and tileHeld; the board's score,
 // settlePending, hasMove, hintFrom, hintTo ([x,y] or null); "board": ten strings of eight colour
 // digits, top row first; "cells": one object {x,y,wall,ice,strength,bg,onBoard} per cell, rows
 // from the top, columns from the left. Without a board (a level that could not be loaded) the

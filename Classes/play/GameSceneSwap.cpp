@@ -78,17 +78,7 @@ void GameScene::onTouchEnded(eng::Touch* touch, eng::Event*) {
         return;
     }
     if (goalTipShowing) {
-        // While the pause page is open the tip stays until the page is closed.
-        if (!paused) {
-            goalTipShowing = false;
-            removeChildByTag(TAG_GOAL_TIP, true);
-            removeChildByTag(TAG_GOAL_MASK, true);
-            gameBox->afterAllMoveDone();
-            // A board that was already full may have decided the level in that first pass.
-            if (!levelOver) {
-                startClock();
-            }
-        }
+        dismissGoalTip();
         return;
     }
     const bool heldSelection = fingerOnSelection;
@@ -103,6 +93,21 @@ void GameScene::onTouchEnded(eng::Touch* touch, eng::Event*) {
         tapEnded(pressCell);
     }
     showSelection();
+}
+
+void GameScene::dismissGoalTip() {
+    // While the pause page is open the tip stays until the page is closed.
+    if (!goalTipShowing || paused || !gameBox) {
+        return;
+    }
+    goalTipShowing = false;
+    removeChildByTag(TAG_GOAL_TIP, true);
+    removeChildByTag(TAG_GOAL_MASK, true);
+    gameBox->afterAllMoveDone();
+    // A board that was already full may have decided the level in that first pass.
+    if (!levelOver) {
+        startClock();
+    }
 }
 
 void GameScene::pressTile(GameTile* cell) {

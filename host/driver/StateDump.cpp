@@ -19,8 +19,10 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/View.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "menus/KeyFocus.h"
 #include "play/GameSceneState.h"
 
 namespace host::driver {
@@ -119,6 +121,34 @@ Value embedded(const std::string& json, Allocator& a) {
     return Value(part, a);
 }
 
+// The name a dump gives a node: its picture, or for a button the picture of its normal look.
+std::string pictureOf(const eng::Node* node) {
+    if (const auto* item = dynamic_cast<const eng::MenuItemSprite*>(node)) {
+        node = item->getNormalImage();
+    }
+    const auto* sprite = dynamic_cast<const eng::Sprite*>(node);
+    return sprite ? sprite->getDisplayName() : std::string();
+}
+
+// Every focus of the keys, the one that takes them first: whether its ring shows, and the tag,
+// picture and centre of the button it stands on.
+Value focusJson(Allocator& a) {
+    Value list(rapidjson::kArrayType);
+    const std::vector<const KeyFocus*>& focuses = KeyFocus::entered();
+    for (auto it = focuses.rbegin(); it != focuses.rend(); ++it) {
+        const KeyFocus& focus = **it;
+        Value v(rapidjson::kObjectType);
+        v.AddMember("showing", focus.isShowing(), a);
+        const eng::Node* focused = focus.getFocused();
+        v.AddMember("tag", focused ? Value(focused->getTag()) : Value(), a);
+        v.AddMember("image", focused ? text(pictureOf(focused), a) : Value(), a);
+        const eng::Vec2 at = focus.getFocusedCentre();
+        v.AddMember("at", focused ? pair(at.x, at.y, a) : Value(), a);
+        list.PushBack(v, a);
+    }
+    return list;
+}
+
 } // namespace
 
 std::string runningScreenName() {
@@ -145,6 +175,7 @@ std::string buildStateDump(const DumpExtras& extras, bool pretty) {
     doc.AddMember("scene", screen.empty() ? Value() : text(screen, a), a);
     eng::Scene* scene = director->getRunningScene();
     doc.AddMember("nodes", scene ? nodeJson(*scene, a) : Value(), a);
+    doc.AddMember("focus", focusJson(a), a);
     doc.AddMember("store", storeJson(a), a);
     doc.AddMember("bridge_out", stringList(eng::Bridge::getInstance()->sentMessages(), a), a);
     doc.AddMember("audio", embedded(extras.audioJson, a), a);

@@ -15,7 +15,9 @@ struct DumpExtras {
 
 // One JSON object describing the running game: frame, time, animating, frameSize, scene (the
 // running screen layer's class, null during a transition), nodes (the running scene's tree),
-// store, bridge_out, audio, log, logDropped and game (the play screen's state, null on other screens).
+// focus (where the keys act: the focus of every screen and page, the one that takes the keys
+// first), store, bridge_out, audio, log, logDropped and game (the play screen's state, null on
+// other screens).
 // Member names are stable: scripts and tests read them.
 std::string buildStateDump(const DumpExtras& extras, bool pretty);
 

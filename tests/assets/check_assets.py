@@ -34,6 +34,7 @@ gamescene/btn_1.png gamescene/btn_2.png gamescene/star_c3.png gamescene/rateshow
 gamescene/close2.png gamescene/rate_1.png gamescene/rate_2.png gamescene/note_bg.png
 gamescene/ribbon.png gamescene/dialog_bg.png gamescene/board_bg.png gamescene/btn_yes.png
 gamescene/btn_yes2.png gamescene/btn_no.png gamescene/btn_no2.png gamescene/btn_close.png gamescene/btn_close2.png
+gamescene/focus_ring.png
 plist/02.png tmx/01.png tmx/02.png
 """.split()
 
@@ -84,6 +85,8 @@ EXACT = {
     "bgmain.jpg": (800, 1280), "bg1.jpg": (800, 1280), "bg2.jpg": (800, 1280), "gamescene/mask.png": (800, 1280),
     "firstpage/stages_e.png": (127, 127), "tmx/01.png": (540, 90), "tmx/02.png": (270, 180),
     "plist/02.png": (270, 270), "gamescene/frame_e1.png": (800, 180),
+    # Cut by the game into corners of 44 and a middle of 8 pixels a side.
+    "gamescene/focus_ring.png": (96, 96),
 }
 FRAME_SIZES = {"monster_d%d.png": (90, 90)}
 DIGIT_SETS = {"star_n": 11, "time_n": 12, "stages_n": 10, "score_f": 10}

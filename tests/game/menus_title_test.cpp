@@ -199,7 +199,7 @@ TEST_F(TitleScreen, BackAndATapOutsideCloseTheOpenSoundPanel) {
     };
     const Case cases[] = {
         {"Back", [this] { releaseKey(eng::KEY_BACK); }, true, false},
-        {"Space", [this] { releaseKey(eng::KEY_SPACE); }, true, false},
+        {"the controller's B", [this] { releaseKey(eng::KEY_PAD_B); }, true, false},
         {"a tap on the sky", [this] { tap(eng::Vec2(400, 1000)); }, true, false},
         // The other buttons still work, and the panel closes as well.
         {"a tap on rate", [this, title] { tapNode(mainItem(title, MainScene::TAG_RATE)); }, true, true},
@@ -249,7 +249,7 @@ TEST_F(TitleScreen, TheBackKeyStopsTheMusicAndAsksForTheExitPrompt) {
     EXPECT_FALSE(audio().isBackgroundMusicPlaying());
     EXPECT_EQ(sentActions("showExit"), 1u);
     EXPECT_EQ(screen<MainScene>(), title) << "the screen stays";
-    releaseKey(eng::KEY_SPACE);
+    releaseKey(eng::KEY_PAD_B);
     EXPECT_EQ(sentActions("showExit"), 2u);
     releaseKey(42);
     EXPECT_EQ(sentActions("showExit"), 2u);

@@ -11,6 +11,7 @@ from app_icon import WINDOW_ICON_SIZE, app_icon, app_icons
 from contact_sheet import write_contact_sheet
 from frames import all_frames
 from images_board import board_images
+from images_focus import focus_images
 from images_scenery import scenery
 from images_ui import pages, play_screen, selection_screens, title_screen
 from packer import write_sheet
@@ -38,7 +39,8 @@ def write_image(root, rel, surface):
 def main(root, contact_path):
     assets = os.path.join(root, "assets")
     images = {}
-    for part in (scenery(), title_screen(), selection_screens(), play_screen(), pages(), board_images()):
+    for part in (scenery(), title_screen(), selection_screens(), play_screen(), pages(), board_images(),
+                 focus_images()):
         images.update(part)
     for rel, surface in sorted(images.items()):
         write_image(assets, rel, surface)
