@@ -120,3 +120,89 @@ test("sound starts with the first touch", async () => {
   await page.waitForFunction(() => window.match3.test.audioContext().state === "running");
   await context.close();
 });
+
+test("the arrows, Enter and P reach the game: the menus' focus and the board's cursor", async () => {
+  const context = await env.browser.newContext({ viewport: { width: 800, height: 900 } });
+  const page = await openGame(context, env.url, "test=1&seed=5");
+  await run(page, "frames 30");
+  const press = async (key, script = "frames 2") => {
+    await page.keyboard.press(key);
+    await run(page, script);
+  };
+  await press("ArrowDown");
+  const title = await dump(page);
+  assert.equal(title.focus[0].showing, true, "the first key shows the focus");
+  await press("ArrowDown");
+  assert.equal((await dump(page)).focus[0].image, "firstpage/rate_w1.png", "the arrows move it");
+  await press("ArrowUp");
+  await press("Enter", "wait 0.6");
+  assert.equal((await dump(page)).scene, "BigScene");
+  await press("Enter", "wait 0.6");
+  await press("Enter", "wait 0.8");
+  assert.equal((await dump(page)).scene, "GameScene");
+  await press("Enter", "wait 1");
+  assert.equal((await dump(page)).game.goalTipShowing, false, "Enter lifts the goal");
+  await run(page, `${LINE_BOARD}\nframes 1`);
+  // The cursor to the corner, then to (2,1); the tile there picked up and carried down.
+  for (const [key, times] of [["ArrowLeft", 8], ["ArrowDown", 10], ["ArrowRight", 2], ["ArrowUp", 1]]) {
+    for (let i = 0; i < times; ++i) {
+      await press(key, "frames 1");
+    }
+  }
+  assert.deepEqual((await dump(page)).game.cursor, [2, 1]);
+  await press("Enter");
+  assert.equal((await dump(page)).game.tileHeld, true);
+  await press("ArrowDown", "frames 1");
+  assert.equal((await dump(page)).game.board[9], "55541234", "the cursor swapped");
+  await press("p");
+  assert.equal((await dump(page)).game.paused, true, "P pauses");
+  await press("p");
+  assert.equal((await dump(page)).game.paused, false, "and resumes");
+  assert.equal(await page.evaluate(() => window.scrollY), 0, "the arrows scroll nothing");
+  await context.close();
+});
+
+test("a gamepad plugged into the browser moves the focus with its D-pad and presses with A", async () => {
+  const context = await env.browser.newContext({ viewport: { width: 800, height: 900 } });
+  // A stand-in for a pad in the browser's standard layout (A is button 0, the D-pad 12 to 15).
+  await context.addInitScript(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+    const pad = { id: "Test Pad", index: 0, connected: true, mapping: "standard", timestamp: 0, axes: [0, 0, 0, 0], buttons };
+    navigator.getGamepads = () => [pad, null, null, null];
+    window.testPad = {
+      set(button, down) {
+        buttons[button].pressed = down;
+        buttons[button].value = down ? 1 : 0;
+        pad.timestamp += 1;
+      },
+      plugIn() {
+        const event = new Event("gamepadconnected");
+        Object.defineProperty(event, "gamepad", { value: pad });
+        window.dispatchEvent(event);
+      },
+    };
+  });
+  const page = await openGame(context, env.url, "test=1&seed=5");
+  await run(page, "frames 30");
+  await page.evaluate(() => window.testPad.plugIn());
+  await run(page, "frames 2");
+  const push = async (button) => {
+    await page.evaluate((b) => window.testPad.set(b, true), button);
+    await run(page, "frames 2");
+    await page.evaluate((b) => window.testPad.set(b, false), button);
+    await run(page, "frames 2");
+  };
+  const DOWN = 13;
+  const UP = 12;
+  const A = 0;
+  await push(DOWN);
+  assert.equal((await dump(page)).focus[0].showing, true, "the D-pad shows the focus");
+  await push(DOWN);
+  assert.equal((await dump(page)).focus[0].image, "firstpage/rate_w1.png", "and moves it");
+  await push(UP);
+  await push(A);
+  await run(page, "wait 0.6");
+  assert.equal((await dump(page)).scene, "BigScene", "A pressed Play");
+  assert.ok((await dump(page)).log.some((line) => line.startsWith("gamepad: ") && line.endsWith(" connected")));
+  await context.close();
+});
