@@ -201,7 +201,6 @@ void KeyFocus::showRing() {
     }
     if (!isShowing()) {
         m_ring->setVisible(false);
-        m_ring->setPulsing(false);
         return;
     }
     // The ring lies in this node's space, whatever moves or scales the button (a sliding page, a
@@ -215,7 +214,6 @@ void KeyFocus::showRing() {
     }
     m_ring->setBox(eng::Size(std::fabs(high.x - low.x), std::fabs(high.y - low.y)), RING_GAP);
     m_ring->setVisible(true);
-    m_ring->setPulsing(true);
 }
 
 void KeyFocus::onEnter() {

@@ -14,10 +14,10 @@ class MenuItem;
 class FocusRing;
 
 // Where the keys and a game controller act on a screen or a page: one of its buttons holds the
-// focus, marked by a ring that breathes gently. The arrows (the D-pad, the left stick) move it to
-// the nearest button in their direction; Enter, Space and A press it. The ring shows only while
-// the player uses keys: a touch or a mouse press hides it, and the first key after one shows it
-// where it was instead of acting. Of several focuses (a dialog over a screen) the one that came
+// focus, marked by a gold ring (still, so that a screen at rest is not drawn again and again). The arrows
+// (the D-pad, the left stick) move it to the nearest button in their direction; Enter, Space and A press it.
+// The ring shows only while the player uses keys: a touch or a mouse press hides it, and the first key after
+// one shows it where it was instead of acting. Of several focuses (a dialog over a screen) the one that came
 // last shows and takes the keys; Back and every other key go on to the screen's own handlers.
 // Add it to its screen or page above the buttons, with the tag TAG.
 class KeyFocus : public eng::Node {

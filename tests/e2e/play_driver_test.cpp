@@ -57,18 +57,6 @@ protected:
         }
         return "";
     }
-    // Takes the keys' focus (tag 7040) out of a node tree.
-    static void withoutKeyFocus(rapidjson::Value& node) {
-        rapidjson::Value& children = node["children"];
-        for (auto it = children.Begin(); it != children.End();) {
-            if ((*it)["tag"].GetInt() == 7040) {
-                it = children.Erase(it);
-            } else {
-                withoutKeyFocus(*it);
-                ++it;
-            }
-        }
-    }
     static std::string text(const rapidjson::Value& v) {
         rapidjson::StringBuffer buffer;
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -229,11 +217,8 @@ TEST_F(PlayDriver, ThePausedBoardStandsStillForSecondsAndGoesOnWhereItStopped) {
     rapidjson::Document later = dump("later.json");
     ASSERT_TRUE(paused["game"]["paused"].GetBool());
     EXPECT_TRUE(paused["game"]["swapDone"].GetBool()) << "paused in the middle of the swap";
-    // Three seconds on, the board, the score, the clock and every node are where they were; only
-    // the ring of the keys' focus on the page breathes.
+    // Three seconds on, the board, the score, the clock and every node are where they were.
     EXPECT_EQ(text(later["game"]), text(paused["game"]));
-    withoutKeyFocus(paused["nodes"]);
-    withoutKeyFocus(later["nodes"]);
     EXPECT_EQ(text(later["nodes"]), text(paused["nodes"]));
     EXPECT_GT(later["time"].GetDouble(), paused["time"].GetDouble() + 2.9);
     rapidjson::Document resumed = dump("resumed.json");

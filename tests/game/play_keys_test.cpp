@@ -236,3 +236,43 @@ TEST_F(PlayKeys, ALostLevelsPageStartsOnRetryAndTheCursorHides) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlayKeys, TheRatePromptStartsOnCloseAndGivesTheKeysBackToTheResultPage) {
+    GameScene* screen = openAtRest();
+    ASSERT_NE(screen, nullptr);
+    screen->levelWon = true;
+    screen->overPage();
+    screen->showRate();
+    key(eng::KEY_ENTER); // shows the focus
+    KeyFocus* prompt = pageFocus(screen, GameScene::TAG_RATE_PROMPT);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->isShowing());
+    EXPECT_EQ(prompt->getFocused()->getTag(), GameScene::TAG_RATE_CLOSE);
+    KeyFocus* result = pageFocus(screen, GameScene::TAG_RESULT_PAGE);
+    EXPECT_FALSE(result->isShowing()) << "one ring: the prompt's";
+    key(eng::KEY_ENTER);
+    EXPECT_EQ(screen->getChildByTag(GameScene::TAG_RATE_PROMPT), nullptr);
+    frames(1);
+    EXPECT_TRUE(result->isShowing());
+    EXPECT_EQ(result->getFocused()->getTag(), GameScene::TAG_RESULT_NEXT);
+}
+
+TEST_F(PlayKeys, ALevelThatCannotBeLoadedOffersItsMenuButtonToTheKeys) {
+    writeMap(3, 1, FULL_GROUND, ONE_TARGET);
+    writeTimeTable({{3, 2, 60}});
+    GameScene* screen = open(3, 1);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->levelMissing);
+    key(eng::KEY_DOWN);
+    KeyFocus* focus = pageFocus(screen, GameScene::TAG_LOAD_FAILED_PAGE);
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(focus->isShowing());
+    EXPECT_EQ(focus->getFocused()->getTag(), GameScene::TAG_RESULT_MENU);
+    key(eng::KEY_PAD_A);
+    frames(20);
+    EXPECT_EQ(findRunningGameScene(), nullptr) << "on to level selection";
+}
+
+} // namespace
