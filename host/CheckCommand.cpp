@@ -117,6 +117,8 @@ int runCheckCommand(const Options& options, std::FILE* out, std::FILE* err) {
             }
         }
     }
+    // Every problem line is out before the summary, even when both streams go to one pipe.
+    std::fflush(out);
     std::fprintf(err, "check: %zu map%s, %zu problem%s\n", files.size(), files.size() == 1 ? "" : "s",
                  problems, problems == 1 ? "" : "s");
     return problems ? 1 : 0;

@@ -20,6 +20,11 @@ bool readScriptText(const std::string& path, std::string& text, std::string& err
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         return true;
     }
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot read the script " + path + ": it is a folder";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read the script " + path + ": " + std::strerror(errno);
@@ -27,6 +32,10 @@ bool readScriptText(const std::string& path, std::string& text, std::string& err
     }
     std::ostringstream all;
     all << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read the script " + path + ": " + std::strerror(errno);
+        return false;
+    }
     text = all.str();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "menus/DialogPage.h"
+#include "menus/MainScene.h"
 
 namespace {
 
@@ -19,8 +20,10 @@ void showExitPrompt(eng::Node* screen) {
     if (!screen || screen->getChildByTag(TAG_EXIT_PROMPT)) {
         return;
     }
-    DialogPage* page = DialogPage::create("gamescene/dialog_bg.png", "QUIT", RIBBON_FROM_TOP,
-                                          [] { eng::log("exit prompt: no"); });
+    DialogPage* page = DialogPage::create("gamescene/dialog_bg.png", "QUIT", RIBBON_FROM_TOP, [] {
+        eng::log("exit prompt: no");
+        MainScene::resumeMusicIfOn();
+    });
     page->addText("Quit the game?", QUESTION_HEIGHT, page->panelPoint(0, QUESTION_FROM_TOP));
     page->addButton("gamescene/btn_yes.png", "gamescene/btn_yes2.png", TAG_EXIT_YES,
                     page->panelPoint(-BUTTONS_APART / 2, BUTTONS_FROM_TOP), [](eng::Ref*) {

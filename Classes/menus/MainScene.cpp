@@ -243,6 +243,12 @@ void MainScene::buildSoundPanel() {
     (effectsOn ? switches[3] : switches[2])->unselected();
 }
 
+void MainScene::resumeMusicIfOn() {
+    if (savedkeys::musicOn()) {
+        startMusicUnlessPlaying();
+    }
+}
+
 void MainScene::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
     listenToKeys(this, [this](int keyCode) { onKeyReleased(keyCode); });

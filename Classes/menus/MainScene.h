@@ -36,6 +36,9 @@ public:
     // Starts decoding the title's pictures on a worker thread, in the order the title shows
     // them, so that the host's start-up (the display, the window) and the decoding overlap.
     static void preloadArt();
+    // The title's music, when the music switch is on and nothing plays: Back stops it before it
+    // asks for the exit prompt, and a player who stays wants it back.
+    static void resumeMusicIfOn();
 
     MainScene() = default;
     ~MainScene() override;

@@ -50,6 +50,9 @@ constexpr float RATE_PROMPT_GAP = 6;
 // has room of its own).
 constexpr float LABEL_NUMBER_GAP = 14;
 constexpr float NUMBER_DASH_GAP = 2;
+// The middle of the light band across the result panels' face, from their top edge, where the
+// level's name sits.
+constexpr float LEVEL_BAND_FROM_TOP = 130;
 
 // The early levels of the first world ask for an interstitial on every second result page only.
 bool wantsInterstitial(int world, int level, int pageCount) {
@@ -145,10 +148,9 @@ void GameScene::overPage() {
     eng::Node* levelNumber = getNodeByNum("star_n%d.png", level);
     levelNumber->setScale(s);
     page->addChild(levelNumber, Z_LEVEL_NUMBER);
-    play::layOutInRow(
-        {levelLabel, worldNumber, dash, levelNumber},
-        eng::Vec2(title->getPositionX(), title->getPositionY() + title->getContentSize().height),
-        {LABEL_NUMBER_GAP * s, NUMBER_DASH_GAP * s, NUMBER_DASH_GAP * s});
+    play::layOutInRow({levelLabel, worldNumber, dash, levelNumber},
+                      eng::Vec2(P.x, P.y + (panelSize.height / 2 - LEVEL_BAND_FROM_TOP) * s),
+                      {LABEL_NUMBER_GAP * s, NUMBER_DASH_GAP * s, NUMBER_DASH_GAP * s});
 
     // The best score is kept after a loss too; a map file's plays are not kept at all.
     int best = fromMapFile ? score : savedkeys::storedBestScore(world, level);

@@ -9,7 +9,16 @@ set(MATCH3_SCREENSHOTS "https://monstermatch.net/screens" CACHE STRING
 if(TARGET match3)
   install(TARGETS match3 RUNTIME DESTINATION ${MATCH3_INSTALL_BINDIR})
 endif()
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${MATCH3_INSTALL_DATADIR}/assets)
+# The game's own files only: pictures, sheets, sounds, the levels (maps named world-level), their
+# tile sets and the time table. A designer's work in progress (a map of another name) and the
+# Tiled project stay behind.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${MATCH3_INSTALL_DATADIR}/assets
+        FILES_MATCHING PATTERN "*.png" PATTERN "*.jpg" PATTERN "*.plist" PATTERN "*.mp3" PATTERN "*.wav"
+        PATTERN "*.tsx" PATTERN "timeset.json" REGEX "/[0-9]+-[0-9]+\\.tmx$")
+# The README (the driver, the bot, the balance report) and the level designer's guide, which the
+# man page points to.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/levels.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/levels DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 configure_file(${MATCH3_DESKTOP_SOURCE}/match3.desktop.in ${MATCH3_DESKTOP_BUILD}/${MATCH3_APP_ID}.desktop @ONLY)
 configure_file(${MATCH3_DESKTOP_SOURCE}/match3.metainfo.xml.in

@@ -182,10 +182,12 @@ TEST_F(DriverRun, AFailingLineStopsTheRunWithItsNumber) {
     }
 }
 
-TEST_F(DriverRun, AMissingScriptIsAnError) {
-    auto r = hostproc::match3({"--script", folder.file("none.txt")});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err.rfind("match3: cannot read the script ", 0), 0u) << r.err;
+TEST_F(DriverRun, AScriptThatCannotBeReadIsAnError) {
+    for (const std::string& path : {folder.file("none.txt"), folder.path()}) {
+        auto r = hostproc::match3({"--script", path});
+        EXPECT_EQ(r.exitCode, 2) << path;
+        EXPECT_EQ(r.err.rfind("match3: cannot read the script " + path + ": ", 0), 0u) << r.err;
+    }
 }
 
 } // namespace

@@ -111,6 +111,20 @@ TEST_F(LevelCheck, EachKindOfFaultGetsOneLineNamingItsCell) {
     }
 }
 
+TEST_F(LevelCheck, OnOnePipeTheSummaryComesAfterEveryProblemLine) {
+    // A tile the base layer does not take in every cell: 80 long lines, more than a buffer's worth.
+    const std::string path = writeLevel("unknown.tmx", LayerRows(10, "99999999"), ONE_TARGET, NOTHING);
+    hostproc::Result r = hostproc::run("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>&1", MATCH3_BINARY, "--assets",
+                                                   MATCH3_ASSETS, "check", path});
+    std::vector<std::string> got = lines(r.out);
+    ASSERT_GT(r.out.size(), 4096u);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().rfind("check: 1 map, ", 0), 0u) << got.back();
+    for (size_t i = 0; i + 1 < got.size(); ++i) {
+        EXPECT_EQ(got[i].rfind(path + ": ", 0), 0u) << got[i];
+    }
+}
+
 TEST_F(LevelCheck, MapsTheGameCannotReadAsALevelGetOneLine) {
     const std::string layers = levelmap::layerXml("base", GROUND) + levelmap::layerXml("props", ONE_TARGET) +
                                levelmap::layerXml("wall", NOTHING);

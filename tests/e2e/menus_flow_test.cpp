@@ -3,6 +3,8 @@
 // switches and the title's layout on a tall phone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <rapidjson/document.h>
 
 #include <functional>
@@ -83,12 +85,15 @@ public:
     static const Value* below(const Value& node, int tag) {
         return findIn(node, [&](const Value& n) { return n["tag"].GetInt() == tag; });
     }
-    // The texts of the labels under a node, depth first.
+    // The texts of the labels under a node, depth first, as read (a text broken over lines reads
+    // with a space where it breaks).
     static std::vector<std::string> texts(const Value& node) {
         std::vector<std::string> out;
         for (const Value& child : node["children"].GetArray()) {
             if (child.HasMember("text")) {
-                out.push_back(child["text"].GetString());
+                std::string text = child["text"].GetString();
+                std::replace(text.begin(), text.end(), '\n', ' ');
+                out.push_back(text);
             }
             std::vector<std::string> more = texts(child);
             out.insert(out.end(), more.begin(), more.end());

@@ -56,13 +56,18 @@ size_t count(const std::string& text, const std::string& part) {
 constexpr const char* NOTE = "Progress is not being saved: ";
 
 // The dumps of a run, one per line.
+// The run's dumps, one a line, with a note broken over two lines read as one ("\n" as a space).
 std::vector<std::string> dumps(const hostproc::Result& run) {
     std::vector<std::string> lines;
     for (size_t at = 0; at < run.out.size();) {
         size_t end = run.out.find('\n', at);
         end = end == std::string::npos ? run.out.size() : end;
         if (end > at) {
-            lines.push_back(run.out.substr(at, end - at));
+            std::string line = run.out.substr(at, end - at);
+            for (size_t escape; (escape = line.find("\\n")) != std::string::npos;) {
+                line.replace(escape, 2, " ");
+            }
+            lines.push_back(line);
         }
         at = end + 1;
     }

@@ -2,6 +2,7 @@
 // ends the game; No, Back and a tap outside close it, and nothing reaches the title meanwhile),
 // the leaderboard (best first, "World W · Level L", dates, at most ten rows) and short notes.
 #include "app/PanelRequests.h"
+#include "app/SavedKeys.h"
 #include "engine/scene/Label.h"
 #include "menus/DialogPage.h"
 #include "menus/ExitPrompt.h"
@@ -106,6 +107,18 @@ TEST_F(DialogTest, NoBackAndATapOutsideCloseThePromptAndTheTitleHearsNothing) {
         EXPECT_EQ(screen<MainScene>()->getChildByTag(MainScene::TAG_SOUND_PANEL)->isVisible(), false);
     }
     EXPECT_EQ(log.count("exit prompt: no"), std::size(cases));
+}
+
+TEST_F(DialogTest, StayingBringsTheTitleMusicBackWhenItsSwitchIsOn) {
+    for (bool musicOn : {true, false}) {
+        SCOPED_TRACE(musicOn ? "music on" : "music off");
+        savedkeys::setMusicOn(musicOn);
+        releaseKey(eng::KEY_BACK); // the title stops its music and asks for the prompt
+        ask(request(panelrequests::SHOW_EXIT_PROMPT));
+        size_t startsBefore = audioCalls("playBackgroundMusic");
+        tapNode(button(TAG_EXIT_PROMPT, TAG_EXIT_NO));
+        EXPECT_EQ(audioCalls("playBackgroundMusic") - startsBefore, musicOn ? 1u : 0u);
+    }
 }
 
 TEST_F(DialogTest, ATapOnThePanelItselfKeepsThePromptOpen) {

@@ -54,6 +54,24 @@ TEST_F(NoticeTest, ANewNoteReplacesTheOneShowing) {
     EXPECT_EQ(noteText()->getString(), "second");
 }
 
+TEST_F(NoticeTest, ALongSentenceTakesTwoLinesAndStaysReadable) {
+    const std::string text = "Progress is not being saved: disk I/O error (No space left on device)";
+    play::showNotice(m_screen, text);
+    eng::Node* plate = m_screen->getChildByTag(play::TAG_NOTICE);
+    eng::Label* label = noteText();
+    EXPECT_EQ(label->getString(), "Progress is not being saved: disk\nI/O error (No space left on device)");
+    EXPECT_LE(label->getContentSize().width * label->getScale(), plate->getContentSize().width);
+    EXPECT_LE(label->getContentSize().height * label->getScale(), plate->getContentSize().height);
+    // Two lines of 34 of the plate's 92 pixels, not a line shrunk to a third.
+    EXPECT_GT(label->getScale(), 0.6f);
+}
+
+TEST_F(NoticeTest, ANoteSitsAboveTheMiddleOfTheScreenWherePanelsAre) {
+    play::showNotice(m_screen, "Rating opens the store on a phone");
+    eng::Node* plate = m_screen->getChildByTag(play::TAG_NOTICE);
+    EXPECT_GT(plate->getBoundingBox().getMinY(), 1280 * 0.8f);
+}
+
 TEST_F(NoticeTest, ALongNoteIsShrunkToItsPlate) {
     play::showNotice(m_screen, std::string(80, 'W'));
     eng::Node* plate = m_screen->getChildByTag(play::TAG_NOTICE);

@@ -12,6 +12,14 @@ for f in games/match3 share/games/match3/assets/tmx/timeset.json share/games/mat
          share/man/man6/match3.6.gz share/doc/match3/copyright share/doc/match3/changelog.gz; do
   [ -e "$prefix/$f" ] || fail "$f is missing under $prefix"
 done
+for f in share/doc/match3/README.md share/doc/match3/levels.md share/doc/match3/levels/pieces.png; do
+  [ -e "$prefix/$f" ] || fail "$f is missing under $prefix"
+done
+# Only the game's own files among the assets: the 90 levels, their two tile sets and pictures, the
+# time table; the Tiled project and designers' maps of other names stay out.
+extra=$(cd "$prefix/share/games/match3/assets/tmx" && ls | grep -vE '^([0-9]+-[0-9]+\.tmx|ground\.tsx|pieces\.tsx|0[12]\.png|timeset\.json)$' || true)
+[ -z "$extra" ] || fail "the installed levels folder holds other files: $extra"
+[ "$(ls "$prefix"/share/games/match3/assets/tmx/*-*.tmx | wc -l)" = 90 ] || fail "the installed game has not 90 levels"
 for size in 16 22 24 32 48 64 128 256 512; do
   icon=$prefix/share/icons/hicolor/${size}x$size/apps/$app_id.png
   [ -f "$icon" ] || fail "no ${size}px icon"

@@ -439,7 +439,8 @@ def result_panel(face, rim):
     surface, ctx = canvas(w, h)
     # the stars land on the top edge; the title brings its own ribbon
     panel(ctx, 10, 30, w - 20, h - 44, 50, face, rim)
-    # a soft sheen across the face, kept plain so the pause page can share the panel
+    # a soft sheen across the face, kept plain so the pause page can share the panel; the result
+    # page writes the level on it (its middle, 130 from the top, is in GameSceneResult.cpp)
     rounded_rect(ctx, 40, 110, w - 80, 40, 20)
     rgba(ctx, WHITE, 0.25)
     ctx.fill()
