@@ -38,7 +38,8 @@ public:
     // Every button of a menu, in its order.
     void addButtons(const eng::Node* menu);
     // Where the focus goes when it has nowhere to stand: at first, and when its button has gone
-    // or is hidden. Null or a hidden choice: the first target that shows.
+    // or is hidden. Null, a hidden choice or a node that is no target: the first target that
+    // shows. The node given is only compared with the targets, never reached through.
     void setPreferred(std::function<eng::Node*()> choose);
     void setPreferred(eng::Node* node);
     // Puts the focus on node, one of the targets.

@@ -227,7 +227,8 @@ void GameScene::overPage() {
     eng::Menu* buttons = eng::Menu::create();
     buttons->addChild(menuButton);
     // The last level of a world has no next level to offer, nor has a map file.
-    if (levelWon && !fromMapFile && level < savedkeys::LEVELS_PER_WORLD) {
+    const bool offersNext = levelWon && !fromMapFile && level < savedkeys::LEVELS_PER_WORLD;
+    if (offersNext) {
         buttons->addChild(nextButton);
     }
     buttons->addChild(retryButton);
@@ -239,9 +240,7 @@ void GameScene::overPage() {
     // The keys start where the player most likely goes: on after a win, again after a loss.
     KeyFocus* focus = addKeyFocus(page, Z_BUTTONS);
     focus->addButtons(buttons);
-    focus->setPreferred([nextButton, retryButton]() -> eng::Node* {
-        return nextButton->isRunning() ? nextButton : retryButton;
-    });
+    focus->setPreferred(offersNext ? nextButton : retryButton);
 
     if (levelWon) {
         // Three empty places, which the stars earned fill.

@@ -1,7 +1,8 @@
 // A monkey on the real program: seeded random taps (half of them near the screens' buttons),
-// swaps on the board, swipes, Back and Space, trips to the background, and now and then a
-// message from the app layer, headless, for a fixed number of frames. The run must reach its
-// end without a crash or a sanitizer report, and the game must still answer input afterwards.
+// swaps on the board, swipes, Back, Space, the arrows, Enter, P and a controller's buttons, trips
+// to the background, and now and then a message from the app layer, headless, for a fixed number
+// of frames. The run must reach its end without a crash or a sanitizer report, and the game must
+// still answer input afterwards.
 // MATCH3_MONKEY_FRAMES and MATCH3_MONKEY_SEED override the length and the seed; the default
 // length is 100 000 frames in a sanitizer build and 20 000 otherwise.
 #include <gtest/gtest.h>
@@ -124,9 +125,12 @@ private:
             ran(1);
             return "key back\n";
         }
-        if (roll < 78) {
+        if (roll < 78) { // the keys and a controller's buttons that move the focus and the cursor
+            static const char* const keys[] = {"key space", "key enter", "key up", "key down",
+                                               "key left",  "key right", "key p",  "pad a",
+                                               "pad b",     "pad start", "pad up", "pad left"};
             ran(1);
-            return "key space\n";
+            return std::string(keys[below(int(std::size(keys)))]) + "\n";
         }
         if (roll < 81) { // the phone's screen goes off and, mostly, on again
             int away = 1 + below(60);
@@ -155,14 +159,15 @@ private:
 };
 
 // What Back changes on every screen: the screen itself, the pages over it (pause, result,
-// can't-load, goal tip, rating prompt) or, on the title, the exit prompt asked of the app layer.
+// can't-load, goal tip, rating prompt), a tile held on the board (its glow: Back puts it down
+// first) or, on the title, the exit prompt asked of the app layer.
 std::string backVisibleState(const rapidjson::Document& dump) {
     std::string state = dump["scene"].IsString() ? dump["scene"].GetString() : "(fade)";
     const rapidjson::Value& root = dump["nodes"];
     if (root.IsObject() && root["children"].Size() > 0) {
         for (const rapidjson::Value& child : root["children"][0]["children"].GetArray()) {
             const int tag = child["tag"].GetInt();
-            if (tag == 37 || tag == 39 || tag == 43 || tag == 48 || tag == 1111) {
+            if (tag == 37 || tag == 39 || tag == 43 || tag == 48 || tag == 61 || tag == 1111) {
                 state += " page" + std::to_string(tag) + (child["visible"].GetBool() ? "" : "(hidden)");
             }
         }
