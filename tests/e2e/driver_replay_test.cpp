@@ -65,6 +65,12 @@ TEST(DriverReplay, ARecordedSessionReplaysToTheSameState) {
     rapidjson::Document b = parse(folder.read("replayed.json"));
     ASSERT_TRUE(a["game"].IsObject());
     EXPECT_FALSE(a["game"]["paused"].GetBool()); // Retry built a fresh play screen
+    // The desktop app layer keeps its leaderboard in the store when the seed the recording picked
+    // wins the level; a replay has no app layer of its own, so that one key is the app layer's,
+    // not the game's.
+    for (rapidjson::Document* dump : {&a, &b}) {
+        (*dump)["store"].RemoveMember("leaderboard");
+    }
     for (const char* member : {"frame", "time", "scene", "store", "bridge_out", "game", "nodes"}) {
         EXPECT_EQ(compact(a[member]), compact(b[member])) << member;
     }
