@@ -1,9 +1,12 @@
 // A software window draws only where a frame differs from the one it shows: the picture must be
-// the same as the frame drawn whole into it, and a frame that changes nothing draws nothing. On SDL's dummy
+// the same as the frame drawn whole into it, and a frame that changes nothing draws nothing; in a
+// window of any size, pictures scaled into it show what they hold where it belongs. On SDL's dummy
 // video driver, which gives a window with a picture of its own and no screen.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -38,17 +41,42 @@ eng::Texture2D* pattern(int width, int height, uint8_t alpha, const char* name) 
     return eng::Texture2D::createWithPixels(std::move(pixels), width, height, name);
 }
 
-// A scene whose backdrop is a patterned picture of the window's size.
-eng::Scene* sceneWithBackdrop() {
+// A picture each of whose pixels holds its own place: red and green the low bytes of x and y,
+// blue their high bits (x's in the low four), so where a pixel of the window came from can be read
+// back from its colour.
+eng::Texture2D* coordinates(int width, int height) {
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            p[0] = uint8_t(x & 255);
+            p[1] = uint8_t(y & 255);
+            p[2] = uint8_t((x >> 8) | ((y >> 8) << 4));
+            p[3] = 255;
+        }
+    }
+    return eng::Texture2D::createWithPixels(std::move(pixels), width, height, "coordinates");
+}
+
+// A scene whose backdrop is a picture of the design size.
+eng::Scene* sceneWithBackdrop(eng::Texture2D* picture) {
     eng::Scene* scene = eng::Scene::create();
-    eng::Sprite* backdrop = eng::Sprite::createWithTexture(pattern(kWidth, kHeight, 255, "backdrop"));
-    backdrop->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    eng::Sprite* backdrop = eng::Sprite::createWithTexture(picture);
+    backdrop->setPosition(picture->getPixelsWide() / 2.0f, picture->getPixelsHigh() / 2.0f);
     scene->addChild(backdrop);
     return scene;
 }
 
+eng::Scene* sceneWithBackdrop() {
+    return sceneWithBackdrop(pattern(kWidth, kHeight, 255, "backdrop"));
+}
+
 class RetainedWindow : public headless::HeadlessTest {
 protected:
+    // The window's size in pixels and the design size shown whole in it.
+    virtual SDL_Point windowSize() const { return SDL_Point{kWidth, kHeight}; }
+    virtual SDL_Point designSize() const { return SDL_Point{kWidth, kHeight}; }
+
     void SetUp() override {
         const char* old = std::getenv("SDL_VIDEODRIVER");
         m_oldDriver = old ? old : "";
@@ -56,9 +84,10 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         HeadlessTest::SetUp();
         std::string error;
-        m_view = eng::SdlView::create("match3", kWidth, kHeight, false, error);
+        SDL_Point window = windowSize(), design = designSize();
+        m_view = eng::SdlView::create("match3", window.x, window.y, false, error);
         ASSERT_NE(m_view, nullptr) << error;
-        m_view->setDesignResolutionSize(kWidth, kHeight, eng::ResolutionPolicy::SHOW_ALL);
+        m_view->setDesignResolutionSize(float(design.x), float(design.y), eng::ResolutionPolicy::SHOW_ALL);
         director()->setOpenGLView(m_view);
         m_window = m_view->getRenderer();
         director()->setRenderer(m_window);
@@ -75,9 +104,9 @@ protected:
 
     // The window's picture as it stands.
     std::vector<uint8_t> windowPixels() {
-        std::vector<uint8_t> out(size_t(kWidth) * kHeight * 4);
-        SDL_RenderReadPixels(m_window->sdlRenderer(), nullptr, SDL_PIXELFORMAT_RGBA32, out.data(),
-                             kWidth * 4);
+        int width = m_window->outputWidth(), height = m_window->outputHeight();
+        std::vector<uint8_t> out(size_t(width) * size_t(height) * 4);
+        SDL_RenderReadPixels(m_window->sdlRenderer(), nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), width * 4);
         return out;
     }
     // The same frame drawn whole into the window.
@@ -236,5 +265,121 @@ TEST_F(RetainedWindow, TheWindowKeepsTheOnlyCopyOfEachPictureItDrew) {
     EXPECT_EQ(fromFile->getPixels().size(), size_t(64) * 32 * 4);
     EXPECT_FALSE(backdrop->restorePixels());
 }
+
+// Windows whose size is no whole multiple of the design size: 800 x 1280 scaled by 1.0125 and 1.2
+// (the window on screens of 1440 and 1706 pixels), and a wider one with bars at the sides.
+class ScaledWindow : public RetainedWindow, public ::testing::WithParamInterface<SDL_Point> {
+protected:
+    SDL_Point windowSize() const override { return GetParam(); }
+    SDL_Point designSize() const override { return SDL_Point{800, 1280}; }
+
+    float scale() const {
+        SDL_Point window = windowSize(), design = designSize();
+        return std::min(float(window.x) / float(design.x), float(window.y) / float(design.y));
+    }
+    // Where the design area starts in the window (the bars' width and height).
+    eng::Vec2 bars() const {
+        SDL_Point window = windowSize(), design = designSize();
+        return eng::Vec2((float(window.x) - float(design.x) * scale()) / 2,
+                         (float(window.y) - float(design.y) * scale()) / 2);
+    }
+    // The window pixels a picture covering the design area fills: SDL's software renderer puts
+    // its corners on whole pixels.
+    bool inDesignArea(int x, int y) const {
+        SDL_Point window = windowSize();
+        return float(x) >= std::ceil(bars().x) && float(x) < std::floor(float(window.x) - bars().x) &&
+               float(y) >= std::ceil(bars().y) && float(y) < std::floor(float(window.y) - bars().y);
+    }
+    // Where in the design the centre of window pixel (x, y) lies.
+    eng::Vec2 designPointOf(int x, int y) const {
+        return eng::Vec2((float(x) + 0.5f - bars().x) / scale(), (float(y) + 0.5f - bars().y) / scale());
+    }
+};
+
+TEST_P(ScaledWindow, EveryPixelOfAScaledBackdropComesFromItsOwnPlaceInThePicture) {
+    // Upright, and lying on its side turned a quarter clockwise (drawn a triangle at a time).
+    for (bool turned : {false, true}) {
+        eng::Scene* scene = eng::Scene::create();
+        eng::Sprite* backdrop =
+            eng::Sprite::createWithTexture(turned ? coordinates(1280, 800) : coordinates(800, 1280));
+        backdrop->setPosition(400, 640);
+        backdrop->setRotation(turned ? 90.0f : 0.0f);
+        scene->addChild(backdrop);
+        director()->runWithScene(scene);
+        step();
+        std::vector<uint8_t> shown = windowPixels();
+        int width = m_window->outputWidth(), height = m_window->outputHeight();
+        int misplaced = 0;
+        std::string first;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (!inDesignArea(x, y)) {
+                    continue;
+                }
+                eng::Vec2 at = designPointOf(x, y);
+                eng::Vec2 expected = turned ? eng::Vec2(at.y, 800 - at.x) : at;
+                const uint8_t* p = &shown[(size_t(y) * size_t(width) + size_t(x)) * 4];
+                int fromX = p[0] | ((p[2] & 15) << 8), fromY = p[1] | ((p[2] >> 4) << 8);
+                // Whole texels at the corners and nearest sampling land within two texels.
+                if (std::fabs(float(fromX) + 0.5f - expected.x) > 2.5f ||
+                    std::fabs(float(fromY) + 0.5f - expected.y) > 2.5f) {
+                    if (misplaced++ == 0) {
+                        first = std::to_string(x) + "," + std::to_string(y) + " shows " +
+                                std::to_string(fromX) + "," + std::to_string(fromY);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(misplaced, 0) << (turned ? "turned" : "upright") << ", first at " << first;
+    }
+}
+
+TEST_P(ScaledWindow, AFrameDrawnWhereItDiffersShowsWhatTheWholeFrameWould) {
+    eng::Scene* scene = sceneWithBackdrop(coordinates(800, 1280));
+    // Over the backdrop: a sprite sliding, one turning and growing, a mirrored one fading, one
+    // shown at two and a half times its size, and a rippling one.
+    eng::Sprite* sliding = eng::Sprite::createWithTexture(pattern(60, 60, 200, "sliding"));
+    sliding->setPosition(100, 200);
+    sliding->runAction(eng::MoveBy::create(0.6f, eng::Vec2(530, 770)));
+    eng::Sprite* turning = eng::Sprite::createWithTexture(pattern(90, 50, 160, "turning"));
+    turning->setPosition(400, 640);
+    turning->runAction(eng::RotateTo::create(0.6f, 135));
+    turning->runAction(eng::ScaleTo::create(0.6f, 1.7f));
+    eng::Sprite* mirrored = eng::Sprite::createWithTexture(pattern(70, 40, 255, "mirrored"));
+    mirrored->setFlippedX(true);
+    mirrored->setPosition(600, 300);
+    mirrored->runAction(eng::FadeOut::create(0.5f));
+    mirrored->runAction(eng::MoveBy::create(0.5f, eng::Vec2(-13.3f, 7.7f)));
+    eng::Sprite* large = eng::Sprite::createWithTexture(pattern(40, 30, 255, "large"));
+    large->setScale(2.5f);
+    large->setPosition(200, 1100);
+    eng::NodeGrid* grid = eng::NodeGrid::create();
+    grid->setContentSize(eng::Size(160, 80));
+    grid->setPosition(520, 1000);
+    eng::Sprite* button = eng::Sprite::createWithTexture(pattern(160, 80, 220, "button"));
+    button->setPosition(80, 40);
+    grid->addChild(button);
+    grid->runAction(eng::RepeatForever::create(eng::Liquid::create(1.0f, eng::Size(16, 8), 2, 3.0f)));
+    scene->addChild(sliding, 1);
+    scene->addChild(turning, 2);
+    scene->addChild(mirrored, 1);
+    scene->addChild(large, 3);
+    scene->addChild(grid, 1);
+    director()->runWithScene(scene);
+    for (int frame = 0; frame < 40; ++frame) {
+        if (frame == 10) {
+            large->setPosition(230.4f, 1090.7f);
+        }
+        step();
+        std::vector<uint8_t> shown = windowPixels();
+        ASSERT_EQ(differing(shown, wholePixels()), 0u) << "frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScaledWindow,
+                         ::testing::Values(SDL_Point{810, 1296}, SDL_Point{960, 1536}, SDL_Point{1000, 1500}),
+                         [](const ::testing::TestParamInfo<SDL_Point>& info) {
+                             return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/backend/sdl/SdlSoftwareCells.h"
 #include "engine/base/Log.h"
 #include "engine/platform/OutputFile.h"
 #include "engine/scene/Texture2D.h"
@@ -432,22 +433,31 @@ void SdlRenderer::drawQuad(Texture2D* texture, const Quad& quad, const BlendFunc
         return;
     }
     useTextureAs(uploaded, blendModeOf(blend), Color4B{});
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    const int* indices = kIndices;
+    int indexCount = 6;
+    toSdl(quad.corners, 4);
+    if (m_software &&
+        cutForSoftware(m_sdlVertices.data(), std::max(texture->getPixelsWide(), texture->getPixelsHigh()),
+                       m_cutVertices, m_cutIndices)) {
+        m_sdlVertices.swap(m_cutVertices);
+        indices = m_cutIndices.data();
+        indexCount = int(m_cutIndices.size());
+    }
     const Vertex* c = quad.corners;
     if (near(c[0].position.x, c[1].position.x) && near(c[1].position.y, c[2].position.y)) {
         // A quarter-turned picture (an edge piece at 90 degrees). SDL's software renderer takes two
         // triangles of one call that make an upright rectangle for a plain copy and then loses the
         // turn, so the triangles go one call each.
-        const Vertex first[3] = {c[0], c[1], c[2]};
-        const Vertex second[3] = {c[0], c[2], c[3]};
-        for (const Vertex* triangle : {first, second}) {
-            toSdl(triangle, 3);
+        m_cutVertices.assign(m_sdlVertices.begin(), m_sdlVertices.end());
+        for (int i = 0; i + 2 < indexCount; i += 3) {
+            m_sdlVertices.assign({m_cutVertices[size_t(indices[i])], m_cutVertices[size_t(indices[i + 1])],
+                                  m_cutVertices[size_t(indices[i + 2])]});
             geometry(texture, uploaded, blendModeOf(blend), nullptr, 0);
         }
         return;
     }
-    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    toSdl(quad.corners, 4);
-    geometry(texture, uploaded, blendModeOf(blend), kIndices, 6);
+    geometry(texture, uploaded, blendModeOf(blend), indices, indexCount);
 }
 
 void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,

@@ -11,8 +11,9 @@
 //   compared with the one shown and only the part that differs is drawn and shown (offscreen
 //   targets are compared by a digest of what was drawn into them). Opaque pictures are copied
 //   rather than blended, and in software a warped target is copied through its mesh into a
-//   picture of its own before it is blended in. In a window, frames can be kept and handed to
-//   the window system when the host asks.
+//   picture of its own before it is blended in, and a quad too large for SDL's triangle filler
+//   (a backdrop scaled into a window of another size) is cut into cells. In a window, frames can
+//   be kept and handed to the window system when the host asks.
 // Does not: blend modes other than alpha and additive (other factors draw as alpha blending),
 //   or pre-multiplied compositing of targets in software (edges of half-transparent pixels
 //   of a warped picture come out slightly darker there).
@@ -119,6 +120,9 @@ private:
     std::unique_ptr<SdlTextureStore> m_textures;
     Mapping m_mapping;
     std::vector<SDL_Vertex> m_sdlVertices;
+    // A large quad cut into cells for SDL's software renderer (SdlSoftwareCells.h).
+    std::vector<SDL_Vertex> m_cutVertices;
+    std::vector<int> m_cutIndices;
     std::vector<std::unique_ptr<Target>> m_targets; // reused across frames by size
     std::vector<Target*> m_targetStack;
     std::vector<Mapping> m_mappingStack;
