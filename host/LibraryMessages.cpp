@@ -4,22 +4,50 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <unordered_set>
 
 #include "engine/base/Log.h"
 
 namespace host {
 namespace {
 
-// One library line as a note; the libraries end their lines themselves.
+// Different lines remembered; a library that says more than this many is not heard further.
+constexpr size_t kMostLines = 1000;
+
+// Whether line is said for the first time. SDL's sound device watcher asks ALSA again every five
+// seconds for as long as the game runs, and without a sound card each time fails with the same
+// 35 lines as the first. Called from SDL's threads too, up to the process's end: nothing here is
+// ever destroyed.
+bool firstTime(const std::string& line) {
+    static auto* mutex = new std::mutex;
+    static auto* said = new std::unordered_set<std::string>;
+    static bool full = false;
+    std::lock_guard<std::mutex> lock(*mutex);
+    if (full || said->count(line) != 0) {
+        return false;
+    }
+    if (said->size() == kMostLines) {
+        full = true;
+        eng::log("library messages: more than %zu different lines; the rest are left out", kMostLines);
+        return false;
+    }
+    said->insert(line);
+    return true;
+}
+
+// One library line as a note, once; the libraries end their lines themselves.
 void note(const char* library, const char* prefix, const char* format, va_list args) {
     char text[512];
     std::vsnprintf(text, sizeof text, format, args);
-    std::string line = text;
+    std::string line = std::string(library) + ": " + prefix + text;
     while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) {
         line.pop_back();
     }
-    eng::log("%s: %s%s", library, prefix, line.c_str());
+    if (firstTime(line)) {
+        eng::log("%s", line.c_str());
+    }
 }
 
 void waylandMessage(const char* format, va_list args) {

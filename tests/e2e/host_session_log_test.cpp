@@ -1,12 +1,14 @@
 // A window session's log: its file in the state folder, kept under its size by moving the full
-// file aside once; what reaches the terminal (warnings; every line with --verbose); and no line
-// but the game's own when there is no display.
+// file aside once; what reaches the terminal (warnings; every line with --verbose); no line but
+// the game's own when there is no display; a missing sound device said once.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "SessionLog.h"
@@ -151,6 +153,60 @@ TEST(SessionLogWindow, TheTerminalGetsWarningsAndTheFileEverything) {
     EXPECT_EQ(verbose.err.find("UserDefault: "), verbose.err.rfind("UserDefault: "))
         << "a warning is printed once";
     EXPECT_NE(verbose.log.find("visibleSize.width:"), std::string::npos);
+}
+
+// Checks the lines of a window session without a sound device: the missing device said once, with
+// its reason, and nothing of ALSA's after that or twice.
+void expectQuietAfterTheMissingDevice(const std::string& text, const char* where) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    auto said = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("audio: no sound device (ALSA: ", 0) == 0;
+    });
+    ASSERT_NE(said, lines.end()) << where << ":\n" << text;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.rfind("audio: ", 0) == 0; }),
+              1)
+        << where;
+    std::set<std::string> distinct;
+    size_t alsa = 0, afterwards = 0;
+    for (auto line = lines.begin(); line != lines.end(); ++line) {
+        if (line->rfind("alsa: ", 0) == 0) {
+            distinct.insert(*line);
+            ++alsa;
+            afterwards += line > said ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(afterwards, 0u) << where << ": lines of the device watcher's probes";
+    EXPECT_EQ(alsa, distinct.size()) << where << ": each of ALSA's lines once";
+}
+
+TEST(SessionLogWindow, AMissingSoundDeviceIsSaidOnceAndTheLogStaysQuietAfter) {
+    // ALSA is asked for a card that no machine has. SDL's device watcher goes on asking ALSA every
+    // five seconds; where ALSA finds no card at all, each time fails with the same lines as the
+    // first. Seven seconds of frames in the window (it runs at real speed), every line on the
+    // terminal too.
+    hostproc::TempFolder folder;
+    folder.write("replay.txt", "frames 420\ndump " + folder.file("dump.json") + "\n");
+    {
+        hostproc::Background window(
+            MATCH3_BINARY,
+            {"--save-dir", folder.file("save"), "--replay", folder.file("replay.txt"), "--verbose"},
+            folder.file("out.txt"), folder.file("err.txt"),
+            {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99",
+             "XDG_STATE_HOME=" + folder.file("state")});
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!std::filesystem::exists(folder.file("dump.json")) && window.running() &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(window.stop(), 0) << folder.read("err.txt");
+    }
+    expectQuietAfterTheMissingDevice(folder.read("state/match3/match3.log"), "the log file");
+    expectQuietAfterTheMissingDevice(folder.read("err.txt"), "the terminal");
 }
 
 TEST(SessionLogWindow, WithoutADisplayOnlyTheGamesOwnLineShows) {
