@@ -10,6 +10,7 @@ namespace {
 // area in pixels (the whole quad's area, for half of it); times a texel coordinate it must stay
 // below 2^31. Half of that leaves room for the corners' rounding to whole pixels.
 constexpr double kLargestProduct = 1073741824.0; // 2^30
+constexpr double kMostCells = 4096;
 
 // Exact at both ends and between equal ends, so that the quad's edges stay where they were (a
 // right edge at 809.99994 instead of 810 leaves the window's last column undrawn).
@@ -40,13 +41,14 @@ bool cutForSoftware(const SDL_Vertex corners[4], int textureSide, std::vector<SD
           vy = corners[3].position.y - corners[0].position.y;
     double area = std::fabs(double(ux) * vy - double(uy) * vx);
     double product = 4.0 * area * std::max(textureSide, 1);
-    if (product < kLargestProduct) {
+    if (!std::isfinite(product) || product < kLargestProduct) {
         return false;
     }
-    // Cells about square, as many as it takes.
-    double cells = std::ceil(product / kLargestProduct);
+    // Cells about square, as many as it takes (a picture blown up far past the window is cut no
+    // finer than this: most of it lies outside anyway).
+    double cells = std::min(std::ceil(product / kLargestProduct), kMostCells);
     double along = std::hypot(ux, uy), across = std::max(1.0, double(std::hypot(vx, vy)));
-    int columns = std::max(1, int(std::ceil(std::sqrt(cells * along / across))));
+    int columns = int(std::clamp(std::ceil(std::sqrt(cells * along / across)), 1.0, cells));
     int rows = std::max(1, int(std::ceil(cells / columns)));
     vertices.clear();
     for (int row = 0; row <= rows; ++row) {
