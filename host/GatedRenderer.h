@@ -34,6 +34,7 @@ public:
     void popTarget() override;
     void setClip(const eng::Rect& designRect) override;
     void clearClip() override;
+    void prepare(eng::Texture2D* texture) override { m_target.prepare(texture); }
 
 private:
     eng::Renderer& m_target;

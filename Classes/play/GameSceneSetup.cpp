@@ -44,8 +44,10 @@ constexpr FrameAnimation ANIMATIONS[] = {
     {"flash", "flash_%d.png", 6, 0.15f},
 };
 
+// The font is among them: a level's first points and combo would otherwise read and decode it in
+// the middle of a cascade, and that frame came 30 ms late.
 constexpr const char* SHEETS[] = {"plist/monsterlist.plist", "plist/sandian.plist", "plist/scorenum.plist",
-                                  "plist/num.plist", "plist/bomp.plist"};
+                                  "plist/num.plist", "plist/bomp.plist", "plist/font.plist"};
 
 } // namespace
 
@@ -222,9 +224,11 @@ bool GameScene::initData() {
 
 void GameScene::preloadArt() {
     eng::SpriteFrameCache::getInstance()->preloadTextures({std::begin(SHEETS), std::end(SHEETS)});
-    // The pictures of the backdrop and of the goal tip that opens every level.
-    eng::Director::getInstance()->getTextureCache()->preloadImages(
-        {"bg2.jpg", "gamescene/frame_e1.png", "gamescene/mask.png", "gamescene/time_out_e1.png"});
+    // The pictures of the backdrop and of the goal tip that opens every level, and the glow of the
+    // first tile the player picks up.
+    eng::Director::getInstance()->getTextureCache()->preloadImages({"bg2.jpg", "gamescene/frame_e1.png",
+                                                                    "gamescene/mask.png", "gamescene/time_out_e1.png",
+                                                                    "gamescene/tile_glow.png"});
 }
 
 void GameScene::loadSheetsAndAnimations() {

@@ -55,6 +55,9 @@ public:
     // Rectangle clip in design pixels for what follows until clearClip() (progress bars).
     virtual void setClip(const Rect& designRect) = 0;
     virtual void clearClip() = 0;
+    // Gets texture ready to draw now rather than when it is first drawn (an upload to the
+    // graphics device, which for a large picture takes longer than a frame).
+    virtual void prepare(Texture2D* texture) { (void)texture; }
 };
 
 } // namespace eng

@@ -5,6 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/AssetPath.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
 
 namespace eng {
 namespace {
@@ -154,6 +155,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
         return false;
     }
     sheet.askedIn = m_changes;
+    // A sheet's frames are often first drawn in the middle of an animation; the renderer takes
+    // the whole picture now, while the screen that asked for it is being built.
+    if (Renderer* renderer = Director::getInstance()->getRenderer(); renderer && sheet.texture) {
+        renderer->prepare(sheet.texture.get());
+    }
     m_sheets[plistPath] = std::move(sheet);
     return true;
 }

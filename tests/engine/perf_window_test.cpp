@@ -20,6 +20,8 @@
 #include "engine/scene/NodeGrid.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
 #include "support/headless.h"
 
@@ -264,6 +266,29 @@ TEST_F(RetainedWindow, TheWindowKeepsTheOnlyCopyOfEachPictureItDrew) {
     EXPECT_TRUE(fromFile->restorePixels());
     EXPECT_EQ(fromFile->getPixels().size(), size_t(64) * 32 * 4);
     EXPECT_FALSE(backdrop->restorePixels());
+}
+
+TEST_F(RetainedWindow, ASheetGoesToTheWindowWhenItIsLoadedNotWhenAFrameOfItIsFirstDrawn) {
+    // Uploading a large sheet takes longer than a frame: the first frame of an animation drawn
+    // from it in the middle of a cascade came late.
+    eng::FileUtils::getInstance()->setSearchPaths({std::string(MATCH3_FIXTURES) + "/engine/core"});
+    director()->runWithScene(sceneWithBackdrop());
+    step();
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("atlas.plist"));
+    eng::SpriteFrame* frame = frames->getSpriteFrameByName("plain.png");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(frame->getTexture()->getRendererHandle(), nullptr);
+    EXPECT_TRUE(frame->getTexture()->getPixels().empty()) << "the window holds the sheet's only copy";
+    // Drawn later, the frame shows, as it would have had it been uploaded then.
+    std::vector<uint8_t> before = windowPixels();
+    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrame(frame);
+    sprite->setPosition(60, 80);
+    director()->getRunningScene()->addChild(sprite);
+    step();
+    std::vector<uint8_t> after = windowPixels();
+    EXPECT_GT(differing(before, after), 0u);
+    EXPECT_EQ(differing(after, wholePixels()), 0u);
 }
 
 // Windows whose size is no whole multiple of the design size: 800 x 1280 scaled by 1.0125 and 1.2

@@ -701,6 +701,13 @@ void SdlRenderer::clearClip() {
     applyClip();
 }
 
+void SdlRenderer::prepare(Texture2D* texture) {
+    // A picture of one colour is drawn as a fill and never uploaded.
+    if (texture && !texture->isUniform()) {
+        m_textures->get(texture);
+    }
+}
+
 Color4B SdlRenderer::pixelAt(int x, int y) const {
     if (!m_surface || x < 0 || y < 0 || x >= m_surface->w || y >= m_surface->h) {
         return Color4B{0, 0, 0, 0};

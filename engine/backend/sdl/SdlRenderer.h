@@ -57,6 +57,7 @@ public:
     void popTarget() override;
     void setClip(const Rect& designRect) override;
     void clearClip() override;
+    void prepare(Texture2D* texture) override;
 
     // In a window: keeps each frame drawn until showPendingFrame() hands it to the window system,
     // so that the host can show frames at steady times whatever each took to draw.
