@@ -16,6 +16,7 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlView.h"
 #include "engine/core/Director.h"
+#include "engine/core/Transition.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/NodeGrid.h"
 #include "engine/scene/Scene.h"
@@ -289,6 +290,57 @@ TEST_F(RetainedWindow, ASheetGoesToTheWindowWhenItIsLoadedNotWhenAFrameOfItIsFir
     std::vector<uint8_t> after = windowPixels();
     EXPECT_GT(differing(before, after), 0u);
     EXPECT_EQ(differing(after, wholePixels()), 0u);
+}
+
+// A picture of one colour, drawn as a fill.
+eng::Texture2D* plain(int width, int height, eng::Color4B color, const char* name) {
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = color.r;
+        pixels[i + 1] = color.g;
+        pixels[i + 2] = color.b;
+        pixels[i + 3] = color.a;
+    }
+    return eng::Texture2D::createWithPixels(std::move(pixels), width, height, name);
+}
+
+TEST_F(RetainedWindow, FillsAndFadesShowWhatTheirTrianglesWould) {
+    // The window blends a fill on whole pixels as a rectangle; a screenshot's renderer draws it as
+    // the two triangles of its quad. They may round a blended channel differently, by one.
+    eng::Scene* from = eng::Scene::create();
+    eng::Sprite* ground = eng::Sprite::createWithTexture(plain(kWidth, kHeight, {200, 120, 40, 255}, "ground"));
+    ground->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    from->addChild(ground);
+    eng::Sprite* dim = eng::Sprite::createWithTexture(plain(120, 90, {10, 20, 200, 128}, "dim"));
+    dim->setPosition(80, 100);
+    from->addChild(dim);
+    eng::Sprite* between = eng::Sprite::createWithTexture(plain(33, 17, {250, 250, 250, 90}, "between"));
+    between->setPosition(140.3f, 250.6f); // not on whole pixels: drawn as triangles
+    from->addChild(between);
+    director()->runWithScene(from);
+    step();
+    std::string error;
+    auto screenshot = eng::SdlRenderer::createSoftware(kWidth, kHeight, error);
+    ASSERT_NE(screenshot, nullptr) << error;
+    director()->replaceScene(eng::TransitionFade::create(0.5f, eng::Scene::create()));
+    for (int frame = 0; frame < 14; ++frame) {
+        step();
+        std::vector<uint8_t> shown = windowPixels();
+        EXPECT_EQ(differing(shown, wholePixels()), 0u) << "frame " << frame;
+        director()->setRenderer(screenshot.get());
+        director()->drawScene();
+        director()->setRenderer(m_window);
+        int worst = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                eng::Color4B drawn = screenshot->pixelAt(x, y);
+                const uint8_t* mine = &shown[(size_t(y) * kWidth + size_t(x)) * 4];
+                worst = std::max({worst, std::abs(mine[0] - drawn.r), std::abs(mine[1] - drawn.g),
+                                  std::abs(mine[2] - drawn.b)});
+            }
+        }
+        EXPECT_LE(worst, 1) << "frame " << frame;
+    }
 }
 
 // Windows whose size is no whole multiple of the design size: 800 x 1280 scaled by 1.0125 and 1.2

@@ -105,15 +105,26 @@ void SdlFrameList::addCopy(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendM
     }
 }
 
+void SdlFrameList::addFill(SDL_BlendMode blend, const Color4B& color, const SDL_Rect& rect, const SDL_Rect* clip) {
+    Call& call = add(nullptr, nullptr, blend, clip);
+    call.fill = true;
+    call.tint = color;
+    call.to = SDL_FRect{float(rect.x), float(rect.y), float(rect.w), float(rect.h)};
+    call.bounds = rect;
+    if (clip) {
+        call.bounds = intersect(call.bounds, *clip);
+    }
+}
+
 bool SdlFrameList::same(size_t mine, const SdlFrameList& other, size_t theirs) const {
     const Call& a = m_calls[mine];
     const Call& b = other.m_calls[theirs];
     if (a.texture.get() != b.texture.get() || a.content != b.content || a.blend != b.blend ||
-        a.copy != b.copy || a.clipped != b.clipped || (a.clipped && !sameRect(a.clip, b.clip)) ||
+        a.copy != b.copy || a.fill != b.fill || a.clipped != b.clipped || (a.clipped && !sameRect(a.clip, b.clip)) ||
         a.vertexCount != b.vertexCount || a.indexCount != b.indexCount) {
         return false;
     }
-    if (a.copy) {
+    if (a.copy || a.fill) {
         return sameColor(a.tint, b.tint) && sameRect(a.from, b.from) && a.to.x == b.to.x &&
                a.to.y == b.to.y && a.to.w == b.to.w && a.to.h == b.to.h;
     }
@@ -167,7 +178,10 @@ void SdlFrameList::draw(SDL_Renderer* renderer, const SDL_Rect& area) const {
         } else {
             SDL_SetRenderDrawBlendMode(renderer, call.blend);
         }
-        if (call.copy) {
+        if (call.fill) {
+            SDL_SetRenderDrawColor(renderer, call.tint.r, call.tint.g, call.tint.b, call.tint.a);
+            SDL_RenderFillRectF(renderer, &call.to);
+        } else if (call.copy) {
             SDL_RenderCopyF(renderer, call.uploaded, &call.from, &call.to);
         } else {
             SDL_RenderGeometry(renderer, call.uploaded, &m_vertices[call.firstVertex], int(call.vertexCount),

@@ -26,6 +26,10 @@ public:
     // copies apart.
     void addCopy(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendMode blend, const Color4B& tint,
                  const SDL_Rect& from, const SDL_FRect& to, const SDL_Rect* clip, uint64_t content = 0);
+    // A rectangle of one colour on whole pixels. SDL's software renderer blends a triangle of
+    // colour through a scratch picture the size of the triangle: two for a fade over the whole
+    // window, 4 MB each, every frame; a rectangle it blends in place.
+    void addFill(SDL_BlendMode blend, const Color4B& color, const SDL_Rect& rect, const SDL_Rect* clip);
     // Keeps a picture drawn into an offscreen picture of this frame alive as long as the frame
     // (its address is part of that picture's content digest).
     void keep(Texture2D* texture) { m_kept.emplace_back(texture); }
@@ -44,6 +48,7 @@ private:
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         Color4B tint;
         bool copy = false;
+        bool fill = false; // colour in tint, rectangle in to
         SDL_Rect from{};
         SDL_FRect to{};
         uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;

@@ -71,6 +71,38 @@ bool sameColor(const Color4B& a, const Color4B& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+// The two triangles of a quad of one colour (0-1-2 and 0-2-3) whose corners lie on whole
+// pixels of an upright rectangle: that rectangle.
+bool wholePixelRectangle(const std::vector<SDL_Vertex>& vertices, const int* indices, int indexCount,
+                         SDL_Rect& rect) {
+    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    if (vertices.size() != 4 || !indices || indexCount != 6 || !std::equal(indices, indices + 6, kQuad)) {
+        return false;
+    }
+    const SDL_Vertex &a = vertices[0], &b = vertices[1], &c = vertices[2], &d = vertices[3];
+    for (const SDL_Vertex* v : {&a, &b, &c, &d}) {
+        if (!near(v->position.x, std::round(v->position.x)) || !near(v->position.y, std::round(v->position.y)) ||
+            v->color.r != a.color.r || v->color.g != a.color.g || v->color.b != a.color.b ||
+            v->color.a != a.color.a) {
+            return false;
+        }
+    }
+    // Going round: each corner shares one coordinate with the next.
+    bool alongXFirst = near(a.position.y, b.position.y) && near(b.position.x, c.position.x) &&
+                       near(c.position.y, d.position.y) && near(d.position.x, a.position.x);
+    bool alongYFirst = near(a.position.x, b.position.x) && near(b.position.y, c.position.y) &&
+                       near(c.position.x, d.position.x) && near(d.position.y, a.position.y);
+    if (!alongXFirst && !alongYFirst) {
+        return false;
+    }
+    int x0 = int(std::round(std::min(a.position.x, c.position.x)));
+    int x1 = int(std::round(std::max(a.position.x, c.position.x)));
+    int y0 = int(std::round(std::min(a.position.y, c.position.y)));
+    int y1 = int(std::round(std::max(a.position.y, c.position.y)));
+    rect = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    return rect.w > 0 && rect.h > 0;
+}
+
 // A graphics device the kernel knows of (Linux: a DRI node, or NVIDIA's own). Elsewhere there is
 // always one to ask.
 bool graphicsHardwareFound() {
@@ -385,6 +417,14 @@ void SdlRenderer::copyPicture(SDL_Texture* texture, Texture2D* source, SDL_Blend
 void SdlRenderer::geometry(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendMode blend, const int* indices,
                            int indexCount) {
     if (recordingHere()) {
+        SDL_Rect rect;
+        if (!texture && !uploaded && (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_NONE) &&
+            wholePixelRectangle(m_sdlVertices, indices, indexCount, rect)) {
+            const SDL_Color& color = m_sdlVertices[0].color;
+            m_frame.addFill(blend, Color4B{color.r, color.g, color.b, color.a}, rect,
+                            m_outputClipped ? &m_outputClip : nullptr);
+            return;
+        }
         m_frame.addGeometry(texture, uploaded, blend, m_sdlVertices.data(), int(m_sdlVertices.size()),
                             indices, indexCount, m_outputClipped ? &m_outputClip : nullptr);
         return;
