@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "FixedStepClock.h"
 #include "GameSession.h"
@@ -46,6 +47,10 @@ public:
         }
     }
     bool start(std::string& error) {
+        // The game takes no typed text, so the compose table (dead keys, Compose sequences) that
+        // Xlib and xkbcommon read through as the video starts, 13 ms of the first frame, is left
+        // unread, unless the player named one.
+        setenv("XCOMPOSEFILE", "/dev/null", 0);
         m_started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (!m_started) {
             error = SDL_GetError();
