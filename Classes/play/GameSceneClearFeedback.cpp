@@ -1,6 +1,7 @@
 // Score feedback over the board: the points of each cleared line rise from where it was, and a
 // cascade of several clears calls out its length. Drawn only: no input, no effect on the rules.
 #include "board/GameBox.h"
+#include "board/GameTile.h"
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
 #include "play/ClearedLines.h"
@@ -20,7 +21,7 @@ constexpr float POINTS_FADE_SECONDS = 0.35f;
 const eng::Color3B POINTS_COLOUR{255, 236, 140};
 constexpr float COMBO_TEXT_HEIGHT = 80;
 // The callout's height on the board: over its upper rows, where the eye waits for new tiles.
-constexpr float COMBO_Y = 168 + 700;
+constexpr float COMBO_Y = GameTile::BOARD_BOTTOM + 700;
 constexpr float COMBO_POP_SECONDS = 0.12f;
 constexpr float COMBO_HOLD_SECONDS = 0.6f;
 constexpr float COMBO_FADE_SECONDS = 0.3f;
@@ -28,7 +29,9 @@ const eng::Color3B COMBO_COLOUR{255, 190, 70};
 
 // A screen position for the middle of a cell (column, row from the bottom; may be fractional).
 eng::Vec2 cellMiddle(const eng::Vec2& cell, float s) {
-    return eng::Vec2((40 + 90 * cell.x + 45) * s, (168 + 90 * cell.y + 45) * s);
+    constexpr float HALF = GameTile::CELL_SIZE / 2;
+    return eng::Vec2((GameTile::BOARD_LEFT + GameTile::CELL_SIZE * cell.x + HALF) * s,
+                     (GameTile::BOARD_BOTTOM + GameTile::CELL_SIZE * cell.y + HALF) * s);
 }
 
 } // namespace

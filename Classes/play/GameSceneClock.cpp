@@ -20,10 +20,7 @@ constexpr const char* TIME_TABLE = "tmx/timeset.json";
 constexpr const char* CLOCK_KEY = "updateTime";
 constexpr int Z_TARGET_COUNTER = 9;
 constexpr int WARNING_SECONDS = 5;
-// "Time's up!" in the middle of the board (from y 168, 900 high), above the board's effects and
-// below the pages.
-constexpr float BOARD_BOTTOM = 168;
-constexpr float BOARD_HEIGHT = 900;
+// "Time's up!" in the middle of the board, above the board's effects and below the pages.
 constexpr int Z_TIMES_UP = 160;
 constexpr float TIMES_UP_TEXT_HEIGHT = 110;
 constexpr float TIMES_UP_POP_SECONDS = 0.12f;
@@ -150,7 +147,7 @@ void GameScene::timeUp() {
     const float s = scale;
     eng::Label* text = play::gameText("Time's up!", TIMES_UP_TEXT_HEIGHT * s);
     text->setColor(TIMES_UP_COLOUR);
-    text->setPosition(play::visibleSize().width / 2, (BOARD_BOTTOM + BOARD_HEIGHT / 2) * s);
+    text->setPosition(play::visibleSize().width / 2, (GameTile::BOARD_BOTTOM + GameTile::CELL_SIZE * GameBox::ROWS / 2) * s);
     text->fitWidth(play::visibleSize().width - 80 * s);
     const float size = text->getScale();
     text->setScale(size * 0.4f);

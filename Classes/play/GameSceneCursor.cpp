@@ -16,9 +16,6 @@ namespace {
 
 // Over the tiles, their ice and walls, under the points that rise and the pages.
 constexpr int Z_CURSOR = 140;
-constexpr int COLUMNS = 8;
-constexpr int ROWS = 10;
-constexpr float CELL = 90;
 // The ring's line runs along the cell's edge, in the margin the tiles leave free.
 constexpr float RING_GAP = 0;
 // Gold as the focus of the menus; white, and breathing, round a tile it holds.
@@ -57,7 +54,7 @@ void GameScene::showCursor() {
     if (cursorRing->getPosition() != centre) {
         cursorRing->setPosition(centre);
     }
-    cursorRing->setBox(eng::Size(CELL * scale, CELL * scale), RING_GAP);
+    cursorRing->setBox(eng::Size(GameTile::CELL_SIZE * scale, GameTile::CELL_SIZE * scale), RING_GAP);
     const bool holding = tileHeld() && selectedTile == cell;
     cursorRing->setTint(holding ? HOLDING_TINT : FocusRing::GOLD);
     cursorRing->setPulsing(holding);
@@ -94,8 +91,8 @@ bool GameScene::boardKey(int keyCode) {
         } else if (cursorX < 0) {
             showCursor();
             if (cursorX < 0) {
-                cursorX = COLUMNS / 2;
-                cursorY = ROWS / 2;
+                cursorX = GameBox::COLUMNS / 2;
+                cursorY = GameBox::ROWS / 2;
             }
         }
         showCursor();
@@ -122,8 +119,8 @@ bool GameScene::boardKey(int keyCode) {
             cursorY = to->y;
         }
     } else {
-        cursorX = std::clamp(cursorX + int(arrow.x), 0, COLUMNS - 1);
-        cursorY = std::clamp(cursorY + int(arrow.y), 0, ROWS - 1);
+        cursorX = std::clamp(cursorX + int(arrow.x), 0, GameBox::COLUMNS - 1);
+        cursorY = std::clamp(cursorY + int(arrow.y), 0, GameBox::ROWS - 1);
     }
     showCursor();
     return true;
