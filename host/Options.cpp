@@ -292,12 +292,12 @@ controls:
   click or tap                  press buttons
   arrows, D-pad, left stick     move the focus between buttons; on the board move the cursor,
                                 or swap the tile picked up with that neighbour
-  Enter, Space, A               press the focused button; pick up or put down the tile under the
+  Enter, A                      press the focused button; pick up or put down the tile under the
                                 cursor; lift a level's goal
-  Escape, Backspace, B          Back: put down the tile picked up, else pause a level; close a
-                                panel or dialog, go back a screen, the exit prompt on the title
+  Escape, Backspace, Space, B   Back: put down the tile picked up, else pause or resume a level;
+                                close a panel or dialog, go back a screen, the exit prompt on the
+                                title
   P, Start                      pause or resume a level
-  Space                         pause or resume a level while the cursor is not in use
 )";
 }
 

@@ -8,7 +8,6 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
-#include "engine/core/KeyCode.h"
 #include "engine/scene/Menu.h"
 #include "menus/FocusRing.h"
 #include "menus/MenuParts.h"
@@ -299,9 +298,6 @@ bool KeyFocus::keyReleased(int keyCode) {
     const MenuKey key = menuKeyOf(keyCode);
     const bool arrow = arrowDirection(key) != eng::Vec2(0, 0);
     if ((!arrow && key != MenuKey::Press) || !isTopMost()) {
-        return false;
-    }
-    if (keyCode == eng::KEY_SPACE && m_spacePasses) {
         return false;
     }
     // The key that brought the ring back only shows where it is.

@@ -15,7 +15,7 @@ class FocusRing;
 
 // Where the keys and a game controller act on a screen or a page: one of its buttons holds the
 // focus, marked by a gold ring (still, so that a screen at rest is not drawn again and again). The arrows
-// (the D-pad, the left stick) move it to the nearest button in their direction; Enter, Space and A press it.
+// (the D-pad, the left stick) move it to the nearest button in their direction; Enter and A press it.
 // The ring shows only while the player uses keys: a touch or a mouse press hides it, and the first key after
 // one shows it where it was instead of acting. Of several focuses (a dialog over a screen) the one that came
 // last shows and takes the keys; Back and every other key go on to the screen's own handlers.
@@ -50,8 +50,6 @@ public:
     bool isShowing() const;
     // The focused button's centre in design coordinates.
     eng::Vec2 getFocusedCentre() const;
-    // Space goes on to the screen instead of pressing (the pause page: Space resumes as it paused).
-    void letSpacePass() { m_spacePasses = true; }
     // An arrow that finds no button in its direction (x right, y up); true when it did
     // something itself (level selection turns the page).
     std::function<bool(eng::Vec2 direction)> onEdge;
@@ -86,5 +84,4 @@ private:
     std::function<eng::Node*()> m_preferred;
     FocusRing* m_ring = nullptr;
     eng::RefPtr<eng::EventListenerKeyboard> m_keys;
-    bool m_spacePasses = false;
 };

@@ -27,10 +27,10 @@ MenuKey menuKeyOf(int keyCode) {
     case eng::KEY_PAD_RIGHT:
         return MenuKey::Right;
     case eng::KEY_ENTER:
-    case eng::KEY_SPACE:
     case eng::KEY_PAD_A:
         return MenuKey::Press;
     case eng::KEY_BACK:
+    case eng::KEY_SPACE:
     case eng::KEY_PAD_B:
         return MenuKey::Back;
     case eng::KEY_P:

@@ -1,13 +1,12 @@
 // The board without a mouse: a cursor cell that the arrows (the D-pad, the left stick) move;
-// Enter, Space or A picks up the tile under it, and an arrow then swaps it with that neighbour
-// the way a drag onto the neighbour does; Escape or B puts it down again. Enter or A also lifts
+// Enter or A picks up the tile under it, and an arrow then swaps it with that neighbour the way a
+// drag onto the neighbour does; Back (Escape, Backspace, Space, B) puts it down again. Enter or A also lifts
 // the goal tip. The cursor shows only while the player steers with keys: a touch or a mouse press
 // hides it, and the first key after that shows it where it was.
 #include "board/GameBox.h"
 #include "board/GameTile.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
-#include "engine/core/KeyCode.h"
 #include "menus/FocusRing.h"
 #include "menus/MenuParts.h"
 #include "play/GameScene.h"
@@ -65,8 +64,7 @@ bool GameScene::boardKey(int keyCode) {
     const MenuKey key = menuKeyOf(keyCode);
     const eng::Vec2 arrow = arrowDirection(key);
     const bool isArrow = arrow != eng::Vec2(0, 0);
-    // Space picks up only while the keys steer (or a tile is held); otherwise it pauses.
-    const bool press = key == MenuKey::Press && (keyCode != eng::KEY_SPACE || cursorShown || tileHeld());
+    const bool press = key == MenuKey::Press;
     if (!gameBox || (!isArrow && !press)) {
         return false;
     }

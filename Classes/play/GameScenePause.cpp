@@ -1,7 +1,6 @@
 // The pause page, the buttons shared with the result page, and the Back key. While the pause page
 // is open the board stands still, so the level can neither change nor end under it.
 #include "app/SavedKeys.h"
-#include "engine/core/KeyCode.h"
 #include "engine/platform/Audio.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
@@ -73,8 +72,6 @@ void GameScene::stopCallback(eng::Ref*) {
     KeyFocus* focus = addKeyFocus(page, Z_PAUSE_BUTTONS + 1);
     focus->addButtons(buttons);
     focus->setPreferred(continueButton);
-    // Space resumes as it paused.
-    focus->letSpacePass();
     showCursor();
 }
 
@@ -149,9 +146,9 @@ void GameScene::onKeyReleased(int keyCode, eng::Event*) {
         }
         return;
     }
-    // Back, P, Start and Space (while the keys do not steer the board) pause and resume; Back
-    // first puts down a tile that is held.
-    const bool pauseKey = key == MenuKey::Back || key == MenuKey::Pause || keyCode == eng::KEY_SPACE;
+    // Back (Space among its keys), P and Start pause and resume; Back first puts down a tile that
+    // is held.
+    const bool pauseKey = key == MenuKey::Back || key == MenuKey::Pause;
     if (getChildByTag(TAG_PAUSE_PAGE)) {
         if (pauseKey) {
             closePausePage();

@@ -69,8 +69,8 @@ TEST(HostCli, HelpListsTheOptions) {
     // And how to play.
     const size_t controls = r.out.find("\ncontrols:\n");
     ASSERT_NE(controls, std::string::npos) << r.out;
-    for (const char* control : {"drag a tile to its neighbour", "click or tap", "Escape, Backspace, B",
-                                "arrows, D-pad, left stick", "Enter, Space, A", "P, Start"}) {
+    for (const char* control : {"drag a tile to its neighbour", "click or tap", "Escape, Backspace, Space, B",
+                                "arrows, D-pad, left stick", "Enter, A", "P, Start"}) {
         EXPECT_NE(r.out.find(control, controls), std::string::npos) << control;
     }
 }

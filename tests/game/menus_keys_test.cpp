@@ -1,5 +1,5 @@
 // The menus without a mouse: the focus of the keys on the title, world and level screens and on
-// the dialogs: where it starts, how the arrows move it, what Enter, Space and the controller's A
+// the dialogs: where it starts, how the arrows move it, what Enter and the controller's A
 // press, and that it shows only while keys are in use.
 #include "app/PanelRequests.h"
 #include "app/SavedKeys.h"
@@ -95,12 +95,14 @@ TEST_F(MenuKeys, OnTheTitleTheFirstKeyShowsTheFocusOnPlayAndTheArrowsWalkTheButt
     tap(eng::Vec2(400, 1000));
     EXPECT_FALSE(focus->isShowing());
     EXPECT_FALSE(ringOf(focus)->isVisible());
-    releaseKey(eng::KEY_SPACE);
+    releaseKey(eng::KEY_ENTER);
     EXPECT_TRUE(focus->isShowing());
     EXPECT_EQ(focus->getFocused(), item(title, MainScene::TAG_RATE));
     EXPECT_EQ(sentActions("Rating"), 2u);
+    // Space is Back, on a focused button too: the exit prompt, no rating.
     releaseKey(eng::KEY_SPACE);
-    EXPECT_EQ(sentActions("Rating"), 3u) << "Space presses too";
+    EXPECT_EQ(sentActions("Rating"), 2u);
+    EXPECT_EQ(sentActions("showExit"), 1u);
 
     releaseKey(eng::KEY_UP);
     EXPECT_EQ(focus->getFocused(), title->playItem);
@@ -194,7 +196,7 @@ TEST_F(MenuKeys, LevelSelectionStartsOnTheNextLevelAndTheArrowsTurnThePages) {
     releaseKey(eng::KEY_LEFT);
     releaseKey(eng::KEY_UP);
     ASSERT_EQ(focus->getFocused(), levelButton(levels, 7));
-    releaseKey(eng::KEY_SPACE);
+    releaseKey(eng::KEY_ENTER);
     EXPECT_EQ(savedkeys::chosenLevel(), 7);
     EXPECT_NE(afterFade<GameScene>(), nullptr);
 }

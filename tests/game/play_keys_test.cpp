@@ -135,12 +135,14 @@ TEST_F(PlayKeys, EnterOrEscapePutsATileDownAndEscapeWithNothingHeldPauses) {
     key(eng::KEY_PAD_A);
     EXPECT_FALSE(screen->tileHeld()) << "again: put down";
     EXPECT_EQ(screen->selectedTile, nullptr);
-    key(eng::KEY_SPACE);
-    ASSERT_TRUE(screen->tileHeld()) << "Space picks up while the keys steer";
-    EXPECT_FALSE(screen->paused);
-    key(eng::KEY_BACK);
-    EXPECT_FALSE(screen->tileHeld());
-    EXPECT_FALSE(screen->paused) << "Back first puts the tile down";
+    for (int back : {eng::KEY_BACK, eng::KEY_SPACE}) {
+        SCOPED_TRACE(back);
+        key(eng::KEY_ENTER);
+        ASSERT_TRUE(screen->tileHeld());
+        key(back);
+        EXPECT_FALSE(screen->tileHeld());
+        EXPECT_FALSE(screen->paused) << "Back first puts the tile down";
+    }
     key(eng::KEY_PAD_B);
     EXPECT_TRUE(screen->paused);
     EXPECT_FALSE(cursorVisible(screen)) << "no cursor under the pause page";
@@ -162,7 +164,7 @@ TEST_F(PlayKeys, ACellWithoutATileIsNotPickedUp) {
     EXPECT_EQ(screen->selectedTile, nullptr);
 }
 
-TEST_F(PlayKeys, PAndStartPauseAndResumeAndSpacePausesWhileTheCursorIsNotInUse) {
+TEST_F(PlayKeys, PAndStartPauseAndResumeAndSpacePausesAsBackDoes) {
     GameScene* screen = openAtRest();
     ASSERT_NE(screen, nullptr);
     struct Case {
@@ -179,11 +181,12 @@ TEST_F(PlayKeys, PAndStartPauseAndResumeAndSpacePausesWhileTheCursorIsNotInUse) 
         EXPECT_EQ(screen->getChildByTag(GameScene::TAG_PAUSE_PAGE), nullptr);
     }
     EXPECT_FALSE(screen->cursorShown) << "the pause keys do not steer the board";
-    // Once the arrows steer, Space picks up instead.
+    // While the arrows steer, Space still pauses and picks nothing up.
     key(eng::KEY_UP);
+    ASSERT_TRUE(screen->cursorShown);
     key(eng::KEY_SPACE);
-    EXPECT_FALSE(screen->paused);
-    EXPECT_TRUE(screen->tileHeld());
+    EXPECT_TRUE(screen->paused);
+    EXPECT_FALSE(screen->tileHeld());
 }
 
 TEST_F(PlayKeys, ThePausePageStartsOnResumeAndItsButtonsArePressedWithTheKeys) {
