@@ -147,9 +147,8 @@ void FaceBookUtil::loadMsg() {
 void FaceBookUtil::saveStringMsg() {
     unsavedMessages = false;
     std::string text = getMsgCountInfoString();
-    // The list itself can be long; the log gets its size.
-    eng::log("FaceBookUtil::saveStringMsg----- %zu message%s, %zu bytes", msgList.size(),
-             msgList.size() == 1 ? "" : "s", text.size());
+    // The whole list: the log cuts a line past its bound, and the list is capped.
+    eng::log("FaceBookUtil::saveStringMsg-----strMsg is %s", text.c_str());
     eng::UserDefault::getInstance()->setStringForKey(savedkeys::MESSAGES, text);
 }
 

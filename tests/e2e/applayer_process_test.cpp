@@ -77,7 +77,7 @@ TEST(AppLayerProcess, APeerSpeaksToTheGameOverStdio) {
 
     // The peer's messages reached their handlers; the others were dropped with a reason.
     EXPECT_TRUE(contains(run.err, "SorvantileUtil::FbUserCallBack-------mUser : e2e-peer")) << run.err;
-    EXPECT_TRUE(contains(run.err, "FaceBookUtil::saveStringMsg----- 1 message, 16 bytes")) << run.err;
+    EXPECT_TRUE(contains(run.err, "FaceBookUtil::saveStringMsg-----strMsg is r1|u1|Ann|ask|1;\n")) << run.err;
     EXPECT_TRUE(contains(run.err, "bridge: dropped message: not JSON")) << run.err;
     EXPECT_TRUE(
         contains(run.err, "bridge: dropped message: no handler \"FbStatusCallBack\" in group \"group_99\""))

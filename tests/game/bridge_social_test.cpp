@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "bridge/FaceBookUtil.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Sprite.h"
@@ -42,7 +43,7 @@ std::string msgList(const std::string& elements) {
            elements + "]}}";
 }
 
-const std::string SAVE_LINE = "FaceBookUtil::saveStringMsg----- ";
+const std::string SAVE_LINE = "FaceBookUtil::saveStringMsg-----strMsg is ";
 
 class SocialStateTest : public ::testing::Test {
 protected:
@@ -99,8 +100,8 @@ TEST_F(SocialStateTest, NewMessagesAreSavedOnceInTheFrame) {
     frame();
     EXPECT_EQ(saveCount(log), 1u);
     EXPECT_EQ(storedMessages(), "r1|u1|Ann|ask|1;r2|u2|Bob|give|5;r4|u4|Di|ask|1;");
-    // The log tells the list's size, not the list.
-    EXPECT_TRUE(log.has(SAVE_LINE + "3 messages, 48 bytes"));
+    // The log line holds the string stored.
+    EXPECT_TRUE(log.has(SAVE_LINE + "r1|u1|Ann|ask|1;r2|u2|Bob|give|5;r4|u4|Di|ask|1;"));
     frame();
     EXPECT_EQ(saveCount(log), 1u) << "nothing changed";
 
@@ -130,6 +131,12 @@ TEST_F(SocialStateTest, TheListKeepsItsNewestMessages) {
     EXPECT_TRUE(
         log.has("FaceBookUtil: the message list keeps its newest 300 messages; 46 older ones dropped"));
     EXPECT_EQ(saveCount(log), 1u);
+    // The whole list is some 3 KB over the log's bound: its line is the first 4 KB and says so.
+    const std::string whole = SAVE_LINE + storedMessages();
+    ASSERT_GT(whole.size(), eng::MAX_LOG_LINE);
+    const std::string cut = whole.substr(0, eng::MAX_LOG_LINE) +
+                            eng::format(" [%zu more bytes not logged]", whole.size() - eng::MAX_LOG_LINE);
+    EXPECT_TRUE(log.has(cut)) << cut.substr(0, 200);
 
     // One more: the oldest goes; a stored list longer than the bound is cut as it loads.
     std::string oldest = kept[0]->rid;
