@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Texts.h"
 #include "bridge/CallbackJson.h"
 #include "bridge/SorvantileUtil.h"
 #include "engine/base/Log.h"
@@ -60,7 +61,8 @@ void noticeRequested(const std::string& text) {
         eng::log("panels: %s: a note of %zu bytes is too long; not shown", SHOW_NOTICE, note.size());
         return;
     }
-    play::showNotice(sceneShowing(), note);
+    // A note the game knows (the desktop's own) shows in the player's language.
+    play::showNotice(sceneShowing(), tr(note));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/SavingNotice.h"
 
+#include "app/Texts.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Transition.h"
@@ -34,7 +36,10 @@ void SavingNotice::watch() {
 }
 
 std::string SavingNotice::text(const std::string& reason) {
-    return "Progress is not being saved: " + reason;
+    // TRANSLATORS: a note over any screen when the save file cannot be written; %s is the reason,
+    // in English (a disk that is full, a file another program holds). On one or two lines of
+    // about 30 letters each.
+    return eng::format(tr("Progress is not being saved: %s"), reason.c_str());
 }
 
 void SavingNotice::problemFound(const std::string& reason) {

@@ -1,5 +1,6 @@
 #include "menus/ExitPrompt.h"
 
+#include "app/Texts.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "menus/DialogPage.h"
@@ -13,6 +14,8 @@ constexpr float QUESTION_FROM_TOP = 160;
 constexpr float BUTTONS_FROM_TOP = 255;
 constexpr float BUTTONS_APART = 200;
 constexpr float QUESTION_HEIGHT = 44;
+// The panel's face less its rounded corners.
+constexpr float QUESTION_WIDTH = 470;
 
 } // namespace
 
@@ -20,11 +23,16 @@ void showExitPrompt(eng::Node* screen) {
     if (!screen || screen->getChildByTag(TAG_EXIT_PROMPT)) {
         return;
     }
-    DialogPage* page = DialogPage::create("gamescene/dialog_bg.png", "QUIT", RIBBON_FROM_TOP, [] {
+    // TRANSLATORS: the title on the ribbon of the exit prompt, in capitals like every title; about
+    // 12 letters fit, longer ones are drawn smaller.
+    DialogPage* page = DialogPage::create("gamescene/dialog_bg.png", tr("QUIT"), RIBBON_FROM_TOP, [] {
         eng::log("exit prompt: no");
         MainScene::resumeMusicIfOn();
     });
-    page->addText("Quit the game?", QUESTION_HEIGHT, page->panelPoint(0, QUESTION_FROM_TOP));
+    // TRANSLATORS: the exit prompt's question, over its Yes and No buttons; one line of about 20
+    // letters fits the panel (a longer one is drawn smaller).
+    page->addText(tr("Quit the game?"), QUESTION_HEIGHT, page->panelPoint(0, QUESTION_FROM_TOP))
+        ->fitWidth(QUESTION_WIDTH * page->fitScale());
     page->addButton("gamescene/btn_yes.png", "gamescene/btn_yes2.png", TAG_EXIT_YES,
                     page->panelPoint(-BUTTONS_APART / 2, BUTTONS_FROM_TOP), [](eng::Ref*) {
                         eng::log("exit prompt: yes; the game ends");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/SavedKeys.h"
+#include "app/Texts.h"
 #include "engine/base/Log.h"
 #include "menus/DialogPage.h"
 
@@ -19,13 +20,18 @@ constexpr float RANK_RIGHT = -212;
 constexpr float LEVEL_LEFT = -198;
 constexpr float DATE_RIGHT = 240;
 constexpr float EMPTY_FROM_TOP = 360;
+// The well's width less its rounded ends, and the least room between a level and its date.
+constexpr float WELL_WIDTH = 480;
+constexpr float DATE_GAP = 16;
 
 } // namespace
 
 std::string levelReachedText(int value) {
     const int world = (value - 1) / savedkeys::LEVELS_PER_WORLD;
     const int level = value - world * savedkeys::LEVELS_PER_WORLD;
-    return eng::format("World %d \u00b7 Level %d", world, level);
+    // TRANSLATORS: a row of the leaderboard: the furthest level reached, as world and level
+    // numbers (both %d, in this order); about 16 letters fit beside the date.
+    return eng::format(tr("World %d \u00b7 Level %d"), world, level);
 }
 
 void showLeaderboard(eng::Node* screen, std::vector<LeaderboardEntry> entries) {
@@ -38,20 +44,35 @@ void showLeaderboard(eng::Node* screen, std::vector<LeaderboardEntry> entries) {
     if (entries.size() > LEADERBOARD_ROWS) {
         entries.resize(LEADERBOARD_ROWS);
     }
-    DialogPage* page = DialogPage::create("gamescene/board_bg.png", "LEADERBOARD", RIBBON_FROM_TOP, nullptr);
+    // TRANSLATORS: the title on the leaderboard's ribbon, in capitals; about 12 letters fit,
+    // longer ones are drawn smaller.
+    DialogPage* page =
+        DialogPage::create("gamescene/board_bg.png", tr("LEADERBOARD"), RIBBON_FROM_TOP, nullptr);
     if (entries.empty()) {
-        page->addText("No results yet.", ROW_HEIGHT, page->panelPoint(0, EMPTY_FROM_TOP));
-        page->addText("Win a level to get on the board.", ROW_HEIGHT * 0.8f,
-                      page->panelPoint(0, EMPTY_FROM_TOP + ROW_STEP));
+        // TRANSLATORS: the empty leaderboard's first line; about 24 letters fit.
+        page->addText(tr("No results yet."), ROW_HEIGHT, page->panelPoint(0, EMPTY_FROM_TOP))
+            ->fitWidth(WELL_WIDTH * page->fitScale());
+        // TRANSLATORS: the empty leaderboard's second line, under "No results yet."; about 34
+        // letters fit.
+        page->addText(tr("Win a level to get on the board."), ROW_HEIGHT * 0.8f,
+                      page->panelPoint(0, EMPTY_FROM_TOP + ROW_STEP))
+            ->fitWidth(WELL_WIDTH * page->fitScale());
     }
     const eng::Vec2 right(1, 0.5f);
     const eng::Vec2 left(0, 0.5f);
     for (size_t i = 0; i < entries.size(); ++i) {
         const float fromTop = FIRST_ROW_FROM_TOP + ROW_STEP * float(i);
-        page->addText(eng::format("%zu.", i + 1), ROW_HEIGHT, page->panelPoint(RANK_RIGHT, fromTop), right);
-        page->addText(levelReachedText(entries[i].value), ROW_HEIGHT, page->panelPoint(LEVEL_LEFT, fromTop),
-                      left);
-        page->addText(entries[i].date, ROW_HEIGHT * 0.8f, page->panelPoint(DATE_RIGHT, fromTop), right);
+        // TRANSLATORS: a leaderboard row's place on the board (%zu: 1 to 10), right-aligned in a
+        // column of about 3 letters.
+        page->addText(eng::format(tr("%zu."), i + 1), ROW_HEIGHT, page->panelPoint(RANK_RIGHT, fromTop),
+                      right);
+        eng::Label* level = page->addText(levelReachedText(entries[i].value), ROW_HEIGHT,
+                                          page->panelPoint(LEVEL_LEFT, fromTop), left);
+        eng::Label* date =
+            page->addText(entries[i].date, ROW_HEIGHT * 0.8f, page->panelPoint(DATE_RIGHT, fromTop), right);
+        // The level keeps clear of the date, however long its words are.
+        const float dateWidth = date->getContentSize().width * date->getScale();
+        level->fitWidth((DATE_RIGHT - LEVEL_LEFT - DATE_GAP) * page->fitScale() - dateWidth);
     }
     page->addButton("gamescene/btn_close.png", "gamescene/btn_close2.png", TAG_LEADERBOARD_CLOSE,
                     page->panelPoint(0, CLOSE_FROM_TOP), [page](eng::Ref*) { page->dismiss(); });

@@ -1,9 +1,11 @@
 // Score feedback over the board: the points of each cleared line rise from where it was, and a
 // cascade of several clears calls out its length. Drawn only: no input, no effect on the rules.
+#include "app/Texts.h"
 #include "board/GameBox.h"
 #include "board/GameTile.h"
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
+#include "engine/base/Log.h"
 #include "play/ClearedLines.h"
 #include "play/GameScene.h"
 #include "play/GameText.h"
@@ -59,7 +61,9 @@ void GameScene::showClearFeedback(const std::vector<std::string>& before) {
         return;
     }
     removeChildByTag(TAG_COMBO, true);
-    eng::Label* combo = play::gameText("Combo \u00d7" + std::to_string(clearPasses), COMBO_TEXT_HEIGHT * s);
+    // TRANSLATORS: pops up over the board when one move clears lines again and again; %d is how
+    // many times (2 and up). About 10 letters.
+    eng::Label* combo = play::gameText(eng::format(tr("Combo \u00d7%d"), clearPasses), COMBO_TEXT_HEIGHT * s);
     combo->setColor(COMBO_COLOUR);
     combo->setPosition(play::visibleSize().width / 2, COMBO_Y * s);
     const float size = combo->getScale();

@@ -1,5 +1,6 @@
 // The level's clock, the running score, the cleared-target counter and the end-of-level decision.
 // A lost level shows "Time's up!" over the still board for a moment before the FAILED page.
+#include "app/Texts.h"
 #include "board/GameBox.h"
 #include "board/GameTile.h"
 #include "engine/action/InstantActions.h"
@@ -145,9 +146,12 @@ void GameScene::timeUp() {
     levelOver = true;
     stillBoardForTheEnd();
     const float s = scale;
-    eng::Label* text = play::gameText("Time's up!", TIMES_UP_TEXT_HEIGHT * s);
+    // TRANSLATORS: shown large over the board when the clock runs out, before the FAILED page;
+    // about 12 letters fit, longer ones are drawn smaller.
+    eng::Label* text = play::gameText(tr("Time's up!"), TIMES_UP_TEXT_HEIGHT * s);
     text->setColor(TIMES_UP_COLOUR);
-    text->setPosition(play::visibleSize().width / 2, (GameTile::BOARD_BOTTOM + GameTile::CELL_SIZE * GameBox::ROWS / 2) * s);
+    text->setPosition(play::visibleSize().width / 2,
+                      (GameTile::BOARD_BOTTOM + GameTile::CELL_SIZE * GameBox::ROWS / 2) * s);
     text->fitWidth(play::visibleSize().width - 80 * s);
     const float size = text->getScale();
     text->setScale(size * 0.4f);

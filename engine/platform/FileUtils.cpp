@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/base/Log.h"
+#include "engine/platform/AssetPath.h"
 
 namespace eng {
 namespace {
@@ -61,7 +62,7 @@ bool FileUtils::readFile(const std::string& name, Container& out, size_t maxByte
     FileStamp stamp;
     if (getFileStamp(path, stamp) && stamp.size > maxBytes) {
         warn("file: %s: refused: %llu bytes, more than the %zu it may have", path.c_str(),
-            static_cast<unsigned long long>(stamp.size), maxBytes);
+             static_cast<unsigned long long>(stamp.size), maxBytes);
         return false;
     }
     if (!readWholeFile(path, out)) {
@@ -94,6 +95,16 @@ void FileUtils::addSearchPath(const std::string& folder) {
     m_searchPaths.push_back(path);
 }
 
+std::string FileUtils::findOnSearchPath(const std::string& name) const {
+    for (const std::string& folder : m_searchPaths) {
+        std::string candidate = folder + name;
+        if (isRegularFile(candidate)) {
+            return candidate;
+        }
+    }
+    return "";
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) {
         return "";
@@ -101,14 +112,32 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.front() == '/') {
         return isRegularFile(name) ? name : "";
     }
-    for (const std::string& folder : m_searchPaths) {
-        std::string candidate = folder + name;
-        if (isRegularFile(candidate)) {
-            return candidate;
+    // The language's own copy in any search folder first, then the common file.
+    if (!m_languageFolder.empty()) {
+        if (std::string found = findOnSearchPath(m_languageFolder + name); !found.empty()) {
+            return found;
         }
+    }
+    if (std::string found = findOnSearchPath(name); !found.empty()) {
+        return found;
     }
     // Relative to the working folder as a last resort (tools run from the source tree).
     return m_searchPaths.empty() && isRegularFile(name) ? name : "";
+}
+
+bool FileUtils::setLanguageFolder(const std::string& folder) {
+    if (folder.empty()) {
+        m_languageFolder.clear();
+        return true;
+    }
+    std::string inside;
+    if (!resolveAssetPath("", folder, inside)) {
+        warn("file: \"%s\" is no folder inside the assets; the common files serve", folder.c_str());
+        m_languageFolder.clear();
+        return false;
+    }
+    m_languageFolder = withTrailingSlash(inside);
+    return true;
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {

@@ -15,7 +15,10 @@ struct FileStamp {
 };
 
 // Finds asset files on the search path and reads whole files. Relative names are looked up in
-// each search folder in turn; absolute paths are used as they are.
+// each search folder in turn; absolute paths are used as they are. With a language folder set
+// ("lang/de/"), a relative name is first looked up inside that folder of every search folder
+// ("lang/de/gamescene/complete.png"), so a language's own copy of a picture wins over the common
+// one, which serves every language that has no copy of its own.
 class FileUtils {
 public:
     static FileUtils* getInstance();
@@ -23,6 +26,10 @@ public:
     void setSearchPaths(const std::vector<std::string>& folders);
     void addSearchPath(const std::string& folder);
     const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
+    // The folder of the chosen language's own files, relative to each search folder ("lang/de");
+    // "" for none. It must be a relative path that stays inside the search folders.
+    bool setLanguageFolder(const std::string& folder);
+    const std::string& getLanguageFolder() const { return m_languageFolder; }
 
     // The full path of an existing file, or "" when no search folder has it.
     std::string fullPathForFilename(const std::string& name) const;
@@ -46,8 +53,10 @@ public:
     static std::string directoryOf(const std::string& path);
 
 private:
+    std::string findOnSearchPath(const std::string& name) const;
     template <class Container> bool readFile(const std::string& name, Container& out, size_t maxBytes) const;
     std::vector<std::string> m_searchPaths;
+    std::string m_languageFolder;
     mutable std::string m_writablePath;
 };
 

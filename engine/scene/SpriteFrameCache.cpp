@@ -135,18 +135,21 @@ void SpriteFrameCache::destroyInstance() {
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
-    auto loaded = m_sheets.find(plistPath);
-    if (loaded != m_sheets.end()) {
+    FileUtils* files = FileUtils::getInstance();
+    // Kept by the file the name stands for now: a language's own sheet under the same name is
+    // another sheet.
+    const std::string fullPath = files->fullPathForFilename(plistPath);
+    auto loaded = m_sheets.find(fullPath);
+    if (!fullPath.empty() && loaded != m_sheets.end()) {
         loaded->second.askedIn = m_changes;
         return true;
     }
     std::string text;
-    FileUtils* files = FileUtils::getInstance();
-    if (files->fullPathForFilename(plistPath).empty()) {
+    if (fullPath.empty()) {
         warn("plist: %s: file not found", plistPath.c_str());
         return false;
     }
-    if (!files->getContents(plistPath, text)) {
+    if (!files->getContents(fullPath, text)) {
         warn("plist: %s: cannot be read", plistPath.c_str());
         return false;
     }
@@ -160,7 +163,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     if (Renderer* renderer = Director::getInstance()->getRenderer(); renderer && sheet.texture) {
         renderer->prepare(sheet.texture.get());
     }
-    m_sheets[plistPath] = std::move(sheet);
+    m_sheets[fullPath] = std::move(sheet);
     return true;
 }
 
@@ -305,7 +308,8 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
 }
 
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plistPath) const {
-    return m_sheets.count(plistPath) > 0;
+    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(plistPath);
+    return !fullPath.empty() && m_sheets.count(fullPath) > 0;
 }
 
 bool SpriteFrameCache::inUse(const Sheet& sheet) const {

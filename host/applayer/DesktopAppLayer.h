@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Texts.h"
 #include "applayer/AppLayer.h"
 #include "applayer/LocalLeaderboard.h"
 #include "applayer/OfflineSocialService.h"
@@ -15,8 +16,13 @@ struct UserActionRequest;
 // where a phone would open the store (rating, more games).
 class DesktopAppLayer : public AppLayer {
 public:
-    static constexpr const char* RATING_NOTE = "Rating opens the store on a phone";
-    static constexpr const char* MORE_GAMES_NOTE = "More games open in the store on a phone";
+    // The notes go to the game in English; it shows them in the player's language.
+    // TRANSLATORS: a note over the title or the result page after Rate, on a computer; one or two
+    // lines of about 30 letters each.
+    static constexpr const char* RATING_NOTE = toTranslate("Rating opens the store on a phone");
+    // TRANSLATORS: a note over the title after More games, on a computer; one or two lines of
+    // about 30 letters each.
+    static constexpr const char* MORE_GAMES_NOTE = toTranslate("More games open in the store on a phone");
 
     DesktopAppLayer(std::string writablePath, std::string loginName);
     ~DesktopAppLayer() override;

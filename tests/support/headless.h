@@ -1,13 +1,14 @@
 #pragma once
 // A headless director for tests: a window-less view of a device frame with the game's show-all
-// design size, the assets folder on the search path, fixed 1/60 s frames, and a complete tear-down
-// so the next test starts afresh. Nothing else (renderer, audio, store) is installed.
+// design size, the assets folder on the search path, English, fixed 1/60 s frames, and a complete
+// tear-down so the next test starts afresh. Nothing else (renderer, audio, store) is installed.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Translation.h"
 #include "engine/platform/View.h"
 
 namespace headless {
@@ -34,6 +35,9 @@ inline eng::Director* start(const eng::Size& frame = eng::Size(800, 1280)) {
 #ifdef MATCH3_ASSETS
     eng::FileUtils::getInstance()->setSearchPaths({MATCH3_ASSETS});
 #endif
+    // Every test starts in English, whatever the one before chose.
+    eng::FileUtils::getInstance()->setLanguageFolder("");
+    eng::useCatalogue(nullptr);
     return director;
 }
 
