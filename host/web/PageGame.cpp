@@ -1,5 +1,6 @@
 #include "web/PageGame.h"
 
+#include <emscripten.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -25,6 +26,15 @@ constexpr const char* SAVE_FOLDER = "/save";
 constexpr int FRAME_WIDTH = 800;
 constexpr int FRAME_HEIGHT = 1280;
 
+// The game's lines are for whoever opens the console's verbose level; its warnings show there as
+// warnings.
+// clang-format off
+EM_JS(void, console_line, (const char* text, int warning), {
+    const line = UTF8ToString(text);
+    warning ? console.warn(line) : console.debug(line);
+});
+// clang-format on
+
 std::string scriptResult(const std::string& error, const std::vector<std::string>& dumps) {
     rapidjson::StringBuffer text;
     rapidjson::Writer<rapidjson::StringBuffer> out(text);
@@ -47,10 +57,20 @@ std::string scriptResult(const std::string& error, const std::vector<std::string
 
 } // namespace
 
-PageGame::PageGame() : m_log(true) {}
+PageGame::PageGame() : m_log(false) {
+    // Every line is kept for the dumps (the capture's own sink) and goes to the console.
+    m_capture = eng::setLogSink(nullptr);
+    eng::setLogSink([this](const std::string& line) {
+        console_line(line.c_str(), 0);
+        m_capture(line);
+    });
+    m_previousWarnings = eng::setWarningSink([](const std::string& line) { console_line(line.c_str(), 1); });
+}
 
 PageGame::~PageGame() {
     eng::Director::getInstance()->setRenderer(nullptr);
+    eng::setWarningSink(std::move(m_previousWarnings));
+    eng::setLogSink(std::move(m_capture));
 }
 
 bool PageGame::start(const host::Options& pageOptions, bool drivenByTest, std::string& error) {

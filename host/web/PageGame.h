@@ -48,6 +48,8 @@ private:
 
     host::RunPlan m_plan;
     host::LogCapture m_log;
+    eng::LogSink m_capture;
+    eng::LogSink m_previousWarnings;
     eng::SdlView* m_view = nullptr;
     std::unique_ptr<host::GatedRenderer> m_gate;
     // After the gate: torn down first, while the gate still exists.

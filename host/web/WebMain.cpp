@@ -18,6 +18,8 @@ namespace {
 
 web::PageGame* g_game = nullptr;
 bool g_drivenByTest = false;
+// The options the page started the game with, for a start over at the title.
+host::Options g_options;
 
 void endGame() {
     emscripten_cancel_main_loop();
@@ -38,6 +40,17 @@ int fail(const std::string& message) {
     return 1;
 }
 
+bool startGame(const host::Options& options, std::string& error) {
+    g_game = new web::PageGame();
+    if (!g_game->start(options, g_drivenByTest, error)) {
+        delete g_game;
+        g_game = nullptr;
+        return false;
+    }
+    emscripten_set_main_loop(onAnimationFrame, 0, false);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -48,14 +61,11 @@ int main(int argc, char** argv) {
     }
     // Every committed change is copied to IndexedDB at once (page.js coalesces the copies).
     eng::UserDefault::setCommitListener([] { web::notifyPage("store-committed"); });
-    g_game = new web::PageGame();
+    g_options = parsed.options;
     std::string error;
-    if (!g_game->start(parsed.options, g_drivenByTest, error)) {
-        delete g_game;
-        g_game = nullptr;
+    if (!startGame(g_options, error)) {
         return fail("the game could not start: " + error);
     }
-    emscripten_set_main_loop(onAnimationFrame, 0, false);
     return 0;
 }
 
@@ -69,6 +79,21 @@ EMSCRIPTEN_KEEPALIVE void match3_drive_by_test() {
 EMSCRIPTEN_KEEPALIVE void match3_set_hidden(int hidden) {
     if (g_game) {
         g_game->setHidden(hidden != 0);
+    }
+}
+
+// After the game ended with nowhere in the browser's history to go back to: the game starts over
+// at the title, with what it saved.
+EMSCRIPTEN_KEEPALIVE void match3_start_at_title() {
+    if (g_game) {
+        return;
+    }
+    host::Options options = g_options;
+    options.level.reset();
+    options.mapPath.clear();
+    std::string error;
+    if (!startGame(options, error)) {
+        fail("the game could not start again: " + error);
     }
 }
 

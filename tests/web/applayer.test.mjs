@@ -32,9 +32,9 @@ test("the default app layer has the game ask before it quits, and it quits on ye
 
   await run(page, "key back\nframes 30");
   state = await dump(page);
+  // Yes: the game is left for the page before it (a new tab's blank page here).
   await run(page, `tap ${centre(button(state, YES))}\nframes 30`);
-  assert.equal(await page.evaluate(() => window.match3.state), "ended");
-  assert.match(await page.locator("#message-text").innerText(), /has ended/);
+  await page.waitForURL("about:blank");
   await context.close();
 });
 

@@ -1,25 +1,16 @@
 // The page's life as a phone has it: a hidden page (another tab, a locked phone) sends the game to
-// the background, where its clock stands still, and a shown one brings it back; the browser's
-// Back button is the game's Back.
+// the background, where its clock stands still, and a shown one brings it back (the browser's
+// Back button: back.test.mjs).
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
-import { dump, openGame, phoneContext, PLACES, run, startBrowser } from "./support.mjs";
+import { dump, openGame, phoneContext, PLACES, run, setHidden, startBrowser } from "./support.mjs";
 
 let env;
 before(async () => {
   env = await startBrowser();
 });
 after(() => env.close());
-
-// The browser's own switch, as far as the page can see it: visibilityState and its event.
-function setHidden(page, hidden) {
-  return page.evaluate((hidden) => {
-    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
-    Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
-    document.dispatchEvent(new Event("visibilitychange"));
-  }, hidden);
-}
 
 async function intoLevel(page) {
   await run(page, `frames 2\ntap ${PLACES.goalTip.x} ${PLACES.goalTip.y}\nwait 1.5`);
@@ -48,23 +39,5 @@ test("a hidden page stops the level's clock and a shown one starts it again", as
   const shown = await dump(page);
   assert.equal(shown.animating, true);
   assert.ok(shown.game.timeLeft < running, `the clock runs again: ${running} -> ${shown.game.timeLeft}`);
-  await context.close();
-});
-
-test("the browser's Back opens the pause page, and again closes it", async () => {
-  const context = await phoneContext(env.browser);
-  const page = await openGame(context, env.url, "test=1&seed=5&level=1-1");
-  await intoLevel(page);
-  const address = page.url();
-  const back = async (presses) => {
-    await page.goBack();
-    await page.waitForFunction((n) => window.match3.backPresses === n, presses);
-    await run(page, "frames 3");
-  };
-  await back(1);
-  assert.equal((await dump(page)).game.paused, true, "Back paused the level");
-  assert.equal(page.url(), address, "the page stays");
-  await back(2);
-  assert.equal((await dump(page)).game.paused, false, "a second Back goes on playing");
   await context.close();
 });

@@ -118,3 +118,20 @@ test("the page says plainly when the browser lacks WebGL or WebAssembly, or a fi
     await context.close();
   }
 });
+
+test("the console keeps quiet: the game's lines are verbose (debug), none at the normal level", async () => {
+  const context = await phoneContext(env.browser);
+  const page = await context.newPage();
+  const messages = [];
+  page.on("console", (message) => messages.push([message.type(), message.text()]));
+  await page.goto(env.url + "?test=1&seed=5&level=1-1");
+  await page.waitForFunction(() => window.match3 && window.match3.state === "running");
+  await run(page, "frames 2\ntap 400 100\nwait 1\ndrag 175 213 175 303\nwait 1");
+  const types = new Set(messages.map(([type]) => type));
+  assert.ok(!types.has("log") && !types.has("info"), JSON.stringify(messages.filter(([t]) => t === "log").slice(0, 5)));
+  const debug = messages.filter(([type]) => type === "debug").map(([, text]) => text);
+  assert.ok(debug.includes("game start") && debug.includes("onTouchBegan"), "the game's lines are there to see");
+  const warnings = messages.filter(([type]) => type === "warning").map(([, text]) => text);
+  assert.ok(!warnings.includes("game start"), "and are no warnings");
+  await context.close();
+});

@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
-import { dump, Finger, openGame, pagePoint, phoneContext, PLACES, run, startBrowser } from "./support.mjs";
+import { dump, Finger, openGame, pagePoint, phoneContext, PLACES, run, setHidden, startBrowser } from "./support.mjs";
 
 let env;
 before(async () => {
@@ -107,16 +107,23 @@ test("the mouse drags tiles and the keys pause and go back, as on the desktop", 
   await context.close();
 });
 
-test("sound starts with the first touch", async () => {
+test("sound starts with a touch and comes back after every interruption; a hidden page is silent", async () => {
   const context = await phoneContext(env.browser);
   const page = await openGame(context, env.url);
   await run(page, "frames 30");
-  // Browsers start audio suspended until the page is touched; headless Chromium, driven, does not
-  // wait, so the test suspends it as a browser would.
-  await page.evaluate(() => window.match3.test.audioContext().suspend());
-  assert.equal(await page.evaluate(() => window.match3.test.audioContext().state), "suspended");
+  const audioState = () => page.evaluate(() => window.match3.test.audioContext().state);
   const finger = await Finger.on(page);
-  await finger.tap(PLACES.play.x, PLACES.play.y);
+  // Browsers start audio suspended until the page is touched, and suspend it again for a call or
+  // the lock screen; headless Chromium, driven, does neither, so the test suspends it as they do.
+  for (const when of ["at the start", "after a call"]) {
+    await page.evaluate(() => window.match3.test.audioContext().suspend());
+    assert.equal(await audioState(), "suspended", when);
+    await finger.tap(PLACES.sound.x, PLACES.sound.y);
+    await page.waitForFunction(() => window.match3.test.audioContext().state === "running");
+  }
+  await setHidden(page, true);
+  await page.waitForFunction(() => window.match3.test.audioContext().state === "suspended");
+  await setHidden(page, false);
   await page.waitForFunction(() => window.match3.test.audioContext().state === "running");
   await context.close();
 });

@@ -1,6 +1,7 @@
 // What the browser tests share: Debian's chromium through playwright-core, the built page served
 // on a free port of 127.0.0.1, and the page's test driver (?test=1), which speaks the headless
 // driver's commands.
+import { execFileSync, spawn } from "node:child_process";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -157,6 +158,15 @@ export function savedFiles(page) {
   );
 }
 
+// The browser's own switch, as far as the page can see it: visibilityState and its event.
+export function setHidden(page, hidden) {
+  return page.evaluate((hidden) => {
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
 // Design places on the title, world and level screens (as the headless tests have them).
 export const PLACES = {
   play: { x: 400, y: 540 },
@@ -174,3 +184,52 @@ export const PLACES = {
 export const WINNING_BOARD =
   "set-board 34123412 12341234 34123412 12341234 34155652 12366564 34123412 12341234 34123412 12341234";
 export const WINNING_SWAP = { from: { x: 535, y: 573 }, to: { x: 535, y: 663 } };
+
+// A real (headful) Chromium in an X server of its own (Xvfb picks a free display), for what a
+// headless browser cannot show: the browser's own Back button, pressed as Alt+Left by xdotool.
+// key(combo) presses keys in the browser's window; close() ends the browser, server and display.
+export async function startHeadfulBrowser() {
+  const { server, url } = await serveFolder(pageFolder);
+  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1024x900x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "ignore", "pipe"],
+  });
+  const display = await new Promise((resolve, reject) => {
+    let text = "";
+    xvfb.stdio[3].on("data", (chunk) => {
+      text += chunk;
+      if (text.includes("\n")) {
+        resolve(":" + text.trim());
+      }
+    });
+    xvfb.once("exit", (code) => reject(new Error(`Xvfb ended (${code}) before it took a display`)));
+  });
+  const env = { ...process.env, DISPLAY: display };
+  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio", "--window-position=0,0",
+    "--window-size=480,860"];
+  if (process.getuid && process.getuid() === 0) {
+    args.push("--no-sandbox");
+  }
+  const browser = await chromium.launch({
+    executablePath: process.env.MATCH3_CHROMIUM || "/usr/bin/chromium",
+    headless: false,
+    args,
+    env,
+  });
+  const xdotool = (...words) => execFileSync("xdotool", words, { env, encoding: "utf8" });
+  return {
+    browser,
+    url,
+    display,
+    // Keys go to the browser's window (there is no window manager to give it the focus).
+    key(combo) {
+      const windows = xdotool("search", "--onlyvisible", "--class", "chromium").trim().split("\n");
+      xdotool("windowfocus", "--sync", windows[windows.length - 1]);
+      xdotool("key", "--clearmodifiers", combo);
+    },
+    async close() {
+      await browser.close();
+      xvfb.kill();
+      await new Promise((resolve) => server.close(resolve));
+    },
+  };
+}

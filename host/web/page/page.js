@@ -2,6 +2,7 @@
 // save folder from IndexedDB, downloads the game with a loading bar, starts it with the options
 // of the address, and connects the page's events (Back, hiding, leaving) and the app layer to it.
 import { defaultAppLayer } from "./app-layer.js";
+import { BackGuard } from "./back-guard.js";
 import { holdGameLock } from "./game-lock.js";
 import { SaveCopier, SaveStore, writeFolder } from "./save-store.js";
 
@@ -142,6 +143,32 @@ async function compileWithProgress(url, entry) {
   return WebAssembly.compileStreaming(new Response(forCompiler, { headers }));
 }
 
+// Sound that comes back: the browser suspends the audio context after a call or the lock screen
+// as well as at the start, so every touch, click or key resumes it while it is not running, and
+// so does the page becoming visible; while the page is hidden it is suspended (nothing plays, and
+// the phone may sleep). SDL makes the context when the game opens its sound; it is looked up each
+// time.
+function keepSoundGoing(Module, hiddenNow) {
+  const context = () => Module.SDL2 && Module.SDL2.audioContext;
+  const resume = () => {
+    const audio = context();
+    if (audio && audio.state !== "running" && audio.state !== "closed" && !hiddenNow()) {
+      audio.resume().catch(() => {});
+    }
+  };
+  for (const type of ["pointerup", "touchend", "mousedown", "keydown"]) {
+    window.addEventListener(type, resume, { capture: true, passive: true });
+  }
+  document.addEventListener("visibilitychange", () => {
+    const audio = context();
+    if (audio && hiddenNow()) {
+      audio.state === "running" && audio.suspend().catch(() => {});
+    } else {
+      resume();
+    }
+  });
+}
+
 function connectPage(Module, copier) {
   const call = (name, ...args) => Module["_" + name](...args);
   const game = {
@@ -154,19 +181,14 @@ function connectPage(Module, copier) {
   };
   const appLayer = window.match3AppLayer || defaultAppLayer;
 
-  // The browser's Back button is the game's Back: the page keeps one history entry of its own
-  // in front, and a step back from it is handed to the game and the entry put back.
-  if (!history.state || history.state.match3 !== "game") {
-    history.pushState({ match3: "game" }, "");
-  }
-  match3.backPresses = 0;
-  window.addEventListener("popstate", () => {
+  // The browser's Back button is the game's Back (back-guard.js).
+  const backGuard = new BackGuard(() => {
     if (match3.state === "running") {
       call("match3_back");
-      match3.backPresses += 1;
-      history.pushState({ match3: "game" }, "");
+      match3.backPresses = backGuard.presses;
     }
   });
+  match3.backPresses = 0;
 
   // Another tab, a locked phone or a closed page: the game goes to the background (it pauses)
   // and its store is copied once more; coming back resumes it.
@@ -179,6 +201,7 @@ function connectPage(Module, copier) {
       copier.request();
     }
   });
+  keepSoundGoing(Module, hiddenNow);
   window.addEventListener("pagehide", () => copier.request());
   document.addEventListener("freeze", () => copier.request());
 
@@ -188,6 +211,19 @@ function connectPage(Module, copier) {
     canvas.addEventListener(type, (event) => event.preventDefault(), { passive: false });
   }
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+  // Keys held with Alt, Ctrl or Meta are the browser's (Alt+Left is its Back, Ctrl+R reloads):
+  // SDL, which would cancel them, never sees them.
+  for (const type of ["keydown", "keyup"]) {
+    window.addEventListener(
+      type,
+      (event) => {
+        if (event.altKey || event.ctrlKey || event.metaKey) {
+          event.stopImmediatePropagation();
+        }
+      },
+      { capture: true },
+    );
+  }
 
   Module.match3Page = {
     notify(kind, text) {
@@ -210,9 +246,18 @@ function connectPage(Module, copier) {
           fail("failed", "The game could not start: " + text.replace(/^the game could not start: /, ""));
           break;
         case "ended":
-          match3.state = "ended";
+          // Quitting goes back where the player came from; with nowhere to go (a fresh tab, the
+          // installed app), the game starts over at its title.
           copier.request();
-          showMessage("The game has ended. Reload the page to play again.");
+          if (backGuard.leave()) {
+            match3.state = "left";
+          } else {
+            // After the call that ended the game has returned.
+            setTimeout(() => {
+              match3.restarts = (match3.restarts || 0) + 1;
+              call("match3_start_at_title");
+            });
+          }
           break;
       }
     },
@@ -293,7 +338,9 @@ async function main() {
   let copier = null;
   const loaded = createMatch3({
     canvas,
-    print: (text) => console.log(text),
+    // The game's own lines reach the console through its log (verbose and warnings); the rest
+    // of its output is rare and worth a warning.
+    print: (text) => console.debug(text),
     printErr: (text) => console.warn(text),
     setStatus(text) {
       const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
