@@ -42,6 +42,7 @@ public:
     int step() { return m_stmt ? sqlite3_step(m_stmt) : (m_db ? sqlite3_errcode(m_db) : SQLITE_ERROR); }
     // Makes the statement ready to run again with new parameters.
     void reset() { sqlite3_reset(m_stmt); }
+    int columnCount() const { return sqlite3_column_count(m_stmt); }
     bool isNull(int index) const { return sqlite3_column_type(m_stmt, index) == SQLITE_NULL; }
     sqlite3_int64 number(int index) const { return sqlite3_column_int64(m_stmt, index); }
     std::string column(int index) const {

@@ -1,0 +1,107 @@
+#include "ServerOptions.h"
+
+#include <charconv>
+
+namespace server {
+namespace {
+
+bool wholeNumber(const std::string& text, long long low, long long high, long long& out) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size() && out >= low && out <= high;
+}
+
+} // namespace
+
+std::string serverUsage() {
+    return R"(match3-server [options]: the game service (accounts, friends, messages, verified runs,
+leaderboards, the daily level), JSON over HTTP/1.1 on /v1/...
+  --data DIR             folder of the embedded database (store.sqlite); default
+                         $XDG_DATA_HOME/match3-server or ~/.local/share/match3-server
+  --database URL         PostgreSQL instead (postgresql://USER[:PASSWORD]@HOST:PORT/DB); several
+                         servers may share it
+  --listen ADDRESS       the address to listen on (default 127.0.0.1; TLS belongs to a reverse proxy)
+  --port N               the port (default 8127; 0 takes a free one, printed at start)
+  --threads N            request threads (default 32)
+  --assets DIR           the game's assets, for replays and the daily level (default: the game's)
+  --replay-workers N     runs replayed at once (default: half the processors)
+  --behind-proxy         a reverse proxy on this machine names the client in X-Forwarded-For
+  --requests-per-minute N  requests a minute from one address (default 600)
+  --version              the version
+  --help                 this text
+)";
+}
+
+bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& out, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        bool hasValue = false;
+        if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            hasValue = true;
+        }
+        auto take = [&](std::string& into) {
+            if (!hasValue) {
+                if (i + 1 >= args.size()) {
+                    error = name + " needs a value";
+                    return false;
+                }
+                value = args[++i];
+            }
+            into = value;
+            return true;
+        };
+        auto number = [&](long long low, long long high, auto& into) {
+            std::string text;
+            long long n = 0;
+            if (!take(text)) {
+                return false;
+            }
+            if (!wholeNumber(text, low, high, n)) {
+                error = name + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+                return false;
+            }
+            into = static_cast<std::remove_reference_t<decltype(into)>>(n);
+            return true;
+        };
+        bool ok = true;
+        if (name == "--data") {
+            ok = take(out.dataDir);
+        } else if (name == "--database") {
+            ok = take(out.databaseUrl);
+        } else if (name == "--listen") {
+            ok = take(out.listenAddress);
+        } else if (name == "--port") {
+            ok = number(0, 65535, out.port);
+        } else if (name == "--threads") {
+            ok = number(1, 1024, out.threads);
+        } else if (name == "--assets") {
+            ok = take(out.assetsDir);
+        } else if (name == "--replay-workers") {
+            ok = number(1, 256, out.replayWorkers);
+        } else if (name == "--requests-per-minute") {
+            ok = number(1, 100000000, out.limits.requestsPerMinutePerAddress);
+        } else if (name == "--behind-proxy" && !hasValue) {
+            out.behindProxy = true;
+        } else if (name == "--help" && !hasValue) {
+            out.help = true;
+        } else if (name == "--version" && !hasValue) {
+            out.version = true;
+        } else if (name == "replay-worker" && i == 0) {
+            out.replayWorker = true;
+        } else {
+            error = "unknown option " + args[i] + " (see --help)";
+            return false;
+        }
+        if (!ok) {
+            return false;
+        }
+    }
+    if (!out.dataDir.empty() && !out.databaseUrl.empty()) {
+        error = "--data and --database name two stores; give one";
+        return false;
+    }
+    return true;
+}
+
+} // namespace server

@@ -1,0 +1,108 @@
+// match3-server: opens the store, migrates it, and serves the API until SIGINT or SIGTERM.
+#include <httplib.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "ServerOptions.h"
+#include "api/Service.h"
+#include "storage/Storage.h"
+
+namespace {
+
+int fail(const std::string& message, int code = 1) {
+    std::fprintf(stderr, "match3-server: %s\n", message.c_str());
+    return code;
+}
+
+std::string defaultDataDir() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && *data == '/') {
+        return std::string(data) + "/match3-server";
+    }
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/match3-server";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    server::ServerOptions options;
+    std::string error;
+    if (!server::parseServerOptions(args, options, error)) {
+        return fail(error, 2);
+    }
+    if (options.help) {
+        std::fputs(server::serverUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("match3-server %s\n", MATCH3_VERSION);
+        return 0;
+    }
+    if (options.databaseUrl.empty()) {
+        if (options.dataDir.empty()) {
+            options.dataDir = defaultDataDir();
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(options.dataDir, ec);
+        if (ec) {
+            return fail("cannot make the data folder " + options.dataDir + ": " + ec.message(), 2);
+        }
+    }
+    // The signals are taken by one thread of their own, which stops the server.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    std::unique_ptr<server::Storage> storage;
+    int schema = 0;
+    try {
+        storage = std::make_unique<server::Storage>(
+            server::openPool(options.databaseUrl, options.dataDir, size_t(options.threads)));
+        schema = storage->migrate();
+    } catch (const server::StorageError& e) {
+        return fail(e.what());
+    }
+    server::Service service(*storage, options.limits);
+    service.trustProxy(options.behindProxy);
+
+    httplib::Server http;
+    const size_t threads = size_t(options.threads);
+    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    http.set_read_timeout(5, 0);
+    http.set_write_timeout(5, 0);
+    http.set_keep_alive_timeout(2);
+    http.set_keep_alive_max_count(1000);
+    service.install(http);
+
+    int port = options.port;
+    if (port == 0) {
+        port = http.bind_to_any_port(options.listenAddress);
+    } else if (!http.bind_to_port(options.listenAddress, port)) {
+        port = -1;
+    }
+    if (port <= 0) {
+        return fail("cannot listen on " + options.listenAddress + ":" + std::to_string(options.port));
+    }
+    std::thread stopper([&http, stopSignals] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        http.stop();
+    });
+    std::printf("match3-server: listening on http://%s:%d (%s, schema %d)\n", options.listenAddress.c_str(), port,
+                storage->kind().c_str(), schema);
+    std::fflush(stdout);
+    bool served = http.listen_after_bind();
+    // Wakes the stopper when the server ended for another reason.
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+    return served ? 0 : fail("the server stopped with an error");
+}
