@@ -1,14 +1,7 @@
 #include "web/PageGame.h"
 
 #include <emscripten.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
-#include <vector>
-
-#include "driver/ScriptParser.h"
-#include "driver/ScriptPlayer.h"
-#include "driver/StateDump.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlView.h"
 #include "engine/core/Director.h"
@@ -34,26 +27,6 @@ EM_JS(void, console_line, (const char* text, int warning), {
     warning ? console.warn(line) : console.debug(line);
 });
 // clang-format on
-
-std::string scriptResult(const std::string& error, const std::vector<std::string>& dumps) {
-    rapidjson::StringBuffer text;
-    rapidjson::Writer<rapidjson::StringBuffer> out(text);
-    out.StartObject();
-    out.Key("ok");
-    out.Bool(error.empty());
-    if (!error.empty()) {
-        out.Key("error");
-        out.String(error.c_str(), static_cast<rapidjson::SizeType>(error.size()));
-    }
-    out.Key("output");
-    out.StartArray();
-    for (const std::string& dump : dumps) {
-        out.RawValue(dump.c_str(), dump.size(), rapidjson::kObjectType);
-    }
-    out.EndArray();
-    out.EndObject();
-    return text.GetString();
-}
 
 } // namespace
 
@@ -142,55 +115,10 @@ void PageGame::back() {
     m_session.input().keyReleased(eng::KEY_BACK);
 }
 
-std::string PageGame::runScript(const std::string& text) {
-    host::driver::ParsedScript parsed = host::driver::parseScript(text);
-    if (parsed.error) {
-        return scriptResult(host::driver::formatScriptError(*parsed.error), {});
-    }
-    std::vector<std::string> dumps;
-    for (const host::driver::Command& c : parsed.commands) {
-        if (host::driver::isSetupCommand(c.kind)) {
-            return scriptResult(
-                host::driver::formatScriptError(
-                    {c.line, "set-up lines are for runs that have not started; the page's game runs"}),
-                {});
-        }
-    }
-    host::driver::ScriptServices services;
-    services.dump = [this, &dumps](const std::string& path) {
-        host::driver::DumpExtras extras;
-        extras.log = m_log.lines();
-        if (path == "-") {
-            dumps.push_back(host::driver::buildStateDump(extras, false));
-            return std::string();
-        }
-        return host::driver::writeStateDump(path, extras);
-    };
-    services.screenshot = [](const std::string&) {
-        return std::string("screenshot: take the page's own screenshot of the canvas");
-    };
-    host::driver::ScriptPlayer player(parsed.commands, m_session.input(), services);
-    eng::Director* director = eng::Director::getInstance();
-    std::string error;
-    for (bool more = true; more && !director->isEndRequested();) {
-        switch (player.beforeFrame()) {
-        case host::driver::ScriptPlayer::Next::Frame:
-            m_view->pollEvents();
-            director->mainLoop(static_cast<float>(m_clock.stepSeconds()));
-            m_session.stepDone();
-            break;
-        case host::driver::ScriptPlayer::Next::Finished:
-            more = false;
-            break;
-        case host::driver::ScriptPlayer::Next::Failed:
-            error = player.error();
-            more = false;
-            break;
-        }
-    }
-    // Only the last state is shown: the frames of one call never reach the screen anyway.
-    drawIfMissed();
-    return scriptResult(error, dumps);
+void PageGame::stepNow() {
+    m_view->pollEvents();
+    eng::Director::getInstance()->mainLoop(static_cast<float>(m_clock.stepSeconds()));
+    m_session.stepDone();
 }
 
 } // namespace web

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FixedStepClock.h"
 #include "GameSession.h"
@@ -17,7 +18,7 @@ namespace web {
 // The game in a browser page: the session the desktop hosts share, on SDL's canvas window, with
 // one call of frame() per animation frame of the browser (no loop of its own). Real time becomes
 // fixed steps of 1/60 s as in the window; the last state of a frame is drawn once. Driven by a
-// test (?test=1), frames run only when the driver's commands ask for them.
+// test (the test build's ?test=1), frames run only when the test asks for them.
 class PageGame {
 public:
     PageGame();
@@ -36,16 +37,16 @@ public:
     void setHidden(bool hidden);
     // The browser's Back button: the game's Back key.
     void back();
-    // Runs driver commands (the headless driver's script language) at once, one fixed frame
-    // after another. Returns {"ok":true,"output":[dumps]} or {"ok":false,"error":"script:LINE: ..."}.
-    std::string runScript(const std::string& text);
-    // Driven by a test, real time may be switched on and off again.
+    // Driven by a test: real time switched on and off again; one fixed step at once; the lines
+    // of the log kept for dumps.
     void setRealTime(bool on) { m_realTime = on; }
+    void stepNow();
+    std::vector<std::string> logLines() const { return m_log.lines(); }
+    host::GameInput& input() { return m_session.input(); }
+    // Draws the last state if it was not drawn yet; the first time, tells the page.
+    void drawIfMissed();
 
 private:
-    void drawIfMissed();
-    void firstFrameShown();
-
     host::RunPlan m_plan;
     host::LogCapture m_log;
     eng::LogSink m_capture;

@@ -1,18 +1,22 @@
 // The browser host: the page (page.js) fills the save folder from IndexedDB, then calls main()
 // with the options it takes from its address (?level=1-5&seed=7); the game then runs one frame
-// per animation frame of the browser. The functions below are what the page calls.
+// per animation frame of the browser. The functions below are what the page calls (the test
+// build adds its own, PageTestHooks.cpp).
 #include <emscripten.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Options.h"
+#include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/core/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "web/PageAppLayer.h"
 #include "web/PageBridge.h"
 #include "web/PageGame.h"
+#include "web/PageRun.h"
 
 namespace {
 
@@ -21,17 +25,9 @@ bool g_drivenByTest = false;
 // The options the page started the game with, for a start over at the title.
 host::Options g_options;
 
-void endGame() {
-    emscripten_cancel_main_loop();
-    delete g_game;
-    g_game = nullptr;
-    eng::UserDefault::setCommitListener(nullptr);
-    web::notifyPage("ended");
-}
-
 void onAnimationFrame() {
     if (g_game && !g_game->frame(emscripten_get_now() / 1000.0)) {
-        endGame();
+        web::endGame();
     }
 }
 
@@ -51,11 +47,52 @@ bool startGame(const host::Options& options, std::string& error) {
     return true;
 }
 
+// The address's options (pairs of "--level" or "--seed" and a value), each checked alone: one
+// the game cannot take is left out with a note on the console, so that a mistyped link still
+// opens the game.
+std::vector<std::string> usableOptions(const std::vector<std::string>& args) {
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < args.size(); i += 2) {
+        std::vector<std::string> pair(args.begin() + long(i), args.begin() + long(std::min(i + 2, args.size())));
+        host::OptionsResult alone = host::parseOptions(pair);
+        if (alone.ok()) {
+            kept.insert(kept.end(), pair.begin(), pair.end());
+        } else {
+            eng::warn("page: the address's %s=%s is ignored: %s", pair[0].substr(2).c_str(),
+                      pair.size() > 1 ? pair[1].c_str() : "", alone.error.c_str());
+        }
+    }
+    return kept;
+}
+
 } // namespace
 
+namespace web {
+
+PageGame* runningGame() {
+    return g_game;
+}
+
+void endGame() {
+    emscripten_cancel_main_loop();
+    delete g_game;
+    g_game = nullptr;
+    eng::UserDefault::setCommitListener(nullptr);
+    notifyPage("ended");
+}
+
+void driveByTest() {
+    g_drivenByTest = true;
+}
+
+bool drivenByTest() {
+    return g_drivenByTest;
+}
+
+} // namespace web
+
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    host::OptionsResult parsed = host::parseOptions(args);
+    host::OptionsResult parsed = host::parseOptions(usableOptions({argv + 1, argv + argc}));
     if (!parsed.ok()) {
         return fail("the page's address asks for something the game does not know: " + parsed.error);
     }
@@ -70,11 +107,6 @@ int main(int argc, char** argv) {
 }
 
 extern "C" {
-
-// Before main(): frames run only when the test's driver commands ask for them.
-EMSCRIPTEN_KEEPALIVE void match3_drive_by_test() {
-    g_drivenByTest = true;
-}
 
 EMSCRIPTEN_KEEPALIVE void match3_set_hidden(int hidden) {
     if (g_game) {
@@ -114,27 +146,6 @@ EMSCRIPTEN_KEEPALIVE void match3_post(const char* json) {
 EMSCRIPTEN_KEEPALIVE void match3_answer_like_the_desktop(const char* json) {
     if (web::PageAppLayer* layer = web::runningPageAppLayer(); layer && json) {
         layer->answerLikeTheDesktop(json);
-    }
-}
-
-// Driver commands; the result (JSON text) stays valid until the next call.
-EMSCRIPTEN_KEEPALIVE const char* match3_run_script(const char* text) {
-    static std::string result;
-    if (!g_game || !g_drivenByTest) {
-        result =
-            R"({"ok":false,"error":"the driver's commands are for pages opened with ?test=1","output":[]})";
-    } else {
-        result = g_game->runScript(text ? text : "");
-        if (eng::Director::getInstance()->isEndRequested()) {
-            endGame();
-        }
-    }
-    return result.c_str();
-}
-
-EMSCRIPTEN_KEEPALIVE void match3_set_real_time(int on) {
-    if (g_game && g_drivenByTest) {
-        g_game->setRealTime(on != 0);
     }
 }
 

@@ -1,5 +1,5 @@
 // What the browser tests share: Debian's chromium through playwright-core, the built page served
-// on a free port of 127.0.0.1, and the page's test driver (?test=1), which speaks the headless
+// on a free port of 127.0.0.1, and the test build's driver (?test=1), which speaks the headless
 // driver's commands.
 import { execFileSync, spawn } from "node:child_process";
 import path from "node:path";
@@ -11,15 +11,17 @@ import { serveFolder } from "../../scripts/web-serve.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const sourceRoot = path.resolve(here, "../..");
-// The page scripts/web builds; MATCH3_WEB_PAGE points elsewhere.
+// The test build of the page (scripts/web --test-page), which the tests drive, and the page to
+// deploy that scripts/web builds; MATCH3_WEB_TEST_PAGE and MATCH3_WEB_PAGE point elsewhere.
+export const testPageFolder = process.env.MATCH3_WEB_TEST_PAGE || path.join(sourceRoot, "build-web/page-test");
 export const pageFolder = process.env.MATCH3_WEB_PAGE || path.join(sourceRoot, "build-web/page");
 
 // Design coordinates of the game's 800 x 1280 area (origin bottom left), as the driver has them.
 export const DESIGN = { width: 800, height: 1280 };
 
-// One browser and one server for a test file; close() ends both.
-export async function startBrowser() {
-  const { server, url } = await serveFolder(pageFolder);
+// One browser and one server (of the test build, unless told) for a test file; close() ends both.
+export async function startBrowser(folder = testPageFolder) {
+  const { server, url } = await serveFolder(folder);
   const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio"];
   // Chromium's sandbox cannot start as root.
   if (process.getuid && process.getuid() === 0) {
@@ -189,7 +191,7 @@ export const WINNING_SWAP = { from: { x: 535, y: 573 }, to: { x: 535, y: 663 } }
 // headless browser cannot show: the browser's own Back button, pressed as Alt+Left by xdotool.
 // key(combo) presses keys in the browser's window; close() ends the browser, server and display.
 export async function startHeadfulBrowser() {
-  const { server, url } = await serveFolder(pageFolder);
+  const { server, url } = await serveFolder(testPageFolder);
   const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1024x900x24", "-nolisten", "tcp"], {
     stdio: ["ignore", "ignore", "ignore", "pipe"],
   });

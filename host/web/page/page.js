@@ -15,7 +15,8 @@ const loading = document.getElementById("loading");
 const progressBar = document.getElementById("progress");
 const loadingText = document.getElementById("loading-text");
 
-// What a test or a curious reader can see of the page: its state, and with ?test=1 the driver.
+// What a test or a curious reader can see of the page: its state, and in the test build of the
+// page, opened with ?test=1, the driver.
 const match3 = (window.match3 = { state: "loading", errors: [] });
 
 function showMessage(text) {
@@ -169,7 +170,7 @@ function keepSoundGoing(Module, hiddenNow) {
   });
 }
 
-function connectPage(Module, copier) {
+async function connectPage(Module, copier) {
   const call = (name, ...args) => Module["_" + name](...args);
   const game = {
     post(text) {
@@ -263,20 +264,12 @@ function connectPage(Module, copier) {
     },
   };
 
-  if (testMode) {
-    call("match3_drive_by_test");
-    match3.test = {
-      // Driver commands, as in a headless script: {ok, error, output: [dumps]}.
-      run(script) {
-        return JSON.parse(Module.ccall("match3_run_script", "string", ["string"], [String(script)]));
-      },
-      setRealTime(on) {
-        call("match3_set_real_time", on ? 1 : 0);
-      },
-      copiesDone: () => copier.settled().then(() => copier.copies.slice()),
-      // SDL's audio context, which the first touch, click or key resumes.
-      audioContext: () => Module.SDL2 && Module.SDL2.audioContext,
-    };
+  // The test build of the page alone has the driver's hooks; the deployed page plays on.
+  if (testMode && typeof Module._match3_drive_by_test === "function") {
+    const { installTestHooks } = await import("./test-hooks.js");
+    installTestHooks(Module, match3, copier);
+  } else if (testMode) {
+    console.warn("page: ?test=1 is ignored: this is not the test build of the page");
   }
   try {
     appLayer.start && appLayer.start(game);
@@ -291,6 +284,10 @@ function connectPage(Module, copier) {
   Module.callMain(gameArguments());
   if (match3.state === "running" && hiddenNow()) {
     call("match3_set_hidden", 1);
+  }
+  // Driven by a test, the game draws when the test runs frames: the loading bar goes now.
+  if (match3.state === "running" && match3.test) {
+    loading.hidden = true;
   }
 }
 
@@ -382,7 +379,7 @@ async function main() {
   }
   const Module = await loaded;
   if (match3.state === "loading") {
-    connectPage(Module, copier);
+    await connectPage(Module, copier);
   }
 }
 
