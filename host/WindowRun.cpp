@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "AwayWatch.h"
 #include "FixedStepClock.h"
 #include "GameSession.h"
 #include "GatedRenderer.h"
@@ -109,6 +110,7 @@ public:
         return true;
     }
     const std::string& error() const { return m_player.error(); }
+    bool active() const { return m_active; }
 
 private:
     // The window's audio records nothing, so a dump here has no audio calls.
@@ -147,6 +149,7 @@ int loop(eng::SdlView& view, GatedRenderer& gate, GameSession& session, Replay& 
     Clock::time_point last = Clock::now() - std::chrono::duration_cast<Clock::duration>(
                                                 std::chrono::duration<double>(clock.stepSeconds()));
     bool shown = false;
+    AwayWatch away;
     auto untilNextStep = [&clock, &last] {
         return clock.untilNextStep() - std::chrono::duration<double>(Clock::now() - last).count();
     };
@@ -155,6 +158,14 @@ int loop(eng::SdlView& view, GatedRenderer& gate, GameSession& session, Replay& 
             view.waitEvents(waitMilliseconds(untilNextStep()));
         } else {
             view.waitEvents(250);
+        }
+        // A sleep of the computer or a program that stood still is a trip to the background and
+        // back, as losing the focus would have been: a level comes back paused. A replay keeps to
+        // what was recorded.
+        if (away.cameBack(AwayWatch::bootSeconds()) && director->isAnimating() && !replay.active()) {
+            eng::log("window: %.0f s away (the computer slept or the game stood still)", away.lastGap());
+            session.input().background();
+            session.input().foreground();
         }
         Clock::time_point now = Clock::now();
         double elapsed = std::chrono::duration<double>(now - last).count();

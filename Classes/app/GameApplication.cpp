@@ -4,6 +4,8 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/View.h"
 #include "menus/MainScene.h"
+#include "play/GameScene.h"
+#include "play/GameSceneState.h"
 
 GameApplication::GameApplication() = default;
 
@@ -38,6 +40,10 @@ bool GameApplication::applicationDidFinishLaunching() {
 void GameApplication::applicationDidEnterBackground() {
     eng::Director::getInstance()->stopAnimation();
     eng::AudioEngine::getInstance()->pauseBackgroundMusic();
+    // A level the player leaves waits for them behind its pause page; the menus stay as they are.
+    if (GameScene* level = findRunningGameScene()) {
+        level->pauseWhileAway();
+    }
 }
 
 void GameApplication::applicationWillEnterForeground() {

@@ -9,7 +9,8 @@
 // and asks the app layer for a full-screen advertisement once per launch. Its bridge mixin is
 // the first of the process and owns group_1; it also takes the app layer's requests to show the
 // game's own panels (exit prompt, leaderboard, notes), and tells the player when progress is not
-// being saved.
+// being saved. A level running when the app goes to the background is paused behind its pause
+// page, so the player comes back to a level that waits.
 class GameApplication : public eng::Application, public SorvantileUtil {
 public:
     GameApplication();

@@ -66,6 +66,8 @@ public:
     static constexpr int TAG_TIMES_UP = 67;   // "Time's up!" before the FAILED page
     static constexpr int TAG_STAR_PLACE = 68; // 68, 69, 70: the result page's empty star places
     static constexpr int TAG_CURSOR = 71;     // the ring round the keys' cursor cell
+    // The pause page's cover over the board: a pause shows nothing to plan moves on.
+    static constexpr int TAG_PAUSE_COVER = 72;
 
     // More seconds left than these earn one, two and three stars.
     static constexpr int SECONDS_FOR_STARS[3] = {6, 12, 20};
@@ -128,6 +130,10 @@ public:
 
     // --- Pause page and Back key (GameScenePause.cpp) ---
     void stopCallback(eng::Ref* sender);
+    // The player went away (the window lost its focus, the page was hidden, the computer slept)
+    // while the level ran: the pause page opens, so coming back finds the level paused rather
+    // than the clock running. No interstitial: the player did not ask for the page.
+    void pauseWhileAway();
     void menuCallback(eng::Ref* sender);
     void onKeyReleased(int keyCode, eng::Event* event);
     // The Menu buttons and Back on a level that cannot be loaded: to level selection, or from a
@@ -137,6 +143,8 @@ public:
     void pressPageButton(int tag);
     // Removes the pause page; the board goes on where it stood.
     void closePausePage();
+    // Pauses and opens the pause page, asking for an interstitial when the player asked for it.
+    void openPausePage(bool askForInterstitial);
 
     // --- The board standing still (GameSceneHold.cpp) ---
     // hold: the board, its passes, the clock, the hint and the feedback on the board stand still

@@ -150,8 +150,7 @@ void GameScene::timeUp() {
     // about 12 letters fit, longer ones are drawn smaller.
     eng::Label* text = play::gameText(tr("Time's up!"), TIMES_UP_TEXT_HEIGHT * s);
     text->setColor(TIMES_UP_COLOUR);
-    text->setPosition(play::visibleSize().width / 2,
-                      (GameTile::BOARD_BOTTOM + GameTile::CELL_SIZE * GameBox::ROWS / 2) * s);
+    text->setPosition(play::visibleSize().width / 2, play::boardCentre(s).y);
     text->fitWidth(play::visibleSize().width - 80 * s);
     const float size = text->getScale();
     text->setScale(size * 0.4f);

@@ -16,18 +16,33 @@
 namespace {
 
 constexpr int Z_PAUSE_PAGE = 200;
+constexpr int Z_PAUSE_COVER = -1;
 constexpr int Z_PAUSE_BUTTONS = 30;
 
 } // namespace
 
 void GameScene::stopCallback(eng::Ref*) {
+    openPausePage(true);
+}
+
+void GameScene::pauseWhileAway() {
+    // The goal tip holds the clock already; a level that cannot be played has nothing to hold.
+    if (goalTipShowing || levelMissing) {
+        return;
+    }
+    openPausePage(false);
+}
+
+void GameScene::openPausePage(bool askForInterstitial) {
     // A finished level has its result page, not a pause.
     if (paused || levelOver) {
         return;
     }
     paused = true;
     holdBoard(true);
-    addAdEvent(SHOW_ADMOB_I, "");
+    if (askForInterstitial) {
+        addAdEvent(SHOW_ADMOB_I, "");
+    }
     eng::AudioEngine::getInstance()->stopAllEffects();
 
     const float s = scale;
@@ -35,6 +50,11 @@ void GameScene::stopCallback(eng::Ref*) {
     eng::Layer* page = eng::Layer::create();
     addChild(page, Z_PAUSE_PAGE, TAG_PAUSE_PAGE);
 
+    // An opaque cover over the board (and the tiles that reach above it), under the dim.
+    eng::Sprite* cover = play::imageSprite("gamescene/pause_cover.png");
+    cover->setScale(s);
+    cover->setPosition(play::boardCentre(s));
+    page->addChild(cover, Z_PAUSE_COVER, TAG_PAUSE_COVER);
     page->addChild(play::screenMask());
 
     eng::Sprite* panel = play::centredSprite("gamescene/complete_bg.png", s);

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "board/GameBox.h"
+#include "board/GameTile.h"
 #include "engine/core/Director.h"
 
 namespace play {
@@ -90,6 +92,11 @@ eng::Sprite* centredSprite(const std::string& path, float scale) {
 
 eng::Sprite* screenMask() {
     return centredSprite("gamescene/mask.png");
+}
+
+eng::Vec2 boardCentre(float s) {
+    return eng::Vec2((GameTile::BOARD_LEFT + GameTile::CELL_SIZE * GameBox::COLUMNS / 2) * s,
+                     (GameTile::BOARD_BOTTOM + GameTile::CELL_SIZE * GameBox::ROWS / 2) * s);
 }
 
 } // namespace play

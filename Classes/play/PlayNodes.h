@@ -36,4 +36,7 @@ eng::Sprite* centredSprite(const std::string& path, float scale = 1);
 // The dimming mask that covers the whole screen behind a page.
 eng::Sprite* screenMask();
 
+// The middle of the board on a play screen of fit scale s.
+eng::Vec2 boardCentre(float s);
+
 } // namespace play

@@ -34,7 +34,7 @@ gamescene/btn_1.png gamescene/btn_2.png gamescene/star_c3.png gamescene/rateshow
 gamescene/close2.png gamescene/rate_1.png gamescene/rate_2.png gamescene/note_bg.png
 gamescene/ribbon.png gamescene/dialog_bg.png gamescene/board_bg.png gamescene/btn_yes.png
 gamescene/btn_yes2.png gamescene/btn_no.png gamescene/btn_no2.png gamescene/btn_close.png gamescene/btn_close2.png
-gamescene/focus_ring.png
+gamescene/focus_ring.png gamescene/pause_cover.png
 plist/02.png tmx/01.png tmx/02.png
 """.split()
 

@@ -1,6 +1,7 @@
 // The window's fixed-step clock: real time in, whole 1/60 s steps out.
 #include <gtest/gtest.h>
 
+#include "AwayWatch.h"
 #include "FixedStepClock.h"
 
 namespace {
@@ -39,3 +40,20 @@ TEST(HostClock, ALongStallRunsAFewStepsAndDropsTheBacklog) {
 }
 
 } // namespace
+
+TEST(HostAwayWatch, OnlyAGapLongerThanTwoSecondsIsAnAbsence) {
+    struct Case {
+        double reading;
+        bool away;
+    };
+    // The first reading only starts the watch, however late it comes.
+    const Case cases[] = {{100.0, false}, {100.25, false}, {102.25, false}, {104.3, true},
+                          {104.31, false}, {3700.0, true}, {3699.0, false}};
+    host::AwayWatch watch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reading);
+        EXPECT_EQ(watch.cameBack(c.reading), c.away);
+    }
+    EXPECT_NEAR(watch.lastGap(), 3700.0 - 104.31, 1e-9);
+    EXPECT_GT(host::AwayWatch::bootSeconds(), 0);
+}

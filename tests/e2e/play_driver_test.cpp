@@ -279,3 +279,65 @@ TEST_F(PlayDriver, TheStarMarksDimTimesUpShowsAndBackOnTheFailedPageLeadsToLevel
 }
 
 } // namespace
+
+namespace {
+
+int interstitialsIn(const rapidjson::Value& dump) {
+    int n = 0;
+    for (const auto& message : dump["bridge_out"].GetArray()) {
+        n += std::string(message.GetString()).find("showAdmobI") != std::string::npos ? 1 : 0;
+    }
+    return n;
+}
+
+} // namespace
+
+TEST_F(PlayDriver, ComingBackToARunningLevelFindsThePausePageOverACoveredBoard) {
+    struct Case {
+        const char* name;
+        std::string before; // the script up to the trip away
+        bool pausedAfter;
+    };
+    const Case cases[] = {
+        {"a running level", "frames 2\ntap 400 100\nwait 2\n", true},
+        {"the goal tip, whose clock stands still", "frames 2\n", false},
+        {"an open pause page, which stays open", "frames 2\ntap 400 100\nwait 1\nkey back\nframes 2\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = run(c.before + "dump {dir}/before.json\nbackground\nframes 120\nforeground\nwait 3\n"
+                                "dump {dir}/after.json\n",
+                     {"--level", "1-2"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        rapidjson::Document before = dump("before.json");
+        rapidjson::Document after = dump("after.json");
+        EXPECT_EQ(after["game"]["paused"].GetBool(), c.pausedAfter);
+        EXPECT_EQ(findTag(after["nodes"], 39) != nullptr, c.pausedAfter);
+        if (c.pausedAfter) {
+            // Not a second of the level went while the player was away or since.
+            EXPECT_EQ(after["game"]["timeLeft"].GetInt(), before["game"]["timeLeft"].GetInt());
+            EXPECT_EQ(interstitialsIn(after), interstitialsIn(before));
+            // An opaque cover over the whole board under the page.
+            const rapidjson::Value* cover = findTag(after["nodes"], 72);
+            ASSERT_NE(cover, nullptr);
+            EXPECT_EQ((*cover)["opacity"].GetInt(), 255);
+            EXPECT_LE((*cover)["x"].GetDouble() - (*cover)["width"].GetDouble() / 2, 40);
+            EXPECT_GE((*cover)["x"].GetDouble() + (*cover)["width"].GetDouble() / 2, 760);
+            EXPECT_LE((*cover)["y"].GetDouble() - (*cover)["height"].GetDouble() / 2, 168);
+            EXPECT_GE((*cover)["y"].GetDouble() + (*cover)["height"].GetDouble() / 2, 1068);
+        }
+    }
+}
+
+TEST_F(PlayDriver, TheMenusStayAsTheyAreWhenThePlayerComesBack) {
+    auto r = run("frames 30\ndump {dir}/before.json\nbackground\nframes 60\nforeground\nframes 1\n"
+                 "dump {dir}/after.json\ntap 400 540\nwait 1\ndump {dir}/world.json\n",
+                 {});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    rapidjson::Document before = dump("before.json");
+    rapidjson::Document after = dump("after.json");
+    EXPECT_STREQ(after["scene"].GetString(), "MainScene");
+    EXPECT_EQ(hostjson::compact(after["nodes"]["children"]).size(), hostjson::compact(before["nodes"]["children"]).size());
+    EXPECT_EQ(interstitialsIn(after), interstitialsIn(before));
+    EXPECT_STREQ(dump("world.json")["scene"].GetString(), "BigScene");
+}

@@ -379,6 +379,7 @@ def pages():
     rgba(ctx, hex_rgb("#120A26"), 0.6)
     ctx.paint()
     out["gamescene/mask.png"] = mask
+    out["gamescene/pause_cover.png"] = pause_cover()
     out["gamescene/time_out_e1.png"] = goal_panel()
     out["gamescene/complete_bg.png"] = result_panel(hex_rgb("#FFE9C2"), PANEL_EDGE)
     out["gamescene/failed_bg.png"] = result_panel(hex_rgb("#E3E8F2"), hex_rgb("#6D7E9C"))
@@ -412,6 +413,21 @@ def pages():
     out.update(pair("gamescene/rate_1.png", "gamescene/rate_2.png",
                     lambda p: button_image(220, 70, BUTTON_PINK, "RATE NOW", p, label_size=28)))
     return out
+
+
+def pause_cover(w=744, h=924):
+    """Covers the board under the pause page (its middle on the board's): opaque, so that a pause
+    shows no tiles to plan moves on, and calm, with a faint scatter of dots."""
+    surface, ctx = canvas(w, h)
+    rounded_rect(ctx, 0, 0, w, h, 28)
+    rgba(ctx, hex_rgb("#2C1F52"))
+    ctx.fill()
+    for row in range(0, h // 60):
+        for col in range(0, w // 60):
+            ctx.arc(30 + col * 60 + (30 if row % 2 else 0), 30 + row * 60, 5, 0, 2 * math.pi)
+            rgba(ctx, hex_rgb("#3E2E6E"))
+            ctx.fill()
+    return surface
 
 
 def goal_panel():
