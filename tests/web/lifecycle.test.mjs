@@ -20,7 +20,7 @@ async function intoLevel(page) {
   return state;
 }
 
-test("a hidden page stops the level's clock and a shown one starts it again", async () => {
+test("a hidden page stops the level's clock and a shown one finds it waiting on the pause page", async () => {
   const context = await phoneContext(env.browser);
   const page = await openGame(context, env.url, "test=1&seed=5&level=1-1");
   const start = await intoLevel(page);
@@ -38,6 +38,10 @@ test("a hidden page stops the level's clock and a shown one starts it again", as
   await run(page, "wait 3");
   const shown = await dump(page);
   assert.equal(shown.animating, true);
-  assert.ok(shown.game.timeLeft < running, `the clock runs again: ${running} -> ${shown.game.timeLeft}`);
+  assert.equal(shown.game.paused, true, "the level waits behind its pause page");
+  assert.equal(shown.game.timeLeft, running, "the clock still stands");
+  await run(page, "key back\nwait 3");
+  const resumed = await dump(page);
+  assert.ok(resumed.game.timeLeft < running, `the clock runs again once resumed: ${running} -> ${resumed.game.timeLeft}`);
   await context.close();
 });
