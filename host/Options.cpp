@@ -298,6 +298,7 @@ controls:
                                 close a panel or dialog, go back a screen, the exit prompt on the
                                 title
   P, Start                      pause or resume a level
+  (Enter, Escape and P are the first choices: the settings page changes them)
 )";
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/View.h"
+#include "app/Settings.h"
 #include "menus/MainScene.h"
 #include "play/GameScene.h"
 #include "play/GameSceneState.h"
@@ -32,6 +33,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0f / 60);
     savingNotice.watch();
+    settings::applyVolumes();
     director->runWithScene(MainScene::createScene());
     addAdEvent(SHOW_FULL, "");
     return true;

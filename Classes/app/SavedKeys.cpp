@@ -105,6 +105,22 @@ void setStoredBestScore(int world, int level, int score) {
     store().setIntegerForKey(bestScoreKey(world, level).c_str(), score);
 }
 
+int storedRelaxedWin(int world, int level) {
+    return storedInRange(eng::format(RELAXED_WIN_PATTERN, world, level).c_str(), 0, 0, 3);
+}
+
+void setStoredRelaxedWin(int world, int level, int clock) {
+    store().setIntegerForKey(eng::format(RELAXED_WIN_PATTERN, world, level).c_str(), clock);
+}
+
+bool cardSeen(const std::string& kind) {
+    return store().getBoolForKey(eng::format(CARD_SEEN_PATTERN, kind.c_str()).c_str(), false);
+}
+
+void setCardSeen(const std::string& kind) {
+    store().setBoolForKey(eng::format(CARD_SEEN_PATTERN, kind.c_str()).c_str(), true);
+}
+
 int worldStarTotal(int world) {
     return wonRun(world).stars;
 }

@@ -18,6 +18,7 @@
 #include "menus/BigScene.h"
 #include "menus/KeyFocus.h"
 #include "menus/MenuParts.h"
+#include "menus/SettingsPage.h"
 #include "play/PlayNodes.h"
 
 namespace {
@@ -145,20 +146,30 @@ bool MainScene::init() {
     mainMenu->setPosition(0, 0);
     addChild(mainMenu, 2);
 
+    eng::MenuItem* settingsButton =
+        play::imageButton("firstpage/settings.png", "firstpage/settings_2.png", onButton);
+    settingsButton->setTag(TAG_SETTINGS);
+    settingsButton->setScale(s);
+    settingsButton->setPosition(W + origin.x - 70 * s, H + origin.y - 70 * s);
+    eng::Menu* settingsMenu = eng::Menu::createWithItems({settingsButton});
+    settingsMenu->setPosition(0, 0);
+    addChild(settingsMenu, 2, TAG_SETTINGS_MENU);
+
     eng::Sprite* monster = play::imageSprite("firstpage/monster_bg1_1.png");
     eng::Size monsterSize = monster->getContentSize();
     monster->setScale(s);
     monster->setPosition(monsterSize.width * s / 2, monsterSize.height / 2);
     addChild(monster, 12);
 
-    addKeys(ranking, rate, more);
+    addKeys(ranking, rate, more, settingsButton);
     seedTileRandom();
     return true;
 }
 
-void MainScene::addKeys(eng::MenuItem* ranking, eng::MenuItem* rate, eng::MenuItem* more) {
+void MainScene::addKeys(eng::MenuItem* ranking, eng::MenuItem* rate, eng::MenuItem* more, eng::MenuItem* settings) {
     KeyFocus* focus = addKeyFocus(this);
-    for (eng::MenuItem* item : {static_cast<eng::MenuItem*>(playItem), ranking, rate, more, soundButton}) {
+    for (eng::MenuItem* item :
+         {static_cast<eng::MenuItem*>(playItem), ranking, rate, more, soundButton, settings}) {
         focus->addButton(item);
     }
     eng::Node* switches = soundPanel->getChildByTag(TAG_SWITCH_MENU);
@@ -330,6 +341,9 @@ void MainScene::menuCloseCallback(eng::Ref* sender) {
         break;
     case TAG_SOUND:
         toggleSoundPanel();
+        break;
+    case TAG_SETTINGS:
+        SettingsPage::open(this);
         break;
     case TAG_MUSIC_ON:
         if (!musicOn) {

@@ -13,7 +13,7 @@ class Touch;
 
 // The title screen: the rippling play button that leads to world selection, the ranking, rate,
 // more-games and sound buttons, and the sound panel with the music and effects switches (Back or
-// a tap outside it closes it). It starts the background music, preloads every sound and seeds
+// a tap outside it closes it), and the settings button. It starts the background music, preloads every sound and seeds
 // the board's random generator.
 class MainScene : public eng::Layer, public SorvantileUtil {
 public:
@@ -29,6 +29,9 @@ public:
         TAG_MUSIC_OFF = 15,
         TAG_EFFECTS_ON = 16,
         TAG_EFFECTS_OFF = 17,
+        // The settings button in the sky's top right corner, in a menu of its own.
+        TAG_SETTINGS = 18,
+        TAG_SETTINGS_MENU = 19,
     };
 
     static eng::Scene* createScene();
@@ -58,7 +61,7 @@ private:
     void buildPlayButton(float x, float y);
     void buildSoundPanel();
     // The focus of the keys over every button, the play button first.
-    void addKeys(eng::MenuItem* ranking, eng::MenuItem* rate, eng::MenuItem* more);
+    void addKeys(eng::MenuItem* ranking, eng::MenuItem* rate, eng::MenuItem* more, eng::MenuItem* settings);
     void showMusicSwitch(bool on);
     void showEffectsSwitch(bool on);
     void toggleSoundPanel();

@@ -1,6 +1,7 @@
 #include "menus/MenuParts.h"
 
 #include "app/ScreenFit.h"
+#include "app/Settings.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
@@ -13,6 +14,16 @@ void fadeToScene(eng::Scene* scene) {
 }
 
 MenuKey menuKeyOf(int keyCode) {
+    // The keys the player chose come first; Backspace, Space and the controller keep theirs.
+    if (keyCode == settings::boundKey(settings::KeyAction::Back)) {
+        return MenuKey::Back;
+    }
+    if (keyCode == settings::boundKey(settings::KeyAction::Pause)) {
+        return MenuKey::Pause;
+    }
+    if (keyCode == settings::boundKey(settings::KeyAction::PickUp)) {
+        return MenuKey::Press;
+    }
     switch (keyCode) {
     case eng::KEY_UP:
     case eng::KEY_PAD_UP:
@@ -26,14 +37,12 @@ MenuKey menuKeyOf(int keyCode) {
     case eng::KEY_RIGHT:
     case eng::KEY_PAD_RIGHT:
         return MenuKey::Right;
-    case eng::KEY_ENTER:
     case eng::KEY_PAD_A:
         return MenuKey::Press;
     case eng::KEY_BACK:
     case eng::KEY_SPACE:
     case eng::KEY_PAD_B:
         return MenuKey::Back;
-    case eng::KEY_P:
     case eng::KEY_PAD_START:
         return MenuKey::Pause;
     default:

@@ -51,15 +51,17 @@ enum class MenuKey {
     Down,
     Left,
     Right,
-    Press, // Enter, A: press the focused button
-    Back,  // Escape, Backspace (the phone's Back key), Space (a keyboard's second Back key), B
-    Pause, // P, Start: pause or resume a level
+    Press, // the pick-up key (Enter unless the player chose another), A: press the focused button
+    Back,  // the Back key (Escape unless chosen otherwise), Backspace (the phone's Back key), Space
+           // (a keyboard's second Back key), B
+    Pause, // the pause key (P unless chosen otherwise), Start: pause or resume a level
 };
 MenuKey menuKeyOf(int keyCode);
 // The direction of an arrow (x right, y up), (0, 0) for every other key.
 eng::Vec2 arrowDirection(MenuKey key);
 
-// The keys that act as the phone's Back key: Back (Escape, Backspace), Space and the controller's B.
+// The keys that act as the phone's Back key: the chosen Back key, Backspace, Space and the
+// controller's B.
 bool isBackKey(int keyCode);
 
 // Registers a keyboard listener with the screen's scene-graph priority (it goes with the screen);

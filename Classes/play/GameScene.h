@@ -68,6 +68,9 @@ public:
     static constexpr int TAG_CURSOR = 71;     // the ring round the keys' cursor cell
     // The pause page's cover over the board: a pause shows nothing to plan moves on.
     static constexpr int TAG_PAUSE_COVER = 72;
+    // The pause page's way to the settings page: its button, in a menu of its own.
+    static constexpr int TAG_PAUSE_SETTINGS = 73;
+    static constexpr int TAG_PAUSE_SETTINGS_MENU = 74;
 
     // More seconds left than these earn one, two and three stars.
     static constexpr int SECONDS_FOR_STARS[3] = {6, 12, 20};

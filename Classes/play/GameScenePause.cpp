@@ -8,6 +8,7 @@
 #include "menus/KeyFocus.h"
 #include "menus/MainScene.h"
 #include "menus/MenuParts.h"
+#include "menus/SettingsPage.h"
 #include "menus/SmallScene.h"
 #include "play/GameScene.h"
 #include "play/MapFileLevel.h"
@@ -89,8 +90,19 @@ void GameScene::openPausePage(bool askForInterstitial) {
     buttons->setPosition(0, 0);
     page->addChild(buttons, Z_PAUSE_BUTTONS);
 
+    // Between the title and the buttons: the settings page, opened over the pause page.
+    eng::MenuItem* settingsButton = play::imageButton("gamescene/btn_settings.png", "gamescene/btn_settings2.png",
+                                                      [this](eng::Ref*) { SettingsPage::open(this); });
+    settingsButton->setTag(TAG_PAUSE_SETTINGS);
+    settingsButton->setScale(s);
+    settingsButton->setPosition(P.x, float(int(P.y - 10 * s)));
+    eng::Menu* settingsMenu = eng::Menu::createWithItems({settingsButton});
+    settingsMenu->setPosition(0, 0);
+    page->addChild(settingsMenu, Z_PAUSE_BUTTONS, TAG_PAUSE_SETTINGS_MENU);
+
     KeyFocus* focus = addKeyFocus(page, Z_PAUSE_BUTTONS + 1);
     focus->addButtons(buttons);
+    focus->addButton(settingsButton);
     focus->setPreferred(continueButton);
     showCursor();
 }

@@ -16,6 +16,10 @@ public:
     virtual void pauseBackgroundMusic() = 0;
     virtual void resumeBackgroundMusic() = 0;
     virtual bool isBackgroundMusicPlaying() const = 0;
+    // The loudness of the music and of every effect (an effect's own gain multiplies it), from 0
+    // (silent) to 1 (full, the start); values outside are taken as the nearest end.
+    virtual void setBackgroundMusicVolume(float volume) = 0;
+    virtual void setEffectsVolume(float volume) = 0;
 
     virtual void preloadEffect(const std::string& path) = 0;
     // Decodes one effect that preloadEffect() left for later; false when none is left (backends

@@ -12,12 +12,36 @@ namespace {
 using Name = std::pair<const char*, int>;
 
 // The first name of a code is the one recordings write.
+// Single letters and digits name their keys too ("key q", "key 7" is the code 7: "key digit7").
 constexpr std::array KEY_NAMES = {
-    Name{"back", eng::KEY_BACK},   Name{"escape", eng::KEY_BACK}, Name{"backspace", eng::KEY_BACK},
-    Name{"space", eng::KEY_SPACE}, Name{"enter", eng::KEY_ENTER}, Name{"up", eng::KEY_UP},
-    Name{"down", eng::KEY_DOWN},   Name{"left", eng::KEY_LEFT},   Name{"right", eng::KEY_RIGHT},
-    Name{"p", eng::KEY_P},
+    Name{"back", eng::KEY_BACK},      Name{"backspace", eng::KEY_BACK},   Name{"escape", eng::KEY_ESCAPE},
+    Name{"space", eng::KEY_SPACE},    Name{"enter", eng::KEY_ENTER},      Name{"up", eng::KEY_UP},
+    Name{"down", eng::KEY_DOWN},      Name{"left", eng::KEY_LEFT},        Name{"right", eng::KEY_RIGHT},
+    Name{"p", eng::KEY_P},            Name{"tab", eng::KEY_TAB},          Name{"shift", eng::KEY_SHIFT},
+    Name{"ctrl", eng::KEY_CTRL},      Name{"delete", eng::KEY_DELETE},    Name{"insert", eng::KEY_INSERT},
+    Name{"home", eng::KEY_HOME},      Name{"end", eng::KEY_END},          Name{"pageup", eng::KEY_PAGE_UP},
+    Name{"pagedown", eng::KEY_PAGE_DOWN},
 };
+
+std::optional<int> letterOrDigit(std::string_view name) {
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
+        return eng::KEY_A + (name[0] - 'a');
+    }
+    if (name.size() == 6 && name.substr(0, 5) == "digit" && name[5] >= '0' && name[5] <= '9') {
+        return eng::KEY_0 + (name[5] - '0');
+    }
+    return std::nullopt;
+}
+
+std::string letterOrDigitName(int code) {
+    if (code >= eng::KEY_A && code <= eng::KEY_Z) {
+        return std::string(1, char('a' + (code - eng::KEY_A)));
+    }
+    if (code >= eng::KEY_0 && code <= eng::KEY_9) {
+        return "digit" + std::string(1, char('0' + (code - eng::KEY_0)));
+    }
+    return "";
+}
 
 constexpr std::array PAD_NAMES = {
     Name{"a", eng::KEY_PAD_A},         Name{"b", eng::KEY_PAD_B},       Name{"start", eng::KEY_PAD_START},
@@ -60,6 +84,9 @@ std::optional<int> keyCodeForName(std::string_view name) {
     if (std::optional<int> code = codeFor(KEY_NAMES, name)) {
         return code;
     }
+    if (std::optional<int> code = letterOrDigit(name)) {
+        return code;
+    }
     std::optional<int> code = parseInt(name);
     if (code && *code >= 0) {
         return code;
@@ -78,11 +105,14 @@ std::string keyCommand(int keyCode) {
     if (const char* key = nameFor(KEY_NAMES, keyCode)) {
         return std::string("key ") + key;
     }
+    if (std::string name = letterOrDigitName(keyCode); !name.empty()) {
+        return "key " + name;
+    }
     return "key " + std::to_string(keyCode);
 }
 
 const std::string& keyNameList() {
-    static const std::string list = nameList(KEY_NAMES);
+    static const std::string list = nameList(KEY_NAMES) + "|a..z|digit0..digit9";
     return list;
 }
 

@@ -35,6 +35,10 @@ gamescene/close2.png gamescene/rate_1.png gamescene/rate_2.png gamescene/note_bg
 gamescene/ribbon.png gamescene/dialog_bg.png gamescene/board_bg.png gamescene/btn_yes.png
 gamescene/btn_yes2.png gamescene/btn_no.png gamescene/btn_no2.png gamescene/btn_close.png gamescene/btn_close2.png
 gamescene/focus_ring.png gamescene/pause_cover.png
+firstpage/settings.png firstpage/settings_2.png gamescene/settings_bg.png gamescene/btn_settings.png
+gamescene/btn_settings2.png gamescene/btn_minus.png gamescene/btn_minus2.png gamescene/btn_plus.png
+gamescene/btn_plus2.png gamescene/btn_left.png gamescene/btn_left2.png gamescene/btn_right.png
+gamescene/btn_right2.png gamescene/btn_key.png gamescene/btn_key2.png
 plist/02.png tmx/01.png tmx/02.png
 """.split()
 
@@ -77,7 +81,11 @@ PAIRS = [
     ("gamescene/close.png", "gamescene/close2.png"), ("gamescene/rate_1.png", "gamescene/rate_2.png"),
     ("gamescene/complete_bg.png", "gamescene/failed_bg.png"), ("gamescene/complete.png", "gamescene/failed.png"),
     ("gamescene/btn_yes.png", "gamescene/btn_yes2.png"), ("gamescene/btn_no.png", "gamescene/btn_no2.png"),
-    ("gamescene/btn_close.png", "gamescene/btn_close2.png"), ("gamescene/pause.png", "gamescene/ribbon.png"),
+    ("gamescene/btn_close.png", "gamescene/btn_close2.png"),
+    ("gamescene/btn_settings.png", "gamescene/btn_settings2.png"), ("firstpage/settings.png", "firstpage/settings_2.png"),
+    ("gamescene/btn_minus.png", "gamescene/btn_minus2.png"), ("gamescene/btn_plus.png", "gamescene/btn_plus2.png"),
+    ("gamescene/btn_left.png", "gamescene/btn_left2.png"), ("gamescene/btn_right.png", "gamescene/btn_right2.png"),
+    ("gamescene/btn_key.png", "gamescene/btn_key2.png"), ("gamescene/pause.png", "gamescene/ribbon.png"),
 ]
 
 # Sizes the layouts are built around (exact), and lower bounds for the cut-out sheets.

@@ -84,7 +84,7 @@ TEST(DriverParser, KeysAndPadButtonsByName) {
     };
     const Case cases[] = {
         {"key back", CommandKind::Key, eng::KEY_BACK},
-        {"key escape", CommandKind::Key, eng::KEY_BACK},
+        {"key escape", CommandKind::Key, eng::KEY_ESCAPE},
         {"key backspace", CommandKind::Key, eng::KEY_BACK},
         {"key space", CommandKind::Key, eng::KEY_SPACE},
         {"key enter", CommandKind::Key, eng::KEY_ENTER},
@@ -93,6 +93,10 @@ TEST(DriverParser, KeysAndPadButtonsByName) {
         {"key left", CommandKind::Key, eng::KEY_LEFT},
         {"key right", CommandKind::Key, eng::KEY_RIGHT},
         {"key p", CommandKind::Key, eng::KEY_P},
+        {"key q", CommandKind::Key, eng::KEY_A + 16},
+        {"key digit7", CommandKind::Key, eng::KEY_0 + 7},
+        {"key tab", CommandKind::Key, eng::KEY_TAB},
+        {"key pagedown", CommandKind::Key, eng::KEY_PAGE_DOWN},
         {"pad a", CommandKind::Pad, eng::KEY_PAD_A},
         {"pad b", CommandKind::Pad, eng::KEY_PAD_B},
         {"pad start", CommandKind::Pad, eng::KEY_PAD_START},
@@ -107,8 +111,8 @@ TEST(DriverParser, KeysAndPadButtonsByName) {
         ASSERT_EQ(parsed.commands.size(), 1u);
         EXPECT_EQ(parsed.commands[0].kind, c.kind) << c.line;
         EXPECT_EQ(parsed.commands[0].count, c.code) << c.line;
-        // A recording writes the key back as the command that makes it (escape and backspace
-        // are written as back).
+        // A recording writes the key back as the command that makes it (backspace is written as
+        // back).
         std::string written = host::driver::keyCommand(c.code);
         auto again = parseScript(written);
         ASSERT_FALSE(again.error) << written;
@@ -117,6 +121,7 @@ TEST(DriverParser, KeysAndPadButtonsByName) {
     EXPECT_EQ(host::driver::keyCommand(eng::KEY_PAD_A), "pad a");
     EXPECT_EQ(host::driver::keyCommand(eng::KEY_BACK), "key back");
     EXPECT_EQ(host::driver::keyCommand(17), "key 17");
+    EXPECT_EQ(host::driver::keyCommand(eng::KEY_Z), "key z");
     auto queued = parseScript("queue pad start\nqueue key enter\n");
     ASSERT_FALSE(queued.error);
     EXPECT_TRUE(queued.commands[0].queued);
@@ -213,9 +218,9 @@ TEST(DriverParser, BadLinesStopWithTheirLineAndAMessage) {
         {"drag 1 2 3 4 0", 1, "drag: steps must be from 1 to 10000, not \"0\""},
         {"drag 1 2 3 4 1.5", 1, "drag: steps must be from 1 to 10000, not \"1.5\""},
         {"drag 1 2 a 4", 1, "drag: \"a\" is not a number"},
-        {"key", 1, "usage: key back|space|enter|up|down|left|right|p|CODE"},
-        {"key enter now", 1, "usage: key back|space|enter|up|down|left|right|p|CODE"},
-        {"key tab", 1, "key: \"tab\" is not a key name or a key code"},
+        {"key", 1, "usage: key back|escape|space|enter|up|down|left|right|p|tab|shift|ctrl|delete|insert|home|end|pageup|pagedown|a..z|digit0..digit9|CODE"},
+        {"key enter now", 1, "usage: key back|escape|space|enter|up|down|left|right|p|tab|shift|ctrl|delete|insert|home|end|pageup|pagedown|a..z|digit0..digit9|CODE"},
+        {"key tabs", 1, "key: \"tabs\" is not a key name or a key code"},
         {"key Enter", 1, "key: \"Enter\" is not a key name or a key code"},
         {"key -4", 1, "key: \"-4\" is not a key name or a key code"},
         {"pad", 1, "usage: pad a|b|start|up|down|left|right"},

@@ -92,7 +92,7 @@ TEST_F(RecordedWindow, TheWindowsInputIsRecordedInDesignCoordinates) {
                          "queue move 290 200\n"
                          "up 290 200\n"
                          "frames 2\n"
-                         "key back\n"
+                         "key escape\n"
                          "# end of the session\n");
 }
 

@@ -181,21 +181,24 @@ TEST_F(SdlWindowEvents, OnlyTheFirstFingerTouches) {
 }
 
 TEST_F(SdlWindowEvents, BackKeysAndSpaceBecomeTheGamesKeyCodes) {
-    for (SDL_Keycode code : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK, SDLK_SPACE, SDLK_a}) {
+    // Escape is a key of its own, which the game takes as Back unless the player chose another.
+    for (SDL_Keycode code : {SDLK_BACKSPACE, SDLK_AC_BACK, SDLK_SPACE, SDLK_ESCAPE, SDLK_F5}) {
         m_view->handleEvent(key(SDL_KEYDOWN, code));
         m_view->handleEvent(key(SDL_KEYDOWN, code, true)); // auto-repeat is not a new press
         m_view->handleEvent(key(SDL_KEYUP, code));
     }
     step(1);
-    EXPECT_EQ(m_released, (std::vector<int>{6, 6, 6, 59}));
-    EXPECT_EQ(m_pressed, (std::vector<int>{6, 6, 6, 59}));
+    EXPECT_EQ(m_released, (std::vector<int>{6, 6, 59, eng::KEY_ESCAPE}));
+    EXPECT_EQ(m_pressed, (std::vector<int>{6, 6, 59, eng::KEY_ESCAPE}));
 }
 
-TEST_F(SdlWindowEvents, ArrowsEnterAndPBecomeTheGamesKeyCodes) {
+TEST_F(SdlWindowEvents, ArrowsEnterLettersDigitsAndTheEditingKeysBecomeTheGamesKeyCodes) {
     const std::pair<SDL_Keycode, int> keys[] = {
         {SDLK_RETURN, eng::KEY_ENTER}, {SDLK_KP_ENTER, eng::KEY_ENTER}, {SDLK_UP, eng::KEY_UP},
         {SDLK_DOWN, eng::KEY_DOWN},    {SDLK_LEFT, eng::KEY_LEFT},      {SDLK_RIGHT, eng::KEY_RIGHT},
-        {SDLK_p, eng::KEY_P},
+        {SDLK_p, eng::KEY_P},          {SDLK_a, eng::KEY_A},            {SDLK_z, eng::KEY_Z},
+        {SDLK_0, eng::KEY_0},          {SDLK_9, eng::KEY_9},            {SDLK_TAB, eng::KEY_TAB},
+        {SDLK_RSHIFT, eng::KEY_SHIFT}, {SDLK_LCTRL, eng::KEY_CTRL},     {SDLK_PAGEDOWN, eng::KEY_PAGE_DOWN},
     };
     std::vector<int> expected;
     for (const auto& [sdl, engine] : keys) {

@@ -199,9 +199,13 @@ TEST_F(PlayKeys, ThePausePageStartsOnResumeAndItsButtonsArePressedWithTheKeys) {
     EXPECT_EQ(focus->getFocused()->getTag(), GameScene::TAG_PAUSE_CONTINUE);
     key(eng::KEY_LEFT);
     EXPECT_EQ(focus->getFocused()->getTag(), GameScene::TAG_PAUSE_MENU);
+    // The settings button sits above the row, and nothing above it.
     key(eng::KEY_UP);
-    EXPECT_EQ(focus->getFocused()->getTag(), GameScene::TAG_PAUSE_MENU) << "nothing above";
-    key(eng::KEY_RIGHT);
+    EXPECT_EQ(focus->getFocused()->getTag(), GameScene::TAG_PAUSE_SETTINGS);
+    key(eng::KEY_UP);
+    EXPECT_EQ(focus->getFocused()->getTag(), GameScene::TAG_PAUSE_SETTINGS) << "nothing above";
+    key(eng::KEY_DOWN);
+    EXPECT_EQ(focus->getFocused()->getTag(), GameScene::TAG_PAUSE_CONTINUE);
     key(eng::KEY_ENTER);
     EXPECT_FALSE(screen->paused);
     EXPECT_EQ(audioCalls("resumeBackgroundMusic"), 1) << "as the Resume button does";

@@ -2,6 +2,7 @@
 #include "support/play_fixture.h"
 
 #include "engine/core/Touch.h"
+#include "menus/SettingsPage.h"
 #include "menus/SmallScene.h"
 
 namespace {
@@ -280,6 +281,27 @@ TEST_F(PauseTest, NextRaisesTheStoredLevelByOne) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->level, 4);
     EXPECT_EQ(fresh->timeLimit, 70);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PauseTest, ThePausePagesSettingsButtonOpensTheSettingsOverItAndBackClosesOnlyThem) {
+    GameScene* screen = openRunning();
+    ASSERT_NE(screen, nullptr);
+    key(eng::KEY_BACK);
+    eng::MenuItem* settingsButton = pageButton(screen, GameScene::TAG_PAUSE_SETTINGS);
+    ASSERT_NE(settingsButton, nullptr);
+    tap(settingsButton->convertToWorldSpace(
+        eng::Vec2(settingsButton->getContentSize().width / 2, settingsButton->getContentSize().height / 2)));
+    frames(1);
+    ASSERT_NE(screen->getChildByTag(SettingsPage::TAG), nullptr);
+    key(eng::KEY_BACK);
+    frames(1);
+    EXPECT_EQ(screen->getChildByTag(SettingsPage::TAG), nullptr);
+    EXPECT_TRUE(screen->paused);
+    EXPECT_NE(screen->getChildByTag(GameScene::TAG_PAUSE_PAGE), nullptr);
 }
 
 } // namespace

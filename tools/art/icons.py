@@ -137,3 +137,40 @@ def retry(ctx, cx, cy, s):
     ctx.line_to(tx, ty + s * 0.17)
     ctx.close_path()
     icon_fill(ctx, width=s * 0.035)
+
+
+def gear(ctx, cx, cy, s):
+    """A cog of eight teeth with a hole: the settings."""
+    r_out, r_in, teeth = s * 0.42, s * 0.31, 8
+    for i in range(teeth * 2):
+        a0 = math.pi * 2 * i / (teeth * 2)
+        a1 = math.pi * 2 * (i + 1) / (teeth * 2)
+        r = r_out if i % 2 == 0 else r_in
+        if i == 0:
+            ctx.move_to(cx + r * math.cos(a0), cy + r * math.sin(a0))
+        else:
+            ctx.line_to(cx + r * math.cos(a0), cy + r * math.sin(a0))
+        ctx.line_to(cx + r * math.cos(a1), cy + r * math.sin(a1))
+    ctx.close_path()
+    ctx.new_sub_path()
+    ctx.arc_negative(cx, cy, s * 0.13, 0, -2 * math.pi)
+    ctx.close_path()
+    icon_fill(ctx, width=s * 0.045)
+
+
+def minus(ctx, cx, cy, s):
+    w, h = s * 0.5, s * 0.14
+    rounded_rect(ctx, cx - w / 2, cy - h / 2, w, h, h * 0.35)
+    icon_fill(ctx, width=s * 0.045)
+
+
+def plus(ctx, cx, cy, s):
+    w, h = s * 0.5, s * 0.14
+    ctx.move_to(cx - h / 2, cy - w / 2)
+    for x, y in ((cx + h / 2, cy - w / 2), (cx + h / 2, cy - h / 2), (cx + w / 2, cy - h / 2),
+                 (cx + w / 2, cy + h / 2), (cx + h / 2, cy + h / 2), (cx + h / 2, cy + w / 2),
+                 (cx - h / 2, cy + w / 2), (cx - h / 2, cy + h / 2), (cx - w / 2, cy + h / 2),
+                 (cx - w / 2, cy - h / 2), (cx - h / 2, cy - h / 2)):
+        ctx.line_to(x, y)
+    ctx.close_path()
+    icon_fill(ctx, width=s * 0.045)

@@ -63,6 +63,8 @@ def title_screen():
         out.update(pair("firstpage/%s.png" % normal, "firstpage/%s.png" % pressed,
                         lambda p, c=colour, i=icon: round_button_image(120, c, i, p)))
     out["firstpage/sound_bg.png"] = sound_panel()
+    # the settings, in the sky's top right corner
+    out.update(round_icon_pair("firstpage/settings.png", "firstpage/settings_2.png", 96, BUTTON_PURPLE, icons.gear))
     # the top row switches the music, the bottom row the sound effects
     out["firstpage/sound_e1.png"] = label("MUSIC", 116, 44, 28)
     out["firstpage/music.png"] = label("SOUND", 116, 44, 28)
@@ -391,6 +393,15 @@ def pages():
     # a blank ribbon for titles the game writes itself, and the panels of its dialogs
     out["gamescene/ribbon.png"] = ribbon_title(None)
     out["gamescene/dialog_bg.png"] = dialog_panel(560, 340)
+    # the settings page: a row per setting, room for one more, and Close
+    out["gamescene/settings_bg.png"] = dialog_panel(660, 1010)
+    for name, icon in (("minus", icons.minus), ("plus", icons.plus), ("left", icons.arrow(-1)),
+                       ("right", icons.arrow(1))):
+        out.update(round_icon_pair("gamescene/btn_%s.png" % name, "gamescene/btn_%s2.png" % name, 80,
+                                   BUTTON_BLUE, icon))
+    # a blank key cap the game writes the chosen key on
+    out.update(pair("gamescene/btn_key.png", "gamescene/btn_key2.png",
+                    lambda p: button_image(220, 76, BUTTON_PURPLE, None, p, radius=24)))
     out["gamescene/board_bg.png"] = dialog_panel(600, 780, well=(40, 130, 520, 520))
     buttons = [("btn_menu", "btn_menu2", BUTTON_BLUE, "MENU"),
                ("page_e4", "page_e41", BUTTON_GREEN, "RESUME"),
@@ -398,7 +409,8 @@ def pages():
                ("btn_next", "btn_next2", BUTTON_GREEN, "NEXT"),
                ("btn_yes", "btn_yes2", BUTTON_ORANGE, "YES"),
                ("btn_no", "btn_no2", BUTTON_GREEN, "NO"),
-               ("btn_close", "btn_close2", BUTTON_BLUE, "CLOSE")]
+               ("btn_close", "btn_close2", BUTTON_BLUE, "CLOSE"),
+               ("btn_settings", "btn_settings2", BUTTON_PURPLE, "SETTINGS")]
     for normal, pressed, colour, text in buttons:
         out.update(pair("gamescene/%s.png" % normal, "gamescene/%s.png" % pressed,
                         lambda p, c=colour, t=text: button_image(140, 76, c, t, p, label_size=25)))

@@ -1,8 +1,10 @@
 #include "engine/backend/null/NullAudio.h"
 
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +84,22 @@ void NullAudio::stopAllEffects() {
     record({"stopAllEffects", ""});
 }
 
+void NullAudio::setBackgroundMusicVolume(float volume) {
+    volume = std::clamp(volume, 0.0f, 1.0f);
+    if (volume != m_musicVolume) {
+        m_musicVolume = volume;
+        record({"setBackgroundMusicVolume", "", false, 1, 0, volume});
+    }
+}
+
+void NullAudio::setEffectsVolume(float volume) {
+    volume = std::clamp(volume, 0.0f, 1.0f);
+    if (volume != m_effectsVolume) {
+        m_effectsVolume = volume;
+        record({"setEffectsVolume", "", false, 1, 0, volume});
+    }
+}
+
 std::string NullAudio::callsJson() const {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -97,6 +115,10 @@ std::string NullAudio::callsJson() const {
         if (c.call == "playBackgroundMusic" || c.call == "playEffect") {
             writer.Key("loop");
             writer.Bool(c.loop);
+        }
+        if (c.call.rfind("set", 0) == 0) {
+            writer.Key("volume");
+            writeNumber(writer, c.gain);
         }
         if (c.call == "playEffect") {
             for (auto [key, value] : {std::pair{"pitch", c.pitch}, {"pan", c.pan}, {"gain", c.gain}}) {

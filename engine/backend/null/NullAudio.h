@@ -29,6 +29,9 @@ public:
     void pauseBackgroundMusic() override;
     void resumeBackgroundMusic() override;
     bool isBackgroundMusicPlaying() const override { return m_musicPlaying; }
+    // Recorded (with the volume as gain) only when the volume changes.
+    void setBackgroundMusicVolume(float volume) override;
+    void setEffectsVolume(float volume) override;
 
     void preloadEffect(const std::string& path) override;
     unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
@@ -37,7 +40,8 @@ public:
     // Every call so far, oldest first (empty when recording is off).
     std::vector<AudioCall> calls;
     // The calls as a JSON array of objects: {"call":"playEffect","path":"music/point.mp3",
-    // "loop":false,"pitch":1,"pan":0,"gain":1}; each object has the arguments of its call.
+    // "loop":false,"pitch":1,"pan":0,"gain":1}; each object has the arguments of its call (the
+    // volume calls: "volume").
     std::string callsJson() const;
 
 private:
@@ -45,6 +49,8 @@ private:
     bool m_record;
     bool m_musicPlaying = false;
     bool m_musicPaused = false;
+    float m_musicVolume = 1;
+    float m_effectsVolume = 1;
     unsigned m_nextEffectId = 1;
 };
 

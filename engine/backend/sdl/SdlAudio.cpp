@@ -87,6 +87,16 @@ void SdlAudio::playBackgroundMusic(const std::string& path, bool loop) {
     }
 }
 
+void SdlAudio::setBackgroundMusicVolume(float volume) {
+    Mix_VolumeMusic(int(MIX_MAX_VOLUME * std::clamp(volume, 0.0f, 1.0f)));
+}
+
+void SdlAudio::setEffectsVolume(float volume) {
+    m_effectsVolume = std::clamp(volume, 0.0f, 1.0f);
+    // The effects still sounding follow at once.
+    Mix_Volume(-1, int(MIX_MAX_VOLUME * m_effectsVolume));
+}
+
 void SdlAudio::stopBackgroundMusic() {
     Mix_HaltMusic();
 }
@@ -153,7 +163,7 @@ unsigned SdlAudio::playEffect(const std::string& path, bool loop, float /*pitch*
     auto left = Uint8(255 * std::min(1.0f, 1.0f - pan));
     auto right = Uint8(255 * std::min(1.0f, 1.0f + pan));
     Mix_SetPanning(channel, left, right);
-    Mix_Volume(channel, int(MIX_MAX_VOLUME * std::clamp(gain, 0.0f, 1.0f)));
+    Mix_Volume(channel, int(MIX_MAX_VOLUME * std::clamp(gain, 0.0f, 1.0f) * m_effectsVolume));
     return unsigned(channel) + 1;
 }
 

@@ -32,6 +32,8 @@ public:
     void pauseBackgroundMusic() override;
     void resumeBackgroundMusic() override;
     bool isBackgroundMusicPlaying() const override;
+    void setBackgroundMusicVolume(float volume) override;
+    void setEffectsVolume(float volume) override;
 
     void preloadEffect(const std::string& path) override;
     bool decodeNextPreloaded() override;
@@ -47,6 +49,7 @@ private:
     std::deque<std::string> m_preloads;          // asked for, not decoded yet
     Mix_Music* m_music = nullptr;
     std::string m_musicPath;
+    float m_effectsVolume = 1;
 };
 
 } // namespace eng

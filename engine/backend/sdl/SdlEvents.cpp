@@ -11,11 +11,18 @@ namespace {
 
 // The engine's code for an SDL key, or -1 for keys the game has no use for.
 int engineKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return KEY_A + int(key - SDLK_a);
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return KEY_0 + int(key - SDLK_0);
+    }
     switch (key) {
-    case SDLK_ESCAPE:
     case SDLK_BACKSPACE:
     case SDLK_AC_BACK:
         return KEY_BACK;
+    case SDLK_ESCAPE:
+        return KEY_ESCAPE;
     case SDLK_SPACE:
         return KEY_SPACE;
     case SDLK_RETURN:
@@ -29,8 +36,26 @@ int engineKey(SDL_Keycode key) {
         return KEY_UP;
     case SDLK_DOWN:
         return KEY_DOWN;
-    case SDLK_p:
-        return KEY_P;
+    case SDLK_TAB:
+        return KEY_TAB;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return KEY_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return KEY_CTRL;
+    case SDLK_DELETE:
+        return KEY_DELETE;
+    case SDLK_INSERT:
+        return KEY_INSERT;
+    case SDLK_HOME:
+        return KEY_HOME;
+    case SDLK_END:
+        return KEY_END;
+    case SDLK_PAGEUP:
+        return KEY_PAGE_UP;
+    case SDLK_PAGEDOWN:
+        return KEY_PAGE_DOWN;
     default:
         return -1;
     }

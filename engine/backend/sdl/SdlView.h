@@ -2,9 +2,10 @@
 // SDL window backend.
 // Implements: a resizable, high-DPI aware window (or desktop full screen) with its renderer; the
 //   frame size follows the window's size in points, so the design area stays letterboxed
-//   uniformly after a resize; mouse button 1 and the first finger as touch 0; Escape, Backspace
-//   and the Android back key as key 6 (Back), Space as key 59, Return and the keypad's Enter as
-//   KEY_ENTER, the arrow keys and P, presses and releases; game controllers' buttons as the
+//   uniformly after a resize; mouse button 1 and the first finger as touch 0; Backspace and the
+//   Android back key as key 6 (Back), Space as key 59, Return and the keypad's Enter as
+//   KEY_ENTER, the arrow keys, Escape, the letters and digits, Tab, Shift, Ctrl and the editing
+//   keys (KeyCode.h), presses and releases; game controllers' buttons as the
 //   KEY_PAD_* keys (SdlGamepads.h); focus loss or minimising as "background", their end as
 //   "foreground"; closing the window as a quit request. Input is queued on the director's event
 //   dispatcher for the next frame.

@@ -1,0 +1,154 @@
+#include "app/Settings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/SavedKeys.h"
+#include "app/Texts.h"
+#include "engine/core/KeyCode.h"
+#include "engine/platform/Audio.h"
+#include "engine/platform/UserDefault.h"
+
+namespace settings {
+namespace {
+
+eng::UserDefault& store() {
+    return *eng::UserDefault::getInstance();
+}
+
+int percentAt(const char* key) {
+    return std::clamp(store().getIntegerForKey(key, 100), 0, 100);
+}
+
+const char* keyOf(KeyAction action) {
+    switch (action) {
+    case KeyAction::Back:
+        return savedkeys::BACK_KEY;
+    case KeyAction::Pause:
+        return savedkeys::PAUSE_KEY;
+    case KeyAction::PickUp:
+        break;
+    }
+    return savedkeys::PICK_UP_KEY;
+}
+
+int defaultKey(KeyAction action) {
+    switch (action) {
+    case KeyAction::Back:
+        return eng::KEY_ESCAPE;
+    case KeyAction::Pause:
+        return eng::KEY_P;
+    case KeyAction::PickUp:
+        break;
+    }
+    return eng::KEY_ENTER;
+}
+
+constexpr KeyAction ACTIONS[] = {KeyAction::Back, KeyAction::Pause, KeyAction::PickUp};
+
+} // namespace
+
+int musicVolume() {
+    return percentAt(savedkeys::MUSIC_VOLUME);
+}
+
+void setMusicVolume(int percent) {
+    store().setIntegerForKey(savedkeys::MUSIC_VOLUME, std::clamp(percent, 0, 100));
+    applyVolumes();
+}
+
+int effectsVolume() {
+    return percentAt(savedkeys::EFFECTS_VOLUME);
+}
+
+void setEffectsVolume(int percent) {
+    store().setIntegerForKey(savedkeys::EFFECTS_VOLUME, std::clamp(percent, 0, 100));
+    applyVolumes();
+}
+
+void applyVolumes() {
+    eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+    audio->setBackgroundMusicVolume(float(musicVolume()) / 100.0f);
+    audio->setEffectsVolume(float(effectsVolume()) / 100.0f);
+}
+
+RelaxedClock relaxedClock() {
+    return RelaxedClock(std::clamp(store().getIntegerForKey(savedkeys::RELAXED_CLOCK, 0), 0, 3));
+}
+
+void setRelaxedClock(RelaxedClock clock) {
+    store().setIntegerForKey(savedkeys::RELAXED_CLOCK, int(clock));
+}
+
+int relaxedSeconds(int normalSeconds, RelaxedClock clock) {
+    switch (clock) {
+    case RelaxedClock::OneAndAHalf:
+        return int(std::ceil(normalSeconds * 1.5));
+    case RelaxedClock::Double:
+        return normalSeconds * 2;
+    case RelaxedClock::Normal:
+    case RelaxedClock::None:
+        break;
+    }
+    return normalSeconds;
+}
+
+std::string relaxedClockText(RelaxedClock clock) {
+    // TRANSLATORS: the clock row of the settings page and the mark of a relaxed win on the result
+    // page: the level's time, one and a half times it, twice it, or no clock (about 9 letters fit).
+    switch (clock) {
+    case RelaxedClock::OneAndAHalf:
+        return tr("1.5x TIME");
+    case RelaxedClock::Double:
+        return tr("2x TIME");
+    case RelaxedClock::None:
+        return tr("NO CLOCK");
+    case RelaxedClock::Normal:
+        break;
+    }
+    return tr("NORMAL");
+}
+
+bool reducedMotion() {
+    return store().getBoolForKey(savedkeys::REDUCED_MOTION, false);
+}
+
+void setReducedMotion(bool on) {
+    store().setBoolForKey(savedkeys::REDUCED_MOTION, on);
+}
+
+int boundKey(KeyAction action) {
+    const int code = store().getIntegerForKey(keyOf(action), defaultKey(action));
+    // A hand-edited store may name a key that cannot be chosen: the action keeps its own.
+    return canBindKey(code) ? code : defaultKey(action);
+}
+
+bool canBindKey(int code) {
+    switch (code) {
+    case eng::KEY_UP:
+    case eng::KEY_DOWN:
+    case eng::KEY_LEFT:
+    case eng::KEY_RIGHT:
+    case eng::KEY_BACK:
+    case eng::KEY_SPACE:
+        return false;
+    default:
+        return eng::isKeyboardKey(code);
+    }
+}
+
+bool bindKey(KeyAction action, int code) {
+    if (!canBindKey(code)) {
+        return false;
+    }
+    const int previous = boundKey(action);
+    for (KeyAction other : ACTIONS) {
+        if (other != action && boundKey(other) == code) {
+            store().setIntegerForKey(keyOf(other), previous);
+        }
+    }
+    store().setIntegerForKey(keyOf(action), code);
+    return true;
+}
+
+} // namespace settings
