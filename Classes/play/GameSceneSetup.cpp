@@ -47,7 +47,7 @@ constexpr FrameAnimation ANIMATIONS[] = {
 // The font is among them: a level's first points and combo would otherwise read and decode it in
 // the middle of a cascade, and that frame came 30 ms late.
 constexpr const char* SHEETS[] = {"plist/monsterlist.plist", "plist/sandian.plist", "plist/scorenum.plist",
-                                  "plist/num.plist", "plist/bomp.plist", "plist/font.plist"};
+                                  "plist/num.plist",         "plist/bomp.plist",    "plist/font.plist"};
 
 } // namespace
 
@@ -136,17 +136,26 @@ bool GameScene::initData() {
     }
     gameBox->scene = this;
 
-    eng::TMXTiledMap* map = eng::TMXTiledMap::create(mapPath);
-    if (!map) {
+    auto unreadable = [this] {
         eng::log("GameScene: level %d-%d cannot be loaded: map %s is missing or unreadable", world, level,
                  mapPath.c_str());
         return false;
+    };
+    // The map's size before its layers are read: its node holds a sprite for every tile of every
+    // layer, and a few kilobytes of compressed layers can claim millions.
+    eng::TMXMapInfo mapInfo;
+    if (!eng::TMXTiledMap::readInfo(mapPath, mapInfo, eng::TMXRead::Header)) {
+        return unreadable();
     }
-    eng::Size mapSize = map->getMapSize();
-    if (mapSize.width != MAP_COLUMNS || mapSize.height != MAP_ROWS) {
-        // The cells outside a smaller map read as holes.
-        eng::log("GameScene: map %s is %dx%d tiles, expected %dx%d", mapPath.c_str(), int(mapSize.width),
-                 int(mapSize.height), MAP_COLUMNS, MAP_ROWS);
+    if (mapInfo.width != MAP_COLUMNS || mapInfo.height != MAP_ROWS) {
+        eng::warn("GameScene: level %d-%d cannot be loaded: map %s is %dx%d tiles; a level is %dx%d", world,
+                  level, mapPath.c_str(), mapInfo.width, mapInfo.height, MAP_COLUMNS, MAP_ROWS);
+        return false;
+    }
+    eng::TMXTiledMap* map =
+        eng::TMXTiledMap::readInfo(mapPath, mapInfo) ? eng::TMXTiledMap::createWithInfo(mapInfo) : nullptr;
+    if (!map) {
+        return unreadable();
     }
     levelMap = map;
     map->setPosition(40 * scale, 168 * scale);
@@ -226,9 +235,9 @@ void GameScene::preloadArt() {
     eng::SpriteFrameCache::getInstance()->preloadTextures({std::begin(SHEETS), std::end(SHEETS)});
     // The pictures of the backdrop and of the goal tip that opens every level, and the glow of the
     // first tile the player picks up.
-    eng::Director::getInstance()->getTextureCache()->preloadImages({"bg2.jpg", "gamescene/frame_e1.png",
-                                                                    "gamescene/mask.png", "gamescene/time_out_e1.png",
-                                                                    "gamescene/tile_glow.png"});
+    eng::Director::getInstance()->getTextureCache()->preloadImages(
+        {"bg2.jpg", "gamescene/frame_e1.png", "gamescene/mask.png", "gamescene/time_out_e1.png",
+         "gamescene/tile_glow.png"});
 }
 
 void GameScene::loadSheetsAndAnimations() {

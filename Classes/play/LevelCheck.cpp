@@ -87,14 +87,15 @@ std::array<std::array<bool, COLUMNS>, ROWS> filledCells(const Layers& layers) {
     return filled;
 }
 
-// Loads the map the way the play screen does; false after adding the loader's complaint.
-eng::TMXTiledMap* loadMap(const std::string& path, LevelCheck& check) {
+// Runs one step of loading the map the way the play screen does; false after adding the
+// loader's complaint.
+template <class Step> bool loadStep(const std::string& path, LevelCheck& check, Step step) {
     std::vector<std::string> lines;
     eng::LogSink previous = eng::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
-    eng::TMXTiledMap* map = eng::TMXTiledMap::create(path);
+    const bool done = step();
     eng::setLogSink(previous);
-    if (map) {
-        return map;
+    if (done) {
+        return true;
     }
     const std::string prefix = "tmx: " + path + ": ";
     bool told = false;
@@ -107,7 +108,7 @@ eng::TMXTiledMap* loadMap(const std::string& path, LevelCheck& check) {
     if (!told) {
         add(check, -1, -1, "cannot be loaded");
     }
-    return nullptr;
+    return false;
 }
 
 bool checkGeometry(const eng::TMXMapInfo& info, LevelCheck& check) {
@@ -334,14 +335,22 @@ std::string layoutOf(const Layers& layers) {
 
 LevelCheck checkLevelMap(const std::string& path) {
     LevelCheck check;
-    eng::RefPtr<eng::TMXTiledMap> map = loadMap(path, check);
-    if (!map) {
+    // The map's size first: its node holds a sprite for every tile of every layer, and a few
+    // kilobytes of compressed layers can claim millions.
+    eng::TMXMapInfo info;
+    if (!loadStep(path, check,
+                  [&] { return eng::TMXTiledMap::readInfo(path, info, eng::TMXRead::Header); }) ||
+        !checkGeometry(info, check) ||
+        !loadStep(path, check, [&] { return eng::TMXTiledMap::readInfo(path, info); })) {
         return check;
     }
-    const bool fits = checkGeometry(map->getMapInfo(), check);
-    checkTilesets(map->getMapInfo(), check);
+    checkTilesets(info, check);
+    eng::RefPtr<eng::TMXTiledMap> map;
+    if (!loadStep(path, check, [&] { return (map = eng::TMXTiledMap::createWithInfo(info)) != nullptr; })) {
+        return check;
+    }
     Layers layers;
-    if (!fits || !readLayers(*map, layers, check)) {
+    if (!readLayers(*map, layers, check)) {
         return check;
     }
     checkTileNumbers(layers, check);

@@ -67,7 +67,7 @@ bool jpegSize(const uint8_t* data, size_t size, int& width, int& height) {
 bool withinSizeLimit(long long width, long long height, const std::string& name) {
     if (width > MAX_SIDE || height > MAX_SIDE) {
         warn("texture: %s: refused: it declares %lldx%lld pixels, more than %dx%d", name.c_str(), width,
-            height, MAX_SIDE, MAX_SIDE);
+             height, MAX_SIDE, MAX_SIDE);
         return false;
     }
     return true;
@@ -146,7 +146,7 @@ bool readWhole(const std::string& path, std::vector<uint8_t>& out) {
     }
     if (size > MAX_FILE_BYTES) {
         warn("texture: %s: refused: %ld bytes, more than a picture file may have (%ld)", path.c_str(), size,
-            MAX_FILE_BYTES);
+             MAX_FILE_BYTES);
         return false;
     }
     out.resize(size_t(size));

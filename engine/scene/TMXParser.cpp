@@ -17,8 +17,10 @@ namespace {
 
 using tinyxml2::XMLElement;
 
-constexpr int kMaxSide = 4096;           // tiles along one edge of a map
-constexpr long kMaxCells = 1 << 20;      // tiles per layer
+constexpr int kMaxSide = 4096; // tiles along one edge of a map
+// Tiles of all layers together: a few kilobytes of compressed data can claim a million tiles a
+// layer, and every tile read is kept.
+constexpr size_t kMaxCells = 1 << 20;
 constexpr int kMaxTilePixels = 4096;     // width or height of one tile
 constexpr int kMaxImagePixels = 1 << 14; // width or height of a tile set image
 constexpr size_t kMaxLayers = 256;
@@ -233,6 +235,12 @@ private:
             return m_report.fail("%s has no <data>", what.c_str());
         }
         size_t expected = size_t(layer.width) * size_t(layer.height);
+        if (m_cells + expected > kMaxCells) {
+            return m_report.fail(
+                "%s would bring the tiles of all layers to %zu, more than the %zu a map may have",
+                what.c_str(), m_cells + expected, kMaxCells);
+        }
+        m_cells += expected;
         std::string error;
         if (!decodeLayerData(*data, expected, layer.gids, error)) {
             return m_report.fail("%s: %s", what.c_str(), error.c_str());
@@ -256,6 +264,8 @@ private:
 
     TMXMapInfo& m_map;
     const Reporter& m_report;
+    // Tiles of the layers read so far.
+    size_t m_cells = 0;
 };
 
 bool readTilesets(const XMLElement& root, const std::string& mapDir, TMXMapInfo& map,
@@ -292,7 +302,7 @@ Rect TMXTilesetInfo::rectForGid(unsigned gid) const {
 }
 
 bool parseTMX(const std::string& text, const std::string& sourceName, const std::string& mapDir,
-              TMXMapInfo& out) {
+              TMXMapInfo& out, TMXRead what) {
     Reporter report("tmx", sourceName);
     if (!withinTextLimits(text, report)) {
         return false;
@@ -325,9 +335,13 @@ bool parseTMX(const std::string& text, const std::string& sourceName, const std:
         !readInt(*root, "tileheight", 1, kMaxTilePixels, true, 0, map.tileHeight, report, "the map")) {
         return false;
     }
-    if (long(map.width) * long(map.height) > kMaxCells) {
-        return report.fail("a map of %dx%d tiles is too large (at most %ld tiles)", map.width, map.height,
+    if (size_t(map.width) * size_t(map.height) > kMaxCells) {
+        return report.fail("a map of %dx%d tiles is too large (at most %zu tiles)", map.width, map.height,
                            kMaxCells);
+    }
+    if (what == TMXRead::Header) {
+        out = std::move(map);
+        return true;
     }
     if (!readTilesets(*root, mapDir, map, report)) {
         return false;

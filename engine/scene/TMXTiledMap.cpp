@@ -41,17 +41,18 @@ Sprite* TMXLayer::getTileAt(const Vec2& tileCoordinate) const {
                                                                               : nullptr;
 }
 
-TMXTiledMap* TMXTiledMap::create(const std::string& tmxPath) {
+bool TMXTiledMap::readInfo(const std::string& tmxPath, TMXMapInfo& out, TMXRead what) {
     std::string text;
     if (!FileUtils::getInstance()->getContents(tmxPath, text, TMX_MAX_FILE_BYTES)) {
         warn("tmx: %s: the map cannot be read", tmxPath.c_str());
-        return nullptr;
+        return false;
     }
+    return parseTMX(text, tmxPath, FileUtils::directoryOf(tmxPath), out, what);
+}
+
+TMXTiledMap* TMXTiledMap::create(const std::string& tmxPath) {
     TMXMapInfo info;
-    if (!parseTMX(text, tmxPath, FileUtils::directoryOf(tmxPath), info)) {
-        return nullptr;
-    }
-    return createWithInfo(info);
+    return readInfo(tmxPath, info) ? createWithInfo(info) : nullptr;
 }
 
 TMXTiledMap* TMXTiledMap::createWithInfo(const TMXMapInfo& info) {
@@ -74,15 +75,15 @@ bool TMXTiledMap::initWithInfo(const TMXMapInfo& info) {
         Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(set.imagePath);
         if (!texture) {
             warn("tmx: %s: the image %s of tile set \"%s\" cannot be loaded", source, set.imagePath.c_str(),
-                set.name.c_str());
+                 set.name.c_str());
             return false;
         }
         Rect last = set.rectForGid(set.firstGid + unsigned(set.tileCount) - 1);
         if (last.getMaxX() > float(texture->getPixelsWide()) ||
             last.getMaxY() > float(texture->getPixelsHigh())) {
             warn("tmx: %s: the image %s is %dx%d pixels, too small for the %d tiles of tile set \"%s\"",
-                source, set.imagePath.c_str(), texture->getPixelsWide(), texture->getPixelsHigh(),
-                set.tileCount, set.name.c_str());
+                 source, set.imagePath.c_str(), texture->getPixelsWide(), texture->getPixelsHigh(),
+                 set.tileCount, set.name.c_str());
             return false;
         }
         textures.push_back(texture);

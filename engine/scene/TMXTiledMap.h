@@ -45,8 +45,11 @@ inline constexpr size_t TMX_MAX_FILE_BYTES = 8 << 20;
 // sets embedded or in an external .tsx (read through FileUtils relative to mapDir). False, with
 // a log line naming sourceName ("tmx: tmx/1-3.tmx: layer 2 has 79 tiles, expected 80"), on any
 // bad input.
+// Header: only the map's own size and tile size are read, no tile set or layer, so that a
+// caller can refuse a map of the wrong size for the cost of its first lines.
+enum class TMXRead { Whole, Header };
 bool parseTMX(const std::string& text, const std::string& sourceName, const std::string& mapDir,
-              TMXMapInfo& out);
+              TMXMapInfo& out, TMXRead what = TMXRead::Whole);
 
 // One layer of a map: a node whose children are the tiles' sprites.
 class TMXLayer : public Node {
@@ -73,6 +76,10 @@ class TMXTiledMap : public Node {
 public:
     // Null, with a log line, when the file is missing or cannot be parsed.
     static TMXTiledMap* create(const std::string& tmxPath);
+    // Reads and parses the file without building anything, so that a caller can look at the map
+    // (its size above all: a node holds a sprite per tile) before createWithInfo. False, with a
+    // log line, when the file is missing or cannot be parsed.
+    static bool readInfo(const std::string& tmxPath, TMXMapInfo& out, TMXRead what = TMXRead::Whole);
     static TMXTiledMap* createWithInfo(const TMXMapInfo& info);
     const TMXMapInfo& getMapInfo() const { return m_info; }
     Size getMapSize() const { return Size(float(m_info.width), float(m_info.height)); }

@@ -1,7 +1,8 @@
 // The real program on assets that claim or hold far more than a game file can: a backdrop whose
 // header declares 65500 x 65500 pixels, and level maps padded with NUL bytes or grown past the
-// size a map may have. Each is refused in one line before it is decoded or read, and the game
-// goes on: the screen without its backdrop, the level with its can't-load page.
+// size a map may have, or claiming a million tiles a layer in a few kilobytes of compressed data.
+// Each is refused in one line before it is decoded or read (or built), and the game goes on: the
+// screen without its backdrop, the level with its can't-load page.
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
@@ -10,7 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "support/host_json.h"
 #include "support/host_process.h"
+#include "support/level_map.h"
 #include "support/reliability_assets.h"
 
 namespace {
@@ -76,6 +79,46 @@ TEST(OversizedAssets, AMapPaddedWithNulBytesOrTooLargeIsRefusedBeforeItIsRead) {
         EXPECT_TRUE(contains(run.result.err, c.line)) << run.result.err.substr(0, 4000);
         ASSERT_TRUE(run.dump.IsObject() && run.dump["game"].IsObject());
         EXPECT_TRUE(run.dump["game"]["levelMissing"].GetBool());
+    }
+}
+
+TEST(OversizedAssets, AMapOfAMillionTilesInAFewKilobytesIsRefusedByItsSizeBeforeItsLayersAreRead) {
+    hostproc::TempFolder folder;
+    const std::string tileSets = levelmap::tileSetFilesFrom(folder.path());
+    const std::string layer = levelmap::zlibLayerXml("base", 1024, 1024, 1);
+    std::string manyLayers;
+    for (int i = 0; i < 256; ++i) {
+        manyLayers += layer;
+    }
+    struct Case {
+        const char* what;
+        std::string layers;
+    };
+    const Case cases[] = {
+        {"one layer", layer},
+        {"three layers", layer + levelmap::zlibLayerXml("props", 1024, 1024, 7) +
+                             levelmap::zlibLayerXml("wall", 1024, 1024, 10)},
+        {"256 layers", manyLayers},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string map = folder.write("huge.tmx", levelmap::mapXml(tileSets, c.layers, 1024, 1024));
+        ASSERT_LT(map.size(), 2u << 20);
+        hostproc::Result checked = hostproc::match3({"--assets", MATCH3_ASSETS, "check", map});
+        EXPECT_EQ(checked.exitCode, 1) << checked.err.substr(0, 2000);
+        EXPECT_EQ(
+            checked.out,
+            map + ": the map is 1024 x 1024 tiles of 90 x 90 pixels; a level is 8 x 10 tiles of 90 x 90\n");
+
+        hostproc::Result played =
+            hostproc::match3({"--assets", MATCH3_ASSETS, "--save-dir", folder.file("save"), "--map", map,
+                              "--script", folder.write("script.txt", "frames 30\ndump -\n")});
+        ASSERT_EQ(played.exitCode, 0) << played.err.substr(0, 2000);
+        EXPECT_TRUE(contains(played.err, "map " + map + " is 1024x1024 tiles; a level is 8x10"))
+            << played.err.substr(0, 2000);
+        rapidjson::Document dump = hostjson::parse(played.out);
+        ASSERT_TRUE(dump.IsObject() && dump["game"].IsObject()) << played.out.substr(0, 300);
+        EXPECT_TRUE(dump["game"]["levelMissing"].GetBool());
     }
 }
 

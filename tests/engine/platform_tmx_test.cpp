@@ -8,6 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/Base64.h"
 #include "engine/scene/TMXTiledMap.h"
+#include "support/level_map.h"
 #include "support/platform_support.h"
 
 using eng::TMXMapInfo;
@@ -101,20 +102,7 @@ std::string csvOf(size_t count, const std::string& value = "1") {
     return "<data encoding=\"csv\">" + out + "</data>";
 }
 
-std::string base64Of(const std::vector<uint8_t>& bytes) {
-    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t n = uint32_t(bytes[i]) << 16;
-        n |= i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0;
-        n |= i + 2 < bytes.size() ? uint32_t(bytes[i + 2]) : 0;
-        out += digits[(n >> 18) & 63];
-        out += digits[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? digits[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? digits[n & 63] : '=';
-    }
-    return out;
-}
+using levelmap::base64Of;
 
 // text with the first occurrence of from replaced by to.
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -163,6 +151,14 @@ TEST(TmxParse, BadMapsAreRefusedWithOneLineNamingTheFile) {
         manyLayers.insert(manyLayers.size() - 6, R"(<layer width="8" height="10"/>)");
     }
 
+    // A million tiles in each layer, a few kilobytes: the second is refused before it is read.
+    const std::string millionTiles =
+        R"(<layer width="1024" height="1024"><data encoding="base64" compression="zlib">)" +
+        base64Of(zlibOf(std::vector<uint8_t>(4 << 20, 0))) + "</data></layer>";
+    const std::string millionTilesTwice = replaced(
+        replaced(mapWith(csvOf(80)), "width=\"8\" height=\"10\"", "width=\"1024\" height=\"1024\""),
+        R"(<layer name="base" width="8" height="10">)" + csvOf(80) + "</layer>", millionTiles + millionTiles);
+
     struct Case {
         const char* name;
         std::string text;
@@ -170,6 +166,8 @@ TEST(TmxParse, BadMapsAreRefusedWithOneLineNamingTheFile) {
     };
     const Case cases[] = {
         {"markup flood", manyLayers, "more than 131072 tags and attributes"},
+        {"tiles of all layers", millionTilesTwice,
+         "layer 2 would bring the tiles of all layers to 2097152, more than the 1048576 a map may have"},
         {"NUL padding", mapWith(csvOf(80)) + std::string(4096, '\0'), "holds a NUL byte at offset "},
         {"too long", mapWith(csvOf(80)) + std::string(9 << 20, ' '), "more than the 8388608 a map may have"},
         {"not XML", "<map orientation=", "not valid XML"},
