@@ -10,11 +10,17 @@
 
 #include "Options.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserFolders.h"
 
 namespace host {
 
 bool prepareSaveFolder(const Options& options, std::string& error) {
     if (options.saveDir.empty()) {
+        if (eng::userDataFolder().empty()) {
+            error = "no folder for the saves: HOME is not set to a folder (nor XDG_DATA_HOME); "
+                    "give one with --save-dir DIR";
+            return false;
+        }
         return true;
     }
     std::error_code ec;

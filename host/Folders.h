@@ -6,7 +6,8 @@ namespace host {
 struct Options;
 
 // Points the engine's writable folder at --save-dir (created when missing). Without the option
-// the engine's per-user default stays. False, with the reason, when the folder cannot be made.
+// the engine's per-user default stays. False, with the reason, when the folder cannot be made or,
+// without the option, when the user has no home folder to keep saves in.
 bool prepareSaveFolder(const Options& options, std::string& error);
 
 // The assets folder when --assets is not given: an installed game's (../share/games/match3/assets

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "engine/platform/UserFolders.h"
+
 namespace host {
 namespace {
 
@@ -16,16 +18,8 @@ void printLine(const std::string& line) {
 } // namespace
 
 std::string defaultLogPath() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    std::filesystem::path folder;
-    if (state && *state && std::filesystem::path(state).is_absolute()) {
-        folder = state;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        folder = std::filesystem::path(home) / ".local" / "state";
-    } else {
-        return "";
-    }
-    return (folder / "match3" / "match3.log").string();
+    const std::string folder = eng::userStateFolder();
+    return folder.empty() ? folder : folder + "match3.log";
 }
 
 SessionLog::SessionLog(std::string path, bool verbose, size_t maxBytes)

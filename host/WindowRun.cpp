@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "AwayWatch.h"
 #include "FixedStepClock.h"
@@ -34,6 +35,13 @@ std::string noDisplay(const std::string& reason) {
     return "no display (" + reason + "); run without a window with --headless";
 }
 
+// SDL takes X11 whenever there is an X display, unless SDL_VIDEODRIVER names another driver.
+bool willUseX11() {
+    const char* display = std::getenv("DISPLAY");
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return display && *display && (!asked || !*asked || std::strcmp(asked, "x11") == 0);
+}
+
 // SDL's video subsystem, held for the whole run: each start costs 15 to 50 ms (the connection to
 // the window system, its input methods), so the display check, the display's size and the window
 // share one start instead of making three.
@@ -49,9 +57,12 @@ public:
     }
     bool start(std::string& error) {
         // The game takes no typed text, so the compose table (dead keys, Compose sequences) that
-        // Xlib and xkbcommon read through as the video starts, 13 ms of the first frame, is left
-        // unread, unless the player named one.
-        setenv("XCOMPOSEFILE", "/dev/null", 0);
+        // Xlib reads through as the video starts, 13 ms of the first frame, is left unread, unless
+        // the player named one. Only for X11: xkbcommon under Wayland reports /dev/null as a
+        // compose file it cannot read.
+        if (willUseX11()) {
+            setenv("XCOMPOSEFILE", "/dev/null", 0);
+        }
         m_started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (!m_started) {
             error = SDL_GetError();
@@ -221,7 +232,7 @@ int runWindow(const Options& options) {
     eng::SdlView* view = eng::SdlView::create(MATCH3_TITLE, layout.window.width, layout.window.height,
                                               plan.options.fullscreen, error);
     if (!view) {
-        std::fprintf(stderr, "match3: %s\n", noDisplay(error).c_str());
+        std::fprintf(stderr, "match3: %s; run without a window with --headless\n", error.c_str());
         return 2;
     }
     view->setIcon("icon.png");

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/AssetPath.h"
+#include "engine/platform/UserFolders.h"
 
 namespace eng {
 namespace {
@@ -35,18 +35,6 @@ template <class Container> bool readWholeFile(const std::string& path, Container
     }
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
-}
-
-std::string defaultWritablePath() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) {
-        return withTrailingSlash(xdg) + "match3/";
-    }
-    const char* home = std::getenv("HOME");
-    if (home && *home) {
-        return withTrailingSlash(home) + ".local/share/match3/";
-    }
-    return "./match3-data/";
 }
 
 } // namespace
@@ -176,7 +164,10 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 
 std::string FileUtils::getWritablePath() const {
     if (m_writablePath.empty()) {
-        m_writablePath = defaultWritablePath();
+        m_writablePath = userDataFolder();
+        if (m_writablePath.empty()) {
+            return m_writablePath;
+        }
     }
     std::error_code ec;
     fs::create_directories(m_writablePath, ec);

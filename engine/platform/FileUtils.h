@@ -45,7 +45,8 @@ public:
     static bool getFileStamp(const std::string& fullPath, FileStamp& out);
 
     // The per-user folder for saves, ending in '/': $XDG_DATA_HOME/match3/ or
-    // ~/.local/share/match3/ unless set; created on first use.
+    // ~/.local/share/match3/ unless set (userDataFolder()); created on first use. Empty when it is
+    // not set and the user has no home folder.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& folder);
 

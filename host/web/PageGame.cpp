@@ -58,7 +58,7 @@ bool PageGame::start(const host::Options& pageOptions, bool drivenByTest, std::s
     // SDL names the page after its window.
     m_view = eng::SdlView::create(MATCH3_TITLE, FRAME_WIDTH, FRAME_HEIGHT, false, error);
     if (!m_view) {
-        error = "the canvas cannot be drawn on (" + error + ")";
+        error = "the canvas cannot be drawn on: " + error;
         return false;
     }
     eng::Size canvasSize = m_view->getWindowSize();

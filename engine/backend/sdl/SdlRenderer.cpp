@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/backend/sdl/SdlSoftwareCells.h"
@@ -142,6 +143,13 @@ std::string softwareRasteriser() {
     return {};
 }
 
+// Whether SDL's current video driver can hand a software renderer the window system's own
+// picture (X11 and the others do; SDL 2 has none for Wayland and KMS).
+bool windowSystemHasPictureBuffer() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || (std::strcmp(driver, "wayland") != 0 && std::strcmp(driver, "KMSDRM") != 0);
+}
+
 void useTextureAs(SDL_Texture* texture, SDL_BlendMode mode, const Color4B& tint) {
     SDL_SetTextureBlendMode(texture, mode);
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
@@ -172,8 +180,13 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, st
     }
     if (!renderer) {
         // The window's picture must then be the window system's own buffer, not one that SDL
-        // would emulate through OpenGL again.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // would emulate through OpenGL again, where the window system has such a buffer for SDL.
+        // Wayland and bare KMS have none: there SDL's emulated one is the only way to draw. (SDL
+        // settles this once for the whole video subsystem at the first software renderer, so it
+        // cannot be tried one way and then the other.)
+        if (windowSystemHasPictureBuffer()) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!renderer) {

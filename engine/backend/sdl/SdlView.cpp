@@ -67,6 +67,7 @@ SdlView* SdlView::create(const std::string& title, int width, int height, bool f
         return nullptr;
     }
     if (!startVideo(error)) {
+        error = "no display (" + error + ")";
         return nullptr;
     }
     Uint32 flags =
@@ -83,12 +84,13 @@ SdlView* SdlView::create(const std::string& title, int width, int height, bool f
     }
     SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
     if (!window) {
-        error = SDL_GetError();
+        error = std::string("no display (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     std::unique_ptr<SdlRenderer> renderer = SdlRenderer::createForWindow(window, error);
     if (!renderer) {
+        error = "no renderer for the window (" + error + ")";
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
@@ -102,6 +104,10 @@ SdlView* SdlView::create(const std::string& title, int width, int height, bool f
     int w = width, h = height;
     SDL_GetWindowSize(window, &w, &h);
     view->setFrameSize(Size(float(w), float(h)));
+    // Which window system and renderer a player's report came from.
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(SDL_GetRenderer(window), &info);
+    log("window: %dx%d on %s, drawn by %s", w, h, SDL_GetCurrentVideoDriver(), info.name ? info.name : "?");
     return view;
 }
 

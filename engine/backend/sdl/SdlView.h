@@ -29,8 +29,9 @@ enum class TouchPhase;
 class SdlView : public View {
 public:
     // Opens a window of width x height points titled title (desktop full screen when asked) and
-    // its renderer. Null, with SDL's reason in error, when there is no display: the caller can
-    // then suggest a headless run.
+    // its renderer. Null when it cannot, with error saying which failed and SDL's reason: "no
+    // display (...)" or "no renderer for the window (...)"; the caller can then suggest a
+    // headless run.
     static SdlView* create(const std::string& title, int width, int height, bool fullscreen,
                            std::string& error);
     // Names the program to the window system before its windows open: the class (X11) or app id
