@@ -5,12 +5,12 @@
 namespace host {
 
 LogCapture::LogCapture(bool echo) {
-    m_previous = eng::setLogSink([this, echo](const std::string& line) {
+    m_previous = eng::setLogSink(eng::LogSink::countingRepeats([this, echo](const std::string& line) {
         if (echo) {
             std::fprintf(stderr, "%s\n", line.c_str());
         }
         m_kept.add(line);
-    });
+    }));
 }
 
 LogCapture::~LogCapture() {

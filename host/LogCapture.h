@@ -7,9 +7,9 @@
 
 namespace host {
 
-// Keeps the recent engine log lines of a run (for dumps, in a LogRing) and still echoes every
-// line to stderr when asked. Installs itself as the log sink for its lifetime and restores the
-// previous sink after.
+// Keeps the recent engine log lines of a run (for dumps, in a LogRing) and still echoes them to
+// stderr when asked; lines that repeat are counted rather than kept (eng::LogRepeats). Installs
+// itself as the log sink for its lifetime and restores the previous sink after.
 class LogCapture {
 public:
     explicit LogCapture(bool echo);

@@ -52,7 +52,7 @@ SessionLog::SessionLog(std::string path, bool verbose, size_t maxBytes)
         }
         write(std::string("match3 " MATCH3_VERSION ": a window session starts at ") + started);
     }
-    m_previous = eng::setLogSink([this, verbose](const std::string& line) {
+    m_previous = eng::setLogSink(eng::LogSink::countingRepeats([this, verbose](const std::string& line) {
         write(line);
         if (verbose) {
             printLine(line);
@@ -60,7 +60,7 @@ SessionLog::SessionLog(std::string path, bool verbose, size_t maxBytes)
         if (m_previous) {
             m_previous(line);
         }
-    });
+    }));
     // With verbose every line is on stderr already.
     m_previousWarning = eng::setWarningSink(verbose ? eng::LogSink() : eng::LogSink(printLine));
 }

@@ -186,7 +186,7 @@ void FaceBookUtil::parseMsg(std::string data) {
         eng::log("FaceBookUtil::parseMsg 0");
         return;
     }
-    eng::log("FaceBookUtil::parseMsg-- %s", data.c_str());
+    eng::log("FaceBookUtil::parseMsg-- %s", eng::payloadExcerpt(data).c_str());
     rapidjson::Document document;
     const rapidjson::Value* params = callbackParams(document, data);
     const rapidjson::Value* list = params ? eng::json::findArray(*params, "list") : nullptr;
@@ -289,11 +289,11 @@ bool FaceBookUtil::updateSpriteWithTexture(eng::Sprite* sprite, const char* name
     if (!name || !isPlainRelativeName(name)) {
         eng::log("FaceBookUtil::updateSpriteWithTexture refused picture name \"%s\": it must be a plain "
                  "relative name inside the writable folder",
-                 name ? name : "");
+                 eng::payloadExcerpt(name ? name : "").c_str());
         return false;
     }
     std::string fullPath = eng::FileUtils::getInstance()->getWritablePath() + name;
-    eng::log("path:%s", fullPath.c_str());
+    eng::log("path:%s", eng::payloadExcerpt(fullPath).c_str());
     eng::FileStamp stamp;
     if (!eng::FileUtils::getInstance()->isFileExist(fullPath) ||
         !eng::FileUtils::getFileStamp(fullPath, stamp)) {

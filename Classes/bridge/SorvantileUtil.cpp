@@ -32,7 +32,7 @@ const rapidjson::Value* callBackObject(const char* handler, const std::string& d
         eng::log("SorvantileUtil::%s------data size is 0=======", handler);
         return nullptr;
     }
-    eng::log("SorvantileUtil::%s------ data is:%s", handler, data.c_str());
+    eng::log("SorvantileUtil::%s------ data is:%s", handler, eng::payloadExcerpt(data).c_str());
     const rapidjson::Value* params = callbackParams(document, data);
     return params ? eng::json::findObject(*params, "callBack") : nullptr;
 }
@@ -83,7 +83,7 @@ void SorvantileUtil::AddSelectorOpt(const std::string& name, std::function<void(
 void SorvantileUtil::sendUserActionsOpt(const char* eventStr, const std::string& funName,
                                         const std::string& info) {
     eng::log("SorvantileUtil::sendUserActionsOpt-----EventStr:%s,FunName:%s,info:%s", nullAsEmpty(eventStr),
-             funName.c_str(), info.c_str());
+             funName.c_str(), eng::payloadExcerpt(info).c_str());
     // An empty text is never sent: its key is left out.
     sendUserActions(groupName.c_str(), eventStr, funName.empty() ? nullptr : funName.c_str(),
                     info.empty() ? nullptr : info.c_str());
@@ -103,7 +103,7 @@ void SorvantileUtil::addAdEvent(USER_ACTION action, const std::string& info) {
 void SorvantileUtil::addFaceBookEvent(USER_ACTION action, const std::string& callBackMethod,
                                       const std::string& actionInfo) {
     eng::log("SorvantileUtil::addFaceBookEvent,uAction:%d,callBackMethod:%s,actionInfo:%s", int(action),
-             callBackMethod.c_str(), actionInfo.c_str());
+             callBackMethod.c_str(), eng::payloadExcerpt(actionInfo).c_str());
     // Only the login and the state request may go out while logged out.
     if (action != FB_GET_STATE && action != FB_LOGIN && !FaceBookUtil::getInstance()->getIsFbLogin()) {
         eng::log("SorvantileUtil::addFaceBookEvent,NO LOGIN");
@@ -178,9 +178,9 @@ void SorvantileUtil::FbUserCallBack(std::string data) {
     info->userName = userName;
     info->picPath = picPath;
     info->filled = true;
-    eng::log("SorvantileUtil::FbUserCallBack-------UserId : %s", info->userId.c_str());
-    eng::log("SorvantileUtil::FbUserCallBack-------mUser : %s", info->userName.c_str());
-    eng::log("SorvantileUtil::FbUserCallBack-------path : %s", info->picPath.c_str());
+    eng::log("SorvantileUtil::FbUserCallBack-------UserId : %s", eng::payloadExcerpt(info->userId).c_str());
+    eng::log("SorvantileUtil::FbUserCallBack-------mUser : %s", eng::payloadExcerpt(info->userName).c_str());
+    eng::log("SorvantileUtil::FbUserCallBack-------path : %s", eng::payloadExcerpt(info->picPath).c_str());
 
     FaceBookUtil* social = FaceBookUtil::getInstance();
     social->setMyUserInfo(info);
@@ -195,7 +195,7 @@ void SorvantileUtil::FbMsgCallBack(const std::string& data) {
     if (data.empty()) {
         return;
     }
-    eng::log("FbMsgCallBack-- %s", data.c_str());
+    eng::log("FbMsgCallBack-- %s", eng::payloadExcerpt(data).c_str());
     FaceBookUtil::getInstance()->parseMsg(data);
     getMsgResult();
 }

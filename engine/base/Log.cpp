@@ -2,7 +2,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+
+#include "engine/base/LogRepeats.h"
 
 namespace eng {
 namespace {
@@ -20,6 +23,41 @@ LogSink& currentSink() {
 LogSink& warningSink() {
     static LogSink sink;
     return sink;
+}
+
+LogRepeats& repeats() {
+    static LogRepeats counter;
+    return counter;
+}
+
+// stderr, with no sink set, counts repeats like any output.
+bool countingRepeats() {
+    return !currentSink() || currentSink().countsRepeats();
+}
+
+void deliver(const std::string& line, bool warning) {
+    if (currentSink()) {
+        currentSink()(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    if (warning && warningSink()) {
+        warningSink()(line);
+    }
+}
+
+void deliverAll(const std::vector<LogRepeats::Summary>& summaries) {
+    for (const LogRepeats::Summary& summary : summaries) {
+        deliver(summary.line, summary.warning);
+    }
+}
+
+// A program that ends while lines are being counted still says how many.
+void endCountingAtExit() {
+    std::lock_guard<std::recursive_mutex> lock(sinkMutex());
+    if (countingRepeats()) {
+        deliverAll(repeats().endAll());
+    }
 }
 
 std::string vformat(const char* fmt, va_list args) {
@@ -40,16 +78,21 @@ std::string vformat(const char* fmt, va_list args) {
     return out;
 }
 
+// Where to cut text to at most limit bytes: not inside a UTF-8 character.
+size_t cutPoint(const std::string& text, size_t limit) {
+    size_t keep = limit;
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) {
+        --keep;
+    }
+    return keep;
+}
+
 // Cuts a line longer than MAX_LOG_LINE at a character boundary and says how much went.
 void cutLongLine(std::string& line) {
     if (line.size() <= MAX_LOG_LINE) {
         return;
     }
-    size_t keep = MAX_LOG_LINE;
-    // Not inside a UTF-8 character: back over its continuation bytes.
-    while (keep > 0 && (static_cast<unsigned char>(line[keep]) & 0xC0) == 0x80) {
-        --keep;
-    }
+    size_t keep = cutPoint(line, MAX_LOG_LINE);
     size_t cut = line.size() - keep;
     line.resize(keep);
     line += format(" [%zu more bytes not logged]", cut);
@@ -63,14 +106,12 @@ void emit(const char* fmt, va_list args, bool warning) {
     }
     cutLongLine(line);
     std::lock_guard<std::recursive_mutex> lock(sinkMutex());
-    if (currentSink()) {
-        currentSink()(line);
-    } else {
-        std::fprintf(stderr, "%s\n", line.c_str());
+    if (countingRepeats() && !repeats().admit(fmt, line, warning)) {
+        static const bool registered = std::atexit(endCountingAtExit) == 0;
+        (void)registered;
+        return;
     }
-    if (warning && warningSink()) {
-        warningSink()(line);
-    }
+    deliver(line, warning);
 }
 
 } // namespace
@@ -91,6 +132,9 @@ void warn(const char* fmt, ...) {
 
 LogSink setLogSink(LogSink sink) {
     std::lock_guard<std::recursive_mutex> lock(sinkMutex());
+    if (countingRepeats()) {
+        deliverAll(repeats().endAll());
+    }
     LogSink previous = std::move(currentSink());
     currentSink() = std::move(sink);
     return previous;
@@ -101,6 +145,22 @@ LogSink setWarningSink(LogSink sink) {
     LogSink previous = std::move(warningSink());
     warningSink() = std::move(sink);
     return previous;
+}
+
+std::string payloadExcerpt(const std::string& payload) {
+    if (payload.size() <= LOGGED_PAYLOAD) {
+        return payload;
+    }
+    return payload.substr(0, cutPoint(payload, LOGGED_PAYLOAD)) + "... [" + withThousands(payload.size()) +
+           " bytes]";
+}
+
+void logFrameEnded() {
+    std::lock_guard<std::recursive_mutex> lock(sinkMutex());
+    std::vector<LogRepeats::Summary> summaries = repeats().frameEnded();
+    if (countingRepeats()) {
+        deliverAll(summaries);
+    }
 }
 
 std::string format(const char* fmt, ...) {

@@ -4,19 +4,20 @@
 namespace eng {
 
 // Owning pointer to a Ref: retains what it is given, releases on reset or destruction.
-template <class T>
-class RefPtr {
+template <class T> class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(T* p) : m_ptr(p) {
-        if (m_ptr) m_ptr->retain();
+        if (m_ptr)
+            m_ptr->retain();
     }
     RefPtr(const RefPtr& other) : RefPtr(other.m_ptr) {}
     RefPtr(RefPtr&& other) noexcept : m_ptr(std::exchange(other.m_ptr, nullptr)) {}
     ~RefPtr() { reset(); }
 
     RefPtr& operator=(T* p) {
-        if (p) p->retain();
+        if (p)
+            p->retain();
         reset();
         m_ptr = p;
         return *this;
@@ -31,7 +32,8 @@ public:
     }
 
     void reset() {
-        if (m_ptr) std::exchange(m_ptr, nullptr)->release();
+        if (m_ptr)
+            std::exchange(m_ptr, nullptr)->release();
     }
     T* get() const { return m_ptr; }
     T* operator->() const { return m_ptr; }

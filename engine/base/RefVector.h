@@ -6,8 +6,7 @@
 namespace eng {
 
 // A vector that holds a reference on every element it contains.
-template <class T>
-class RefVector {
+template <class T> class RefVector {
 public:
     RefVector() = default;
     RefVector(const RefVector& other) : m_items(other.m_items) { retainAll(); }
@@ -41,14 +40,18 @@ public:
     // Removes the first occurrence of item.
     void eraseObject(T* item) {
         auto it = std::find(m_items.begin(), m_items.end(), item);
-        if (it != m_items.end()) erase(static_cast<size_t>(it - m_items.begin()));
+        if (it != m_items.end())
+            erase(static_cast<size_t>(it - m_items.begin()));
     }
     void clear() {
         std::vector<T*> old;
         old.swap(m_items);
-        for (T* item : old) item->release();
+        for (T* item : old)
+            item->release();
     }
-    bool contains(const T* item) const { return std::find(m_items.begin(), m_items.end(), item) != m_items.end(); }
+    bool contains(const T* item) const {
+        return std::find(m_items.begin(), m_items.end(), item) != m_items.end();
+    }
     T* at(size_t index) const { return m_items[index]; }
     T* operator[](size_t index) const { return m_items[index]; }
     size_t size() const { return m_items.size(); }
@@ -60,7 +63,8 @@ public:
 
 private:
     void retainAll() {
-        for (T* item : m_items) item->retain();
+        for (T* item : m_items)
+            item->retain();
     }
     std::vector<T*> m_items;
 };

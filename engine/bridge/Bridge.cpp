@@ -146,7 +146,8 @@ bool Bridge::deliver(const std::string& json) {
         }
     }
     if (!handler) {
-        warn("bridge: dropped message: no handler \"%s\" in group \"%s\"", name.c_str(), group.c_str());
+        warn("bridge: dropped message: no handler \"%s\" in group \"%s\"", payloadExcerpt(name).c_str(),
+             payloadExcerpt(group).c_str());
         return false;
     }
     handler(json);

@@ -83,6 +83,7 @@ void Director::mainLoop(float dt) {
     m_textureCache->decodeAheadBetweenFrames();
     ++m_totalFrames;
     m_totalTime += dt;
+    logFrameEnded();
 }
 
 void Director::runWithScene(Scene* scene) {

@@ -7,6 +7,7 @@
 
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/scene/FrameQuad.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -48,25 +49,8 @@ std::string frameName(const std::string& pattern, char32_t codePoint) {
 
 std::u32string decodeUtf8(const std::string& text) {
     std::u32string out;
-    for (size_t i = 0; i < text.size();) {
-        unsigned char lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80         ? 1
-                     : (lead >> 5) == 6  ? 2
-                     : (lead >> 4) == 14 ? 3
-                     : (lead >> 3) == 30 ? 4
-                                         : 0;
-        char32_t point = length == 1   ? lead
-                         : length == 2 ? lead & 0x1F
-                         : length == 3 ? lead & 0x0F
-                                       : lead & 0x07;
-        bool ok = length > 0 && i + length <= text.size();
-        for (int k = 1; ok && k < length; ++k) {
-            unsigned char next = static_cast<unsigned char>(text[i + k]);
-            ok = (next & 0xC0) == 0x80;
-            point = (point << 6) | (next & 0x3F);
-        }
-        out.push_back(ok ? point : U'\uFFFD');
-        i += ok ? length : 1;
+    for (size_t at = 0; at < text.size();) {
+        out.push_back(nextCodePoint(text, at));
     }
     return out;
 }
@@ -114,7 +98,7 @@ void Label::fitWidth(float width) {
 
 SpriteFrame* Label::frameFor(char32_t codePoint) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
-    if (SpriteFrame* frame = cache->getSpriteFrameByName(frameName(m_pattern, codePoint))) {
+    if (SpriteFrame* frame = cache->findSpriteFrame(frameName(m_pattern, codePoint))) {
         return frame;
     }
     // Each missing character is reported once per run, not once per text.
@@ -122,7 +106,7 @@ SpriteFrame* Label::frameFor(char32_t codePoint) {
     if (reported.insert({m_pattern, codePoint}).second) {
         warn("label: no glyph for U+%04X in \"%s\"", unsigned(codePoint), m_pattern.c_str());
     }
-    return codePoint == U'?' ? nullptr : cache->getSpriteFrameByName(frameName(m_pattern, U'?'));
+    return codePoint == U'?' ? nullptr : cache->findSpriteFrame(frameName(m_pattern, U'?'));
 }
 
 void Label::layOut() {

@@ -51,7 +51,8 @@ private:
     std::vector<Glyph> m_glyphs;
 };
 
-// The code points of UTF-8 text; a malformed byte reads as U+FFFD.
+// The code points of UTF-8 text, read strictly (eng::nextCodePoint): each bad sequence reads as
+// one U+FFFD.
 std::u32string decodeUtf8(const std::string& text);
 
 } // namespace eng

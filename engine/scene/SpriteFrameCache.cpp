@@ -299,12 +299,16 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
-    auto found = m_frames.find(name);
-    if (found == m_frames.end()) {
+    SpriteFrame* frame = findSpriteFrame(name);
+    if (!frame) {
         warn("plist: no frame named %s", name.c_str());
-        return nullptr;
     }
-    return found->second.get();
+    return frame;
+}
+
+SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
+    auto found = m_frames.find(name);
+    return found == m_frames.end() ? nullptr : found->second.get();
 }
 
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plistPath) const {

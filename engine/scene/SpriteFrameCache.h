@@ -32,6 +32,8 @@ public:
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // Null, with a log line, when no frame has that name.
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    // Null, quietly, when no frame has that name: for a caller that reports the miss itself.
+    SpriteFrame* findSpriteFrame(const std::string& name) const;
     bool isSpriteFramesWithFileLoaded(const std::string& plistPath) const;
     // At a screen change (the director calls it, after the animation cache's turn): lets go of
     // the sheets asked for before the last change whose frames and picture nothing but the caches

@@ -122,7 +122,7 @@ void OfflineSocialService::answer(const UserActionRequest& request) {
         eng::log("app: fb_logout (offline session closed)");
     } else {
         eng::log("app: %s%s%s (no social network on the desktop)", action.c_str(), request.hasInfo ? " " : "",
-                 request.info.c_str());
+                 eng::payloadExcerpt(request.info).c_str());
     }
     if (!reply.empty()) {
         eng::log("app: %s answered for %s", action.c_str(), request.toGroup.c_str());

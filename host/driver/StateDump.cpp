@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "TextParse.h"
+#include "engine/base/Utf8.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
@@ -193,7 +194,9 @@ std::string buildStateDump(const DumpExtras& extras, bool pretty) {
         rapidjson::Writer<rapidjson::StringBuffer> writer(out);
         doc.Accept(writer);
     }
-    return std::string(out.GetString(), out.GetSize());
+    // Keys, log lines and texts may hold any bytes (a store written by another program, a
+    // peer's message); JSON is UTF-8, so a bad sequence is dumped as U+FFFD.
+    return eng::validUtf8(std::string_view(out.GetString(), out.GetSize()));
 }
 
 std::string writeStateDump(const std::string& path, const DumpExtras& extras) {

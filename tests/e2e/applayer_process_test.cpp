@@ -13,6 +13,7 @@
 
 #include "LogRing.h"
 #include "engine/base/Log.h"
+#include "engine/base/LogRepeats.h"
 
 #include "support/host_process.h"
 
@@ -108,34 +109,40 @@ std::string statusLine(int state, size_t padBytes = 0) {
            std::string(padBytes, 'p') + R"(","callBack":{"mState":)" + std::to_string(state) + "}}}\n";
 }
 
-// A peer that floods the game with thousands of messages and one of 200 KB: the log kept for
-// dumps holds the newest lines and counts the others, and no line is much longer than 4 KB.
+// A peer that floods the game with one message of 200 KB and thousands of others: the log kept
+// for dumps, and the terminal, get the first lines of each kind and then a count of the rest, a
+// message's text only as its start and size.
 TEST(AppLayerProcess, AFloodingPeerCannotSwellTheLogKeptForDumps) {
     hostproc::TempFolder save;
-    std::string peer;
+    std::string peer = statusLine(7, 200000);
     for (int i = 0; i < 3000; ++i) {
         peer += statusLine(i);
     }
-    peer += statusLine(7, 200000);
-    std::string script = save.write("play.script", "frames 5\ndump " + save.file("d.json") + "\n");
+    // The flood is over well before the dump: a second without a line ends the counting.
+    std::string script = save.write("play.script", "frames 5\nwait 2\ndump " + save.file("d.json") + "\n");
     hostproc::Result run = runWithPeerAhead(save, script, peer);
     ASSERT_EQ(run.exitCode, 0) << run.err.substr(0, 2000);
     rapidjson::Document dump;
     dump.Parse(save.read("d.json").c_str());
     ASSERT_TRUE(dump.IsObject() && dump["log"].IsArray());
     const rapidjson::Value& log = dump["log"];
-    EXPECT_EQ(log.Size(), host::LogRing::MAX_LINES);
-    EXPECT_GT(dump["logDropped"].GetUint64(), 2000u);
+    EXPECT_LT(log.Size(), 200u);
+    EXPECT_EQ(dump["logDropped"].GetUint64(), 0u);
+    const std::string size = "... [" + eng::withThousands(statusLine(7, 200000).size() - 1) + " bytes]";
     size_t longest = 0;
-    bool cut = false;
+    bool excerpt = false, counted = false;
     for (const rapidjson::Value& line : log.GetArray()) {
         longest = std::max<size_t>(longest, line.GetStringLength());
-        cut = cut || (contains(line.GetString(), "data is:{") &&
-                      contains(line.GetString(), " more bytes not logged]"));
+        excerpt = excerpt || (contains(line.GetString(), "data is:{") && contains(line.GetString(), size));
+        counted = counted || contains(line.GetString(), " more like it: SorvantileUtil::FbStatusCallBack");
     }
-    EXPECT_LE(longest, eng::MAX_LOG_LINE + 40);
-    EXPECT_TRUE(cut) << "the long message's line says it was cut";
+    EXPECT_LE(longest, eng::LOGGED_PAYLOAD + 100);
+    EXPECT_TRUE(excerpt) << "the long message's line shows its start and its size";
+    EXPECT_TRUE(counted) << "the flood's lines are counted";
     EXPECT_TRUE(contains(run.err, "SorvantileUtil::FbStatusCallBack-------State : 7")) << "it was delivered";
+    EXPECT_TRUE(contains(run.err, " more like it: SorvantileUtil::FbStatusCallBack"))
+        << run.err.substr(0, 3000);
+    EXPECT_LT(run.err.size(), 20000u) << run.err.substr(0, 3000);
 }
 
 TEST(AppLayerProcess, AnOverlongInputLineIsReportedOnce) {

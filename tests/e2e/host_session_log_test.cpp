@@ -58,11 +58,12 @@ TEST_F(SessionLogTest, LinesGoToTheFileAndOnToTheSinkBefore) {
 
 TEST_F(SessionLogTest, AFullFileIsMovedAsideSoTheLogStaysBounded) {
     const size_t limit = 4096;
-    const std::string line(99, 'x'); // 100 bytes with its newline
+    const std::string line(96, 'x'); // 100 bytes with its number and newline
     {
         host::SessionLog log(path(), false, limit);
+        // Different lines: the same one again and again would be counted, not written.
         for (int i = 0; i < 100; ++i) {
-            eng::log("%s", line.c_str());
+            eng::log("%s%03d", line.c_str(), i);
         }
     }
     ASSERT_TRUE(std::filesystem::exists(path() + ".1"));

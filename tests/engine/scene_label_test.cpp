@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core_support.h"
+#include "engine/base/Utf8.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -144,11 +145,31 @@ TEST(Utf8, DecodesTheGameTextsAndReplacesBrokenBytes) {
         {"\xFF"
          "b",
          U"\uFFFDb"},
+        // Each bad sequence is one replacement character: cut short, overlong ('/' in two and
+        // three bytes, the euro sign in four), a surrogate, past U+10FFFF, a byte no sequence
+        // starts with.
         {"\xE2\x98"
          "x",
-         U"\uFFFD\uFFFDx"},
+         U"\uFFFDx"},
+        {"\xC0\xAF"
+         "x",
+         U"\uFFFDx"},
+        {"\xE0\x80\xAF", U"\uFFFD"},
+        {"\xF0\x82\x82\xAC", U"\uFFFD"},
+        {"\xED\xA0\x80"
+         "a",
+         U"\uFFFDa"},
+        {"\xF4\x90\x80\x80\xF5\x80\x80\x80", U"\uFFFD\uFFFD"},
+        {"\x80\xBF"
+         "a\xF8",
+         U"\uFFFD\uFFFDa\uFFFD"},
+        {"\xEF\xBF\xBD\xF4\x8F\xBF\xBF\xED\x9F\xBF", U"\uFFFD\U0010FFFF\uD7FF"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decodeUtf8(c.text), c.points) << c.text;
+        // The same reading makes any text valid UTF-8: each bad sequence becomes U+FFFD.
+        std::u32string again = decodeUtf8(eng::validUtf8(c.text));
+        EXPECT_EQ(again, c.points) << c.text;
     }
+    EXPECT_EQ(eng::validUtf8("a\xC0\xAF\xE2\x98\x85"), "a\xEF\xBF\xBD\xE2\x98\x85");
 }

@@ -410,7 +410,9 @@ TEST_F(BridgeMixinTest, AMessageListIsStoredAndReported) {
     ASSERT_EQ(social().getMsgLsit().size(), 1u);
     EXPECT_EQ(social().getMsgLsit()[0]->rid, "r1");
     EXPECT_EQ(mixin.events, (std::vector<std::string>{"getMsgResult"}));
-    EXPECT_TRUE(log.has("FbMsgCallBack-- " + text));
+    // A peer's message is logged as its start and size, never whole.
+    EXPECT_TRUE(log.has("FbMsgCallBack-- " + eng::payloadExcerpt(text)));
+    EXPECT_LT(eng::payloadExcerpt(text).size(), text.size());
     EXPECT_TRUE(log.has("FbMsgCallBack getMsgResult"));
     // Stored within the frame that delivered it.
     eng::Director::getInstance()->mainLoop(1.0f / 60);
