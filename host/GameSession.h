@@ -60,6 +60,8 @@ public:
     // after beforeStep (when given) said yes. False when it said no.
     bool runSteps(int steps, const FixedStepClock& clock, const std::function<bool()>& beforeStep = {});
     GameInput& input() { return m_input; }
+    // The app layer started for the run, or null.
+    AppLayer* appLayer() const { return m_appLayer.get(); }
 
 private:
     // Released last, after the store has written what it kept.

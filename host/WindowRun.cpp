@@ -17,6 +17,7 @@
 #include "RunPlan.h"
 #include "SessionLog.h"
 #include "WindowSize.h"
+#include "applayer/DesktopAppLayer.h"
 #include "driver/ScriptPlayer.h"
 #include "driver/StateDump.h"
 #include "engine/backend/sdl/SdlAudio.h"
@@ -262,6 +263,12 @@ int runWindow(const Options& options) {
             failure = "match3: " + error;
             code = session.startFailureCode();
         } else {
+            // In a window, Rate and More open the game's home page in the browser.
+            if (auto* desktop = dynamic_cast<DesktopAppLayer*>(session.appLayer())) {
+                desktop->setHomePageOpener(MATCH3_HOMEPAGE, [](const std::string& url) {
+                    return SDL_OpenURL(url.c_str()) == 0;
+                });
+            }
             Replay replay(plan, session.input(), log);
             code = loop(*view, gate, session, replay, failure);
         }

@@ -90,8 +90,8 @@ void SorvantileUtil::sendUserActionsOpt(const char* eventStr, const std::string&
 }
 
 void SorvantileUtil::addAdEvent(USER_ACTION action, const std::string& info) {
-    if (action == GOOGLE_SB_LEADER) {
-        // The leaderboard value goes to this object's own group, so a reply could find it.
+    if (action == GOOGLE_SB_LEADER || action == RELAXED_WIN) {
+        // The leaderboard value (and a relaxed clock's win, which carries it) goes to this object's own group, so a reply could find it.
         sendUserActionsOpt(userActionName(action), "", info);
         return;
     }

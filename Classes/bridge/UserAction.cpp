@@ -26,6 +26,8 @@ const char* userActionName(int action) {
         return "GoogleSbLeader";
     case SHOW_CHARTBOOST_I:
         return "showChartboostI";
+    case RELAXED_WIN:
+        return "RelaxedWin";
     // The Facebook values are not in numeric name order: 23 sends hearts, 24 asks for lives.
     case FB_LOGIN:
         return "fb_login";

@@ -14,6 +14,9 @@ enum USER_ACTION {
     GOOGLE_JIA = 10,
     GOOGLE_SB_LEADER = 11,
     SHOW_CHARTBOOST_I = 12,
+    // A level won on a relaxed clock: "VALUE;CLOCK" (the leaderboard value and RelaxedClock's
+    // value). Never a leaderboard entry.
+    RELAXED_WIN = 14,
     FB_LOGIN = 20,
     FB_LOGOUT = 21,
     FB_SEND_SHEART = 23,

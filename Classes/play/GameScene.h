@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Settings.h"
 #include "board/BoardHost.h"
 #include "bridge/SorvantileUtil.h"
 #include "engine/base/Geometry.h"
@@ -71,6 +72,8 @@ public:
     // The pause page's way to the settings page: its button, in a menu of its own.
     static constexpr int TAG_PAUSE_SETTINGS = 73;
     static constexpr int TAG_PAUSE_SETTINGS_MENU = 74;
+    // The result page's line saying that the level was played on a relaxed clock.
+    static constexpr int TAG_RELAXED_MARK = 75;
 
     // More seconds left than these earn one, two and three stars.
     static constexpr int SECONDS_FOR_STARS[3] = {6, 12, 20};
@@ -113,6 +116,13 @@ public:
     // Reads the level's seconds from the time table (a map file brings its own); a table without
     // the level marks it missing.
     void getTimeLimit();
+    // The relaxed clock the player chose (levels of the worlds only; a map file keeps its time):
+    // the level lasts longer, or has no end, and timeLeft then counts down from the longer time.
+    void applyRelaxedClock();
+    // The seconds the level's normal clock would show now: what the stars are counted from.
+    int normalSecondsLeft() const { return timeLeft - (timeLimit - normalTimeLimit); }
+    // The clock ends the level when it reaches zero (every clock but "no clock").
+    bool clockEndsLevel() const { return relaxedClock != int(settings::RelaxedClock::None); }
     // The clock: updateTime every 1.0 s from the dismissal of the goal tip to the decision.
     void startClock();
     void stopClock();
@@ -212,6 +222,8 @@ public:
 
     // --- Result page (GameSceneResult.cpp) ---
     void overPage();
+    // Raises the level's stored stars to starCount, with the mark of a relaxed clock's win.
+    void saveStars();
     void addStar();
     void showRate();
     void rateMenuBack(eng::Ref* sender);
@@ -256,6 +268,11 @@ public:
     int targetsCleared = 0;
     eng::RefVector<GameTile> targetTiles;
     bool effectsOn = false;
+
+    // The level's own time limit and the relaxed clock it is played on (RelaxedClock's value; 0
+    // the normal clock, when timeLimit is normalTimeLimit).
+    int normalTimeLimit = 0;
+    int relaxedClock = 0;
 
     // The level's map or its time could not be read: the play screen only offers the way back
     // to level selection and never saves progress.

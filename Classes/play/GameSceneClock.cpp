@@ -1,6 +1,8 @@
 // The level's clock, the running score, the cleared-target counter and the end-of-level decision.
 // A lost level shows "Time's up!" over the still board for a moment before the FAILED page.
 #include "app/Texts.h"
+#include <algorithm>
+
 #include "board/GameBox.h"
 #include "board/GameTile.h"
 #include "engine/action/InstantActions.h"
@@ -60,6 +62,18 @@ void GameScene::getTimeLimit() {
     }
 }
 
+void GameScene::applyRelaxedClock() {
+    normalTimeLimit = timeLimit;
+    relaxedClock = 0;
+    if (fromMapFile || levelMissing || timeLimit <= 0) {
+        return;
+    }
+    const settings::RelaxedClock clock = settings::relaxedClock();
+    relaxedClock = int(clock);
+    timeLimit = settings::relaxedSeconds(normalTimeLimit, clock);
+    timeLeft = timeLimit;
+}
+
 void GameScene::startClock() {
     schedule([this](float dt) { updateTime(dt); }, 1.0f, CLOCK_KEY);
 }
@@ -75,9 +89,13 @@ void GameScene::updateTime(float) {
     --timeLeft;
     if (auto* bar = dynamic_cast<eng::ProgressTimer*>(getChildByTag(TAG_TIME_BAR))) {
         // A level without a time limit shows an empty bar.
-        bar->setPercentage(timeLimit > 0 ? float(timeLeft) * 100.0f / float(timeLimit) : 0.0f);
+        bar->setPercentage(timeLimit > 0 ? std::max(0.0f, float(timeLeft) * 100.0f / float(timeLimit)) : 0.0f);
     }
     updateStarMarks();
+    // Without a clock the bar shows the normal time; it warns of nothing and ends nothing.
+    if (!clockEndsLevel()) {
+        return;
+    }
     if (timeLeft == WARNING_SECONDS && effectsOn) {
         eng::playEffectOnce("music/timeover.mp3");
     }
@@ -128,7 +146,7 @@ void GameScene::checkOver() {
             eng::log("show overpage ");
             overPage();
             stopClock();
-        } else if (timeLeft <= 0) {
+        } else if (timeLeft <= 0 && clockEndsLevel()) {
             levelWon = false;
             eng::log("show overpage ");
             timeUp();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/SavedKeys.h"
+#include "app/Texts.h"
 #include "board/GameBox.h"
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
@@ -18,6 +19,7 @@
 #include "menus/KeyFocus.h"
 #include "menus/MenuParts.h"
 #include "play/GameScene.h"
+#include "play/GameText.h"
 #include "play/PlayNodes.h"
 
 int resultPageCount = 0;
@@ -53,6 +55,10 @@ constexpr float NUMBER_DASH_GAP = 2;
 // The middle of the light band across the result panels' face, from their top edge, where the
 // level's name sits.
 constexpr float LEVEL_BAND_FROM_TOP = 130;
+// The relaxed clock's line under the title.
+constexpr float RELAXED_MARK_HEIGHT = 30;
+constexpr float RELAXED_MARK_GAP = 26;
+const eng::Color3B RELAXED_MARK_COLOUR{120, 200, 255};
 
 // The early levels of the first world ask for an interstitial on every second result page only.
 bool wantsInterstitial(int world, int level, int pageCount) {
@@ -102,8 +108,12 @@ void GameScene::overPage() {
     const int score = gameBox ? gameBox->score : 0;
 
     if (levelWon) {
-        if (!fromMapFile) {
+        // A win on a relaxed clock is no win for the leaderboard; the app layer hears it as what
+        // it is.
+        if (!fromMapFile && relaxedClock == 0) {
             addAdEvent(GOOGLE_SB_LEADER, std::to_string(world * 30 + level));
+        } else if (!fromMapFile) {
+            addAdEvent(RELAXED_WIN, eng::format("%d;%d", world * 30 + level, relaxedClock));
         }
         if (effectsOn) {
             eng::playEffectOnce("music/success.mp3");
@@ -151,6 +161,20 @@ void GameScene::overPage() {
     play::layOutInRow({levelLabel, worldNumber, dash, levelNumber},
                       eng::Vec2(P.x, P.y + (panelSize.height / 2 - LEVEL_BAND_FROM_TOP) * s),
                       {LABEL_NUMBER_GAP * s, NUMBER_DASH_GAP * s, NUMBER_DASH_GAP * s});
+
+    // A level played on a relaxed clock says so under its title.
+    if (relaxedClock != 0) {
+        // TRANSLATORS: on the result page of a level played on a relaxed clock; %s is the clock
+        // ("2x TIME", "NO CLOCK"). The stars still count from the level's normal time.
+        eng::Label* mark = play::gameText(
+            eng::format(tr("Relaxed clock: %s"),
+                        settings::relaxedClockText(settings::RelaxedClock(relaxedClock)).c_str()),
+            RELAXED_MARK_HEIGHT * s);
+        mark->setColor(RELAXED_MARK_COLOUR);
+        mark->setPosition(P.x, title->getPositionY() - title->getContentSize().height * s / 2 - RELAXED_MARK_GAP * s);
+        mark->fitWidth(panelSize.width * s * 0.8f);
+        page->addChild(mark, Z_TITLE, TAG_RELAXED_MARK);
+    }
 
     // The best score is kept after a loss too; a map file's plays are not kept at all.
     int best = fromMapFile ? score : savedkeys::storedBestScore(world, level);
@@ -250,12 +274,27 @@ void GameScene::overPage() {
             place->setPosition(starPosition(n, panel, place->getContentSize().width));
             page->addChild(place, Z_STAR_PLACE, TAG_STAR_PLACE + n - 1);
         }
-        starCount = starsForTimeLeft(timeLeft);
-        if (!fromMapFile && starCount > savedkeys::storedStars(world, level)) {
-            savedkeys::setStoredStars(world, level, starCount);
+        // Stars count from the normal clock, whatever clock the level was played on.
+        starCount = starsForTimeLeft(normalSecondsLeft());
+        if (!fromMapFile) {
+            saveStars();
         }
         starsShown = 0;
         addStar();
+    }
+}
+
+void GameScene::saveStars() {
+    const int stored = savedkeys::storedStars(world, level);
+    if (starCount > stored) {
+        savedkeys::setStoredStars(world, level, starCount);
+        // The stars stored are marked with the clock they were won on.
+        if (relaxedClock != savedkeys::storedRelaxedWin(world, level)) {
+            savedkeys::setStoredRelaxedWin(world, level, relaxedClock);
+        }
+    } else if (starCount == stored && relaxedClock == 0 && savedkeys::storedRelaxedWin(world, level) != 0) {
+        // The same stars won on the normal clock take the mark away.
+        savedkeys::setStoredRelaxedWin(world, level, 0);
     }
 }
 

@@ -103,6 +103,7 @@ bool GameScene::init() {
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("plist/edge.plist");
 
     getTimeLimit();
+    applyRelaxedClock();
     if (!levelMissing && !initData()) {
         levelMissing = true;
     }

@@ -105,6 +105,8 @@ std::string gameStateJson(const GameScene& s) {
     writeCell(out, "hintTile2", s.hintTile2);
     writeInt(out, "timeLimit", s.timeLimit);
     writeInt(out, "timeLeft", s.timeLeft);
+    writeInt(out, "normalTimeLimit", s.normalTimeLimit);
+    writeInt(out, "relaxedClock", s.relaxedClock);
     writeBool(out, "levelWon", s.levelWon);
     writeBool(out, "levelOver", s.levelOver);
     writeBool(out, "paused", s.paused);

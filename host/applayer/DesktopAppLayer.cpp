@@ -85,10 +85,12 @@ void DesktopAppLayer::carryOut(const UserActionRequest& request) {
         eng::log("app: %s (ad not shown on the desktop)", action.c_str());
     } else if (action == "Rating" || action == "ShowStar") {
         eng::log("app: %s (no store page to rate on the desktop)", action.c_str());
-        askTheGame(panelmessages::notice(RATING_NOTE));
+        openHomePageOr(RATING_NOTE);
     } else if (action == "More") {
         eng::log("app: More (no more-games page on the desktop)");
-        askTheGame(panelmessages::notice(MORE_GAMES_NOTE));
+        openHomePageOr(MORE_GAMES_NOTE);
+    } else if (action == "RelaxedWin") {
+        eng::log("app: RelaxedWin %s (won on a relaxed clock: no leaderboard entry)", request.info.c_str());
     } else if (action == "showExit") {
         eng::log("app: showExit (the game asks in its own prompt)");
         askTheGame(panelmessages::exitPrompt());
@@ -107,6 +109,17 @@ void DesktopAppLayer::carryOut(const UserActionRequest& request) {
     } else {
         eng::log("app: unknown action \"%s\"", action.c_str());
     }
+}
+
+void DesktopAppLayer::openHomePageOr(const char* note) {
+    if (!m_homePage.empty() && m_openUrl) {
+        if (m_openUrl(m_homePage)) {
+            eng::log("app: opened %s in the browser", m_homePage.c_str());
+            return;
+        }
+        eng::log("app: the browser could not open %s", m_homePage.c_str());
+    }
+    askTheGame(panelmessages::notice(note));
 }
 
 void DesktopAppLayer::askTheGame(std::string message) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +13,9 @@ struct UserActionRequest;
 
 // Carries out the game's bridge actions on the desktop, windowed or headless alike. The desktop
 // has no dialogs, store or leaderboard service of its own, so it has the game show its panels:
-// the exit prompt for "showExit", the local leaderboard for the ranking button, and a short note
-// where a phone would open the store (rating, more games).
+// the exit prompt for "showExit", the local leaderboard for the ranking button, and, where a
+// phone would open the store (rating, more games), the game's home page in the browser when the
+// host can open one, else a short note.
 class DesktopAppLayer : public AppLayer {
 public:
     // The notes go to the game in English; it shows them in the player's language.
@@ -34,6 +36,12 @@ public:
     void handleOutgoing(const std::string& json);
     // The event code of every action carried out so far, in order.
     const std::vector<std::string>& handledActions() const { return m_handled; }
+    // Rating and more games open homePage with open (a window: SDL's URL opener) instead of the
+    // note; an empty page, no opener or a failed opening leave the note.
+    void setHomePageOpener(std::string homePage, std::function<bool(const std::string& url)> open) {
+        m_homePage = std::move(homePage);
+        m_openUrl = std::move(open);
+    }
     OfflineSocialService& socialService() { return m_social; }
     LocalLeaderboard& leaderboard() { return m_leaderboard; }
 
@@ -41,11 +49,15 @@ private:
     void carryOut(const UserActionRequest& request);
     // Posts a request for the game's panels; it arrives at the next frame.
     static void askTheGame(std::string message);
+    // Opens the home page, or shows the note when it cannot.
+    void openHomePageOr(const char* note);
 
     OfflineSocialService m_social;
     LocalLeaderboard m_leaderboard;
     std::vector<std::string> m_handled;
     bool m_started = false;
+    std::string m_homePage;
+    std::function<bool(const std::string&)> m_openUrl;
 };
 
 // The account's login name ($USER), or "player" when it is unset or not valid UTF-8.

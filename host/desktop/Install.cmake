@@ -2,7 +2,6 @@
 # (desktop entry, icons, metadata) and a system to document it (man page, copyright, changelog).
 set(MATCH3_DESKTOP_SOURCE ${CMAKE_CURRENT_LIST_DIR})
 set(MATCH3_DESKTOP_BUILD ${CMAKE_BINARY_DIR}/desktop)
-set(MATCH3_HOMEPAGE "https://monstermatch.net/" CACHE STRING "The game's home page")
 set(MATCH3_SCREENSHOTS "https://monstermatch.net/screens" CACHE STRING
     "Where the pictures of docs/screens are published, for the desktop's software centres")
 

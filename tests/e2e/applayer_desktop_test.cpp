@@ -242,6 +242,44 @@ TEST_F(DesktopAppLayerTest, WhatAPhoneOpensInTheStoreIsAnsweredWithANoteInTheGam
                                  }));
 }
 
+TEST_F(DesktopAppLayerTest, WithAHomePageAndABrowserRateAndMoreOpenThePageAndShowNoNote) {
+    struct Case {
+        const char* homePage;
+        bool opens; // what the browser answers
+        size_t notes;
+    };
+    const Case cases[] = {
+        {"https://example.org/game", true, 0}, {"https://example.org/game", false, 2}, {"", true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.homePage) + (c.opens ? " opens" : " fails"));
+        bridgetest::resetBridge();
+        startLayer();
+        std::vector<std::string> opened;
+        layer->setHomePageOpener(c.homePage, [&](const std::string& url) {
+            opened.push_back(url);
+            return c.opens;
+        });
+        RecordingMixin mixin;
+        mixin.addAdEvent(RATING, "");
+        mixin.addAdEvent(MORE, "");
+        EXPECT_EQ(postedToTheGame().size(), c.notes);
+        EXPECT_EQ(opened.size(), *c.homePage ? 2u : 0u);
+        // The game's message went out either way.
+        EXPECT_EQ(layer->handledActions(), (std::vector<std::string>{"Rating", "More"}));
+        layer->stop();
+        layer.reset();
+    }
+}
+
+TEST_F(DesktopAppLayerTest, ARelaxedWinIsNoLeaderboardEntry) {
+    startLayer();
+    RecordingMixin mixin;
+    mixin.addAdEvent(RELAXED_WIN, "34;2");
+    step();
+    EXPECT_TRUE(layer->leaderboard().entries().empty());
+    EXPECT_EQ(layer->handledActions(), (std::vector<std::string>{"RelaxedWin"}));
+}
+
 TEST_F(DesktopAppLayerTest, LeaderboardValuesAreKeptInTheStoreWithTheirFirstDay) {
     startLayer();
     RecordingMixin mixin;

@@ -139,6 +139,7 @@ TEST_F(BridgeMixinTest, AdActionsOnTheWire) {
         {12, "x", ad("showChartboostI")},
         {11, "", userActions(R"("eventcode":"GoogleSbLeader","to_group":")" + own + "\"")},
         {11, "37", userActions(R"("eventcode":"GoogleSbLeader","info":"37","to_group":")" + own + "\"")},
+        {14, "37;2", userActions(R"("eventcode":"RelaxedWin","info":"37;2","to_group":")" + own + "\"")},
         {0, "", ""},
         {13, "", ""},
         {19, "", ""},
