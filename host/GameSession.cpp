@@ -2,6 +2,7 @@
 
 #include "AppLayerChoice.h"
 #include "Folders.h"
+#include "app/Settings.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Audio.h"
@@ -38,6 +39,9 @@ bool GameSession::start(RunPlan& plan, SessionBackend backend, std::string& erro
         return false;
     }
     applyStartingStore(plan);
+    if (plan.options.systemPrefersReducedMotion) {
+        settings::preferReducedMotion();
+    }
     m_appLayer = makeAppLayer(plan.options, backend.defaultAppLayer);
     if (m_appLayer && !m_appLayer->start()) {
         error = "the app layer could not start (see the log above)";

@@ -31,6 +31,9 @@ struct Options {
     bool headless = false;
     // "-" reads the script from standard input. A script implies a headless run.
     std::string scriptPath;
+    // The system asks for reduced motion (a browser's prefers-reduced-motion): a player who has
+    // not chosen on the settings page starts with it. Not a command-line option.
+    bool systemPrefersReducedMotion = false;
     std::optional<FrameSize> frame;
     bool fullscreen = false;
     std::optional<LevelChoice> level;

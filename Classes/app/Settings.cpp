@@ -117,6 +117,14 @@ void setReducedMotion(bool on) {
     store().setBoolForKey(savedkeys::REDUCED_MOTION, on);
 }
 
+void preferReducedMotion() {
+    const bool chosen = store().getBoolForKey(savedkeys::REDUCED_MOTION, false) ||
+                        !store().getBoolForKey(savedkeys::REDUCED_MOTION, true);
+    if (!chosen) {
+        setReducedMotion(true);
+    }
+}
+
 int boundKey(KeyAction action) {
     const int code = store().getIntegerForKey(keyOf(action), defaultKey(action));
     // A hand-edited store may name a key that cannot be chosen: the action keeps its own.

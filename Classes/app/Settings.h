@@ -29,6 +29,8 @@ std::string relaxedClockText(RelaxedClock clock);
 // No shake, ripples or flying stars beyond what the rules need; shorter slides and fades.
 bool reducedMotion();
 void setReducedMotion(bool on);
+// The system asks for reduced motion: it is switched on unless the player has chosen already.
+void preferReducedMotion();
 
 // The actions whose key the player chooses. Backspace, the phone's Back button, Space and a
 // controller's buttons keep their meaning whatever is chosen.

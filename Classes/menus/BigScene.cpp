@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/SavedKeys.h"
+#include "app/Settings.h"
 #include "app/ScreenFit.h"
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
@@ -53,7 +54,10 @@ bool BigScene::init() {
 
     addScreenBackground(this, "bg1.jpg");
 
-    if (eng::ParticleSystemQuad* star = eng::ParticleSystemQuad::create("plist/2.plist")) {
+    // Reduced motion: no shooting star crosses the sky.
+    eng::ParticleSystemQuad* star =
+        settings::reducedMotion() ? nullptr : eng::ParticleSystemQuad::create("plist/2.plist");
+    if (star) {
         star->setScale(0.3f);
         star->setEmissionRate(75);
         addChild(star, 0, TAG_SHOOTING_STAR);

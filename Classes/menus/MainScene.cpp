@@ -2,6 +2,7 @@
 
 #include "app/RandomSeed.h"
 #include "app/SavedKeys.h"
+#include "app/Settings.h"
 #include "app/ScreenFit.h"
 #include "engine/action/GridActions.h"
 #include "engine/action/IntervalActions.h"
@@ -185,7 +186,10 @@ void MainScene::buildPlayButton(float x, float y) {
     eng::NodeGrid* pressed = pictureOnGrid("firstpage/play2.png");
     // One grid cell per pixel of the picture, so the ripple is smooth.
     eng::Size cells = normal->getContentSize();
-    normal->runAction(eng::RepeatForever::create(eng::Liquid::create(6.0f, cells, 2, 4.0f)));
+    // Reduced motion: the button stands still.
+    if (!settings::reducedMotion()) {
+        normal->runAction(eng::RepeatForever::create(eng::Liquid::create(6.0f, cells, 2, 4.0f)));
+    }
     playItem =
         eng::MenuItemSprite::create(normal, pressed, [this](eng::Ref* sender) { menuStartCallback(sender); });
     playItem->setPosition(x, y);
@@ -385,6 +389,10 @@ void MainScene::toggleSoundPanel() {
         panelClosed = false;
         playItem->setVisible(false);
         soundPanel->setVisible(true);
+        if (settings::reducedMotion()) {
+            soundPanel->setScale(1);
+            return;
+        }
         soundPanel->setScale(0);
         eng::Size size = soundPanel->getContentSize();
         soundPanel->runAction(eng::Sequence::create({

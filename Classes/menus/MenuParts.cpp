@@ -10,7 +10,9 @@
 #include "play/PlayNodes.h"
 
 void fadeToScene(eng::Scene* scene) {
-    eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(0.1f, scene));
+    // Reduced motion: half as long a fade.
+    const float seconds = settings::reducedMotion() ? 0.05f : 0.1f;
+    eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(seconds, scene));
 }
 
 MenuKey menuKeyOf(int keyCode) {
@@ -78,6 +80,10 @@ void listenToKeys(eng::Node* screen, std::function<void(int keyCode)> onReleased
 }
 
 void shakeLock(const std::vector<eng::Node*>& nodes) {
+    // Reduced motion: the lock stays still (the note beside it says what it needs).
+    if (settings::reducedMotion()) {
+        return;
+    }
     const float s = screenFitScale();
     const float swing = LOCK_SHAKE_SECONDS / 5;
     for (eng::Node* node : nodes) {

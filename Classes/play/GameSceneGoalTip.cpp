@@ -1,4 +1,5 @@
 // The panel with the level's goal that opens every level; the first lifted touch dismisses it.
+#include "app/Settings.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
@@ -27,8 +28,13 @@ void GameScene::showTaskTip() {
     eng::Sprite* panel = play::centredSprite("gamescene/time_out_e1.png", s);
 
     // The panel slides down from half a screen above while the mask is already in place.
-    tip->setPosition(0, H / 2);
-    tip->runAction(eng::MoveTo::create(SLIDE_SECONDS, eng::Vec2(0, 0)));
+    // With reduced motion it is simply there.
+    if (settings::reducedMotion()) {
+        tip->setPosition(0, 0);
+    } else {
+        tip->setPosition(0, H / 2);
+        tip->runAction(eng::MoveTo::create(SLIDE_SECONDS, eng::Vec2(0, 0)));
+    }
     tip->addChild(panel);
     const eng::Vec2 P = panel->getPosition();
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/Settings.h"
 #include "app/SavedKeys.h"
 #include "app/Texts.h"
 #include "board/GameBox.h"
@@ -315,17 +316,23 @@ void GameScene::addStar() {
     const float panelTop = P.y + panel->getContentSize().height * 0.5f * s;
 
     eng::Sprite* star = play::imageSprite("gamescene/star_c3.png");
-    star->setScale(5 * s);
+    const bool still = settings::reducedMotion();
     ++starsShown;
     star->setPosition(starPosition(starsShown, panel, star->getContentSize().width));
+    // The stars drop in from five times their size; with reduced motion each is simply there, one
+    // after the other.
+    star->setScale(still ? s : 5 * s);
     star->runAction(eng::Sequence::create(
-        {eng::ScaleTo::create(STAR_SECONDS, s), eng::CallFunc::create([this] { addStar(); })}));
+        {still ? static_cast<eng::FiniteTimeAction*>(eng::DelayTime::create(STAR_SECONDS))
+               : static_cast<eng::FiniteTimeAction*>(eng::ScaleTo::create(STAR_SECONDS, s)),
+         eng::CallFunc::create([this] { addStar(); })}));
     page->addChild(star, Z_FLASH + starsShown);
 
     if (starsShown == starCount) {
         eng::Sprite* flash = play::frameSprite("flash_1.png");
         flash->setPosition(whole(P.x), whole(panelTop - 30));
-        if (eng::Animation* animation = eng::AnimationCache::getInstance()->getAnimation("flash")) {
+        eng::Animation* animation = eng::AnimationCache::getInstance()->getAnimation("flash");
+        if (animation && !still) {
             flash->runAction(eng::RepeatForever::create(eng::Animate::create(animation)));
         }
         page->addChild(flash, Z_FLASH);
@@ -337,8 +344,12 @@ void GameScene::showRate() {
     const float s = scale;
 
     eng::Layer* prompt = eng::Layer::create();
-    prompt->setScale(0);
-    prompt->runAction(eng::ScaleTo::create(PROMPT_SECONDS, 1.0f));
+    if (settings::reducedMotion()) {
+        prompt->setScale(1);
+    } else {
+        prompt->setScale(0);
+        prompt->runAction(eng::ScaleTo::create(PROMPT_SECONDS, 1.0f));
+    }
     prompt->setPosition(0, 0);
     addChild(prompt, Z_RATE_PROMPT, TAG_RATE_PROMPT);
 

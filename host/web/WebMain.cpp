@@ -22,6 +22,8 @@ namespace {
 
 web::PageGame* g_game = nullptr;
 bool g_drivenByTest = false;
+// The browser asks for reduced motion (prefers-reduced-motion), said before main().
+bool g_prefersReducedMotion = false;
 // The options the page started the game with, for a start over at the title.
 host::Options g_options;
 
@@ -99,6 +101,7 @@ int main(int argc, char** argv) {
     // Every committed change is copied to IndexedDB at once (page.js coalesces the copies).
     eng::UserDefault::setCommitListener([] { web::notifyPage("store-committed"); });
     g_options = parsed.options;
+    g_options.systemPrefersReducedMotion = g_prefersReducedMotion;
     std::string error;
     if (!startGame(g_options, error)) {
         return fail("the game could not start: " + error);
@@ -107,6 +110,11 @@ int main(int argc, char** argv) {
 }
 
 extern "C" {
+
+// Before main(): the system asks for reduced motion.
+EMSCRIPTEN_KEEPALIVE void match3_prefer_reduced_motion() {
+    g_prefersReducedMotion = true;
+}
 
 EMSCRIPTEN_KEEPALIVE void match3_set_hidden(int hidden) {
     if (g_game) {

@@ -341,3 +341,53 @@ TEST_F(PlayDriver, TheMenusStayAsTheyAreWhenThePlayerComesBack) {
     EXPECT_EQ(interstitialsIn(after), interstitialsIn(before));
     EXPECT_STREQ(dump("world.json")["scene"].GetString(), "BigScene");
 }
+
+namespace {
+
+int actionsUnder(const rapidjson::Value& node) {
+    int n = node["actions"].GetInt();
+    for (const auto& child : node["children"].GetArray()) {
+        n += actionsUnder(child);
+    }
+    return n;
+}
+
+} // namespace
+
+TEST_F(PlayDriver, ReducedMotionStillsTheRipplesTheShootingStarTheSlidesAndTheFlyingStars) {
+    // The title at rest, world selection, the goal tip as it opens, and a won level's first star.
+    const std::string script = "frames 30\ndump {dir}/title.json\ntap 400 540\nwait 1\ndump {dir}/world.json\n";
+    const std::string level =
+        "frames 2\ndump {dir}/tip.json\ntap 400 100\n"
+        "set-board 34123412 12341234 34123412 12341234 34155652 12366564 34123412 12341234 34123412 12341234\n"
+        "frames 2\ndrag 535 573 535 663\nwait 2.2\ndump {dir}/won.json\n";
+    for (bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        const std::string head = std::string("store set reducedMotion bool ") + (reduced ? "true" : "false") + "\n";
+        auto menus = run(head + script, {});
+        ASSERT_EQ(menus.exitCode, 0) << menus.err;
+        rapidjson::Document title = dump("title.json");
+        rapidjson::Document world = dump("world.json");
+        // The play button's ripple and the shooting star.
+        EXPECT_EQ(actionsUnder(title["nodes"]) > 0, !reduced);
+        EXPECT_EQ(findTag(world["nodes"], 2) != nullptr, !reduced);
+
+        auto play = run(head + level, {"--level", "1-1"});
+        ASSERT_EQ(play.exitCode, 0) << play.err;
+        rapidjson::Document tip = dump("tip.json");
+        const rapidjson::Value* tipLayer = findTag(tip["nodes"], 37);
+        ASSERT_NE(tipLayer, nullptr);
+        EXPECT_EQ((*tipLayer)["y"].GetDouble() == 0, reduced) << "the tip slides in, or is there";
+        rapidjson::Document won = dump("won.json");
+        ASSERT_TRUE(won["game"]["levelWon"].GetBool());
+        const rapidjson::Value* page = findTag(won["nodes"], 43);
+        ASSERT_NE(page, nullptr);
+        int flying = 0;
+        for (const auto& child : (*page)["children"].GetArray()) {
+            if (child.HasMember("image") && std::string(child["image"].GetString()) == "gamescene/star_c3.png") {
+                flying += child["scaleX"].GetDouble() > 1.01 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(flying > 0, !reduced) << "a star still on its way down";
+    }
+}

@@ -156,6 +156,14 @@ TEST_F(SettingsTest, AKeyCapTakesTheNextKeyAndTheGameHearsItFromThen) {
     EXPECT_NE(afterFade<MainScene>(), nullptr);
 }
 
+TEST_F(SettingsTest, TheSystemsWishForReducedMotionCountsOnlyUntilThePlayerChooses) {
+    settings::preferReducedMotion();
+    EXPECT_TRUE(settings::reducedMotion());
+    settings::setReducedMotion(false);
+    settings::preferReducedMotion();
+    EXPECT_FALSE(settings::reducedMotion()) << "the player's choice stands";
+}
+
 TEST_F(SettingsTest, AStoreNamingAKeyThatCannotBeChosenKeepsTheActionsOwn) {
     for (int bad : {int(eng::KEY_SPACE), int(eng::KEY_UP), -5, 99999}) {
         store().setIntegerForKey(savedkeys::PAUSE_KEY, bad);

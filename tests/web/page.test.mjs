@@ -5,7 +5,7 @@ import { readFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { openGame, phoneContext, run, sourceRoot, startBrowser } from "./support.mjs";
+import { dump, openGame, phoneContext, run, sourceRoot, startBrowser } from "./support.mjs";
 
 let env;
 before(async () => {
@@ -134,4 +134,17 @@ test("the console keeps quiet: the game's lines are verbose (debug), none at the
   const warnings = messages.filter(([type]) => type === "warning").map(([, text]) => text);
   assert.ok(!warnings.includes("game start"), "and are no warnings");
   await context.close();
+});
+
+test("a system that asks for reduced motion starts the game with it", async () => {
+  for (const { motion, stored } of [
+    { motion: "reduce", stored: true },
+    { motion: "no-preference", stored: undefined },
+  ]) {
+    const context = await phoneContext(env.browser, { reducedMotion: motion });
+    const page = await openGame(context, env.url, "test=1");
+    await run(page, "frames 2");
+    assert.equal((await dump(page)).store.reducedMotion, stored, `with ${motion}`);
+    await context.close();
+  }
 });

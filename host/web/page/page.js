@@ -264,6 +264,10 @@ async function connectPage(Module, copier) {
     },
   };
 
+  // A system that asks for reduced motion starts the game with it, unless the player chose.
+  if (window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches) {
+    call("match3_prefer_reduced_motion");
+  }
   // The test build of the page alone has the driver's hooks; the deployed page plays on.
   if (testMode && typeof Module._match3_drive_by_test === "function") {
     const { installTestHooks } = await import("./test-hooks.js");
