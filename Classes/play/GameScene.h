@@ -74,6 +74,12 @@ public:
     static constexpr int TAG_PAUSE_SETTINGS_MENU = 74;
     // The result page's line saying that the level was played on a relaxed clock.
     static constexpr int TAG_RELAXED_MARK = 75;
+    // On the goal tip: the cards that explain ice, walls and stones the first time a level has
+    // them (76, 77, 78), the level's seconds, and a row per kind of target (80, 81, 82 for those
+    // of 1, 2 and 3 clears).
+    static constexpr int TAG_CARD = 76;
+    static constexpr int TAG_TIP_SECONDS = 79;
+    static constexpr int TAG_TIP_KIND = 80;
 
     // More seconds left than these earn one, two and three stars.
     static constexpr int SECONDS_FOR_STARS[3] = {6, 12, 20};
@@ -140,6 +146,12 @@ public:
 
     // --- Goal tip (GameSceneGoalTip.cpp) ---
     void showTaskTip();
+    // The kinds of cell the cards explain, in the order of their tags.
+    enum class CardKind { Ice, Wall, Stone };
+    // The kinds the level has that the player has not been shown yet.
+    std::vector<CardKind> newCardKinds() const;
+    // The cards on the goal tip count as seen once the tip is lifted.
+    void rememberCardsShown();
 
     // --- Pause page and Back key (GameScenePause.cpp) ---
     void stopCallback(eng::Ref* sender);

@@ -101,6 +101,7 @@ void GameScene::dismissGoalTip() {
         return;
     }
     goalTipShowing = false;
+    rememberCardsShown();
     removeChildByTag(TAG_GOAL_TIP, true);
     removeChildByTag(TAG_GOAL_MASK, true);
     gameBox->afterAllMoveDone();

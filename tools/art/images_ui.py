@@ -395,6 +395,8 @@ def pages():
     out["gamescene/dialog_bg.png"] = dialog_panel(560, 340)
     # the settings page: a row per setting, room for one more, and Close
     out["gamescene/settings_bg.png"] = dialog_panel(660, 1010)
+    # a card under the goal tip that explains ice, walls or stones
+    out["gamescene/card_bg.png"] = dialog_panel(560, 150)
     for name, icon in (("minus", icons.minus), ("plus", icons.plus), ("left", icons.arrow(-1)),
                        ("right", icons.arrow(1))):
         out.update(round_icon_pair("gamescene/btn_%s.png" % name, "gamescene/btn_%s2.png" % name, 80,
