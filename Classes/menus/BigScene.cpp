@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/SavedKeys.h"
+#include "app/Texts.h"
 #include "app/Settings.h"
 #include "app/ScreenFit.h"
 #include "engine/action/InstantActions.h"
@@ -19,6 +20,7 @@
 #include "menus/MainScene.h"
 #include "menus/MenuParts.h"
 #include "menus/SmallScene.h"
+#include "play/Notice.h"
 #include "play/PlayNodes.h"
 
 namespace {
@@ -106,6 +108,7 @@ void BigScene::chooseWorld(int world) {
         fadeToScene(SmallScene::createScene());
     } else {
         shakeLock(lockMarks[world - 1]);
+        sayWhatOpens(world);
     }
 }
 
@@ -236,6 +239,22 @@ void BigScene::addLockMarks(int world, eng::Node* picture) {
             addChild(node, 0);
         }
     }
+}
+
+void BigScene::sayWhatOpens(int world) {
+    const eng::Node* picture = getChildByTag(TAG_WORLD_1 + world - 1);
+    if (!picture) {
+        return;
+    }
+    const int needed = world == 2 ? WORLD_2_STARS : WORLD_3_STARS;
+    const int have = world == 2 ? getScoreByNum(1) : getScoreByNum(1) + getScoreByNum(2);
+    // TRANSLATORS: a note when a locked world is touched: the stars it needs and the world, then
+    // the stars the player has (in the worlds before it); two lines of about 30 letters.
+    const std::string text = eng::format(tr("Collect %d \u2605 to open World %d"), needed, world) + "\n" +
+                             eng::format(tr("You have %d \u2605"), have);
+    // Just under the world's picture, over the plate.
+    const float y = picture->getPositionY() - heightOf(picture) * scale / 2;
+    play::showNotice(this, text, y);
 }
 
 void BigScene::liziCallback() {

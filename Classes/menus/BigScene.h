@@ -43,6 +43,8 @@ public:
     void onKeyReleased(int keyCode);
     // An open world becomes the chosen one and level selection follows; a locked one shakes.
     void chooseWorld(int world);
+    // A note by a locked world: the stars it needs, and those the player has.
+    void sayWhatOpens(int world);
 
     float scale = 0;
     bool world2Open = false;

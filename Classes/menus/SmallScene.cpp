@@ -4,6 +4,7 @@
 
 #include "app/SavedKeys.h"
 #include "app/ScreenFit.h"
+#include "app/Texts.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
@@ -18,10 +19,14 @@
 #include "menus/KeyFocus.h"
 #include "menus/MenuParts.h"
 #include "play/GameScene.h"
+#include "play/GameText.h"
 #include "play/PlayNodes.h"
 
 namespace {
 
+// The world's name at the top of the screen.
+constexpr float WORLD_NAME_HEIGHT = 44;
+constexpr float WORLD_NAME_FROM_TOP = 62;
 constexpr int COLUMNS = 4;
 // Level buttons are 127 x 127; their pressed and normal looks are cut with this rectangle.
 constexpr float BUTTON_SIZE = 127;
@@ -76,6 +81,10 @@ bool SmallScene::init() {
     title->setScale(s);
     title->setPosition(W / 2 + origin.x, H - 100 - title->getContentSize().height);
     addChild(title);
+    // TRANSLATORS: at the top of level selection: the world whose levels show (about 12 letters).
+    eng::Label* worldName = play::gameText(eng::format(tr("WORLD %d"), std::max(1, world)), WORLD_NAME_HEIGHT * s);
+    worldName->setPosition(W / 2 + origin.x, H - WORLD_NAME_FROM_TOP * s);
+    addChild(worldName, 1, TAG_WORLD_NAME);
 
     addChild(getNodeByPage(0), 0, TAG_PAGE_1);
     eng::Node* secondPage = getNodeByPage(1);

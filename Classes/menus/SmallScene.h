@@ -24,6 +24,8 @@ public:
         TAG_PAGE_2 = 8,
         TAG_PREVIOUS = 9,
         TAG_NEXT = 10,
+        // "WORLD 2" at the top, between the Back button and the sky.
+        TAG_WORLD_NAME = 11,
     };
     static constexpr int LEVELS_ON_FIRST_PAGE = 20;
     // Horizontal travel beyond which a touch is a swipe rather than a tap.

@@ -80,6 +80,12 @@ public:
     static constexpr int TAG_CARD = 76;
     static constexpr int TAG_TIP_SECONDS = 79;
     static constexpr int TAG_TIP_KIND = 80;
+    // The seconds left, right of the time bar.
+    static constexpr int TAG_COUNTDOWN = 83;
+    // The FAILED page's "7 of 8 targets", on the result layer.
+    static constexpr int TAG_FAILED_TARGETS = 84;
+    // The last seconds, shown large and pulsing.
+    static constexpr int LAST_SECONDS = 10;
 
     // More seconds left than these earn one, two and three stars.
     static constexpr int SECONDS_FOR_STARS[3] = {6, 12, 20};
@@ -143,6 +149,8 @@ public:
     // reaches, dimmed once the clock has passed it.
     void addStarMarks();
     void updateStarMarks();
+    // The number right of the time bar: the seconds left, the last ten large and pulsing.
+    void showCountdown();
 
     // --- Goal tip (GameSceneGoalTip.cpp) ---
     void showTaskTip();

@@ -3,6 +3,7 @@
 #include "app/Texts.h"
 #include <algorithm>
 
+#include "app/Settings.h"
 #include "board/GameBox.h"
 #include "board/GameTile.h"
 #include "engine/action/InstantActions.h"
@@ -28,6 +29,14 @@ constexpr int Z_TIMES_UP = 160;
 constexpr float TIMES_UP_TEXT_HEIGHT = 110;
 constexpr float TIMES_UP_POP_SECONDS = 0.12f;
 const eng::Color3B TIMES_UP_COLOUR{255, 214, 92};
+// The countdown right of the time bar: above the bar (z 13) and its marks (18), below the board.
+constexpr int Z_COUNTDOWN = 19;
+constexpr float COUNTDOWN_HEIGHT = 30;
+constexpr float COUNTDOWN_LAST_HEIGHT = 50;
+constexpr float COUNTDOWN_PULSE = 1.35f;
+constexpr float COUNTDOWN_PULSE_SECONDS = 0.35f;
+const eng::Color3B COUNTDOWN_COLOUR{255, 255, 255};
+const eng::Color3B COUNTDOWN_LAST_COLOUR{255, 120, 90};
 
 } // namespace
 
@@ -92,6 +101,7 @@ void GameScene::updateTime(float) {
         bar->setPercentage(timeLimit > 0 ? std::max(0.0f, float(timeLeft) * 100.0f / float(timeLimit)) : 0.0f);
     }
     updateStarMarks();
+    showCountdown();
     // Without a clock the bar shows the normal time; it warns of nothing and ends nothing.
     if (!clockEndsLevel()) {
         return;
@@ -102,6 +112,36 @@ void GameScene::updateTime(float) {
     if (timeLeft <= 0) {
         eng::AudioEngine::getInstance()->stopAllEffects();
         checkOver();
+    }
+}
+
+void GameScene::showCountdown() {
+    auto* bar = dynamic_cast<eng::ProgressTimer*>(getChildByTag(TAG_TIME_BAR));
+    if (!bar || timeLimit <= 0) {
+        return;
+    }
+    const float s = scale;
+    // Without a clock the number counts the normal time and stays at 0, small.
+    const int shown = std::max(0, clockEndsLevel() ? timeLeft : normalSecondsLeft());
+    const bool last = clockEndsLevel() && shown <= LAST_SECONDS;
+    auto* number = dynamic_cast<eng::Label*>(getChildByTag(TAG_COUNTDOWN));
+    if (!number) {
+        number = play::gameText("", COUNTDOWN_HEIGHT * s);
+        const float barRight = bar->getPositionX() + bar->getContentSize().width * s / 2;
+        number->setPosition((barRight + play::visibleSize().width) / 2, bar->getPositionY());
+        addChild(number, Z_COUNTDOWN, TAG_COUNTDOWN);
+    }
+    number->setString(std::to_string(shown));
+    const float size = (last ? COUNTDOWN_LAST_HEIGHT : COUNTDOWN_HEIGHT) * s / play::TEXT_LINE_HEIGHT;
+    number->setColor(last ? COUNTDOWN_LAST_COLOUR : COUNTDOWN_COLOUR);
+    number->stopAllActions();
+    number->setScale(size);
+    number->fitWidth((play::visibleSize().width - bar->getPositionX() - bar->getContentSize().width * s / 2) * 1.6f);
+    // Each of the last seconds beats once, as the warning does; reduced motion keeps it still.
+    if (last && shown > 0 && timeLeft < timeLimit && !settings::reducedMotion()) {
+        const float fitted = number->getScale();
+        number->setScale(fitted * COUNTDOWN_PULSE);
+        number->runAction(eng::ScaleTo::create(COUNTDOWN_PULSE_SECONDS, fitted));
     }
 }
 

@@ -139,6 +139,7 @@ void GameScene::initBackgroundMap() {
     timeBar->setPosition(barBackground->getPosition());
     addChild(timeBar, Z_TIME_BAR, TAG_TIME_BAR);
     addStarMarks();
+    showCountdown();
 
     eng::Node* scoreHolder = eng::Node::create();
     scoreHolder->setPosition(scoreTitle->getPositionX(), scoreTitle->getPositionY() -

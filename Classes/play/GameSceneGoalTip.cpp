@@ -197,8 +197,8 @@ void GameScene::showTaskTip() {
         row->addChild(kindIcon);
         // TRANSLATORS: a row of the goal tip: how many targets of a kind, and how many clears
         // each needs (about 14 letters fit).
-        const std::string text = clears == 1 ? eng::format(tr("%d x 1 clear"), counts[clears])
-                                             : eng::format(tr("%d x %d clears"), counts[clears], clears);
+        const std::string text = clears == 1 ? eng::format(tr("%d \u00d7 1 clear"), counts[clears])
+                                             : eng::format(tr("%d \u00d7 %d clears"), counts[clears], clears);
         eng::Label* label = play::gameText(text, KIND_TEXT_HEIGHT * s);
         label->setAnchorPoint(eng::Vec2(0, 0.5f));
         label->setPosition(KINDS_TEXT_X * s, 0);

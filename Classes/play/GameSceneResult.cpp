@@ -56,6 +56,9 @@ constexpr float NUMBER_DASH_GAP = 2;
 // The middle of the light band across the result panels' face, from their top edge, where the
 // level's name sits.
 constexpr float LEVEL_BAND_FROM_TOP = 130;
+// The FAILED page's count of targets, between the title and the score.
+constexpr float FAILED_TARGETS_HEIGHT = 40;
+constexpr float FAILED_TARGETS_FROM_MIDDLE = 60;
 // The relaxed clock's line under the title.
 constexpr float RELAXED_MARK_HEIGHT = 30;
 constexpr float RELAXED_MARK_GAP = 26;
@@ -162,6 +165,16 @@ void GameScene::overPage() {
     play::layOutInRow({levelLabel, worldNumber, dash, levelNumber},
                       eng::Vec2(P.x, P.y + (panelSize.height / 2 - LEVEL_BAND_FROM_TOP) * s),
                       {LABEL_NUMBER_GAP * s, NUMBER_DASH_GAP * s, NUMBER_DASH_GAP * s});
+
+    // A lost level says how close the player came.
+    if (!levelWon) {
+        // TRANSLATORS: on the FAILED page: the targets cleared of all the level's targets.
+        eng::Label* close = play::gameText(eng::format(tr("%d of %d targets"), targetsCleared, targetTotal),
+                                           FAILED_TARGETS_HEIGHT * s);
+        close->setPosition(P.x, P.y + FAILED_TARGETS_FROM_MIDDLE * s);
+        close->fitWidth(panelSize.width * s * 0.8f);
+        page->addChild(close, Z_TITLE, TAG_FAILED_TARGETS);
+    }
 
     // A level played on a relaxed clock says so under its title.
     if (relaxedClock != 0) {

@@ -2,6 +2,7 @@
 // swipe and arrows, taps on open and locked levels, and Back.
 #include "app/SavedKeys.h"
 #include "engine/core/Touch.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "menus/BigScene.h"
@@ -257,6 +258,23 @@ TEST_F(LevelSelection, AWorldNeverChosenShowsOnlyLevelOneOpen) {
     EXPECT_EQ(levels->world, -1);
     EXPECT_EQ(picture(levels, 1), "firstpage/stages_e.png");
     EXPECT_EQ(picture(levels, 2), "firstpage/stages_e1.png");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LevelSelection, TheScreenNamesItsWorld) {
+    for (int world : {1, 2, 3}) {
+        SmallScene* levels = open(world);
+        ASSERT_NE(levels, nullptr);
+        auto* name = dynamic_cast<eng::Label*>(levels->getChildByTag(SmallScene::TAG_WORLD_NAME));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->getString(), "WORLD " + std::to_string(world));
+        // Above the level buttons, below the top of the screen.
+        EXPECT_GT(name->getPositionY(), onScreen(levels, 1).y + 127 / 2);
+        EXPECT_LT(name->getPositionY(), 1280);
+    }
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 
 #include "app/SavedKeys.h"
 #include "engine/core/Touch.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/ParticleSystem.h"
 #include "menus/BigScene.h"
 #include "menus/MainScene.h"
 #include "menus/MenuParts.h"
 #include "menus/SmallScene.h"
+#include "play/Notice.h"
 #include "support/shell_menus.h"
 
 namespace {
@@ -255,6 +257,40 @@ TEST_F(WorldSelection, TheShootingStarFliesAgainAndAgain) {
         step();
     }
     EXPECT_GE(flights, 15);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WorldSelection, ATouchedLockedWorldSaysTheStarsItNeedsAndThoseThePlayerHas) {
+    struct Case {
+        int world1Stars;
+        int world;
+        const char* note;
+    };
+    const Case cases[] = {
+        {3, 2, "Collect 80 \u2605 to open World 2\nYou have 3 \u2605"},
+        {80, 3, "Collect 150 \u2605 to open World 3\nYou have 80 \u2605"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        store().reset();
+        winStars(1, c.world1Stars);
+        BigScene* worlds = open();
+        tap(centreOf(worlds, BigScene::TAG_WORLD_1 + c.world - 1));
+        auto* note = worlds->getChildByTag(play::TAG_NOTICE);
+        ASSERT_NE(note, nullptr);
+        std::vector<const eng::Node*> nodes;
+        menutest::collectNodes(note, nodes);
+        std::string text;
+        for (const eng::Node* node : nodes) {
+            if (auto* label = dynamic_cast<const eng::Label*>(node)) {
+                text = label->getString();
+            }
+        }
+        EXPECT_EQ(text, c.note);
+    }
 }
 
 } // namespace

@@ -285,3 +285,39 @@ TEST_F(ClockTest, AShortLevelMarksOnlyTheStarsItsTimeReaches) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ClockTest, TheCountdownBesideTheBarShowsTheSecondsTheLastTenLargeAndPulsing) {
+    GameScene* screen = openWithOneLine(14);
+    ASSERT_NE(screen, nullptr);
+    auto* number = dynamic_cast<eng::Label*>(screen->getChildByTag(GameScene::TAG_COUNTDOWN));
+    ASSERT_NE(number, nullptr);
+    auto* bar = screen->getChildByTag(GameScene::TAG_TIME_BAR);
+    EXPECT_GT(number->getPositionX(), bar->getPositionX() + bar->getContentSize().width / 2);
+    EXPECT_FLOAT_EQ(number->getPositionY(), bar->getPositionY());
+    struct Step {
+        double wait;
+        const char* text;
+        bool large;
+    };
+    float smallScale = 0;
+    // Each step starts just after a tick (the large ones look half a second later).
+    for (Step step : {Step{0, "14", false}, Step{3.0, "11", false}, Step{1.0, "10", true}, Step{4.5, "5", true},
+                      Step{3.5, "1", true}}) {
+        SCOPED_TRACE(step.text);
+        seconds(step.wait);
+        EXPECT_EQ(number->getString(), step.text);
+        if (!step.large) {
+            smallScale = number->getScale();
+            EXPECT_EQ(number->getNumberOfRunningActions(), 0u);
+        } else {
+            EXPECT_EQ(number->getNumberOfRunningActions(), 1u) << "it beats with the second";
+            seconds(0.5);
+            EXPECT_GT(number->getScale(), smallScale * 1.4f);
+        }
+    }
+    EXPECT_EQ(played("music/timeover.mp3"), 1) << "the warning that already plays";
+}
+
+} // namespace

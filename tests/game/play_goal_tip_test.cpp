@@ -49,14 +49,14 @@ TEST_F(GoalTipTest, TheTipSaysTheSecondsAndEachKindOfTargetWithItsClears) {
     const Case cases[] = {
         {"one kind", {"99......", "........", "........", "........", "........", "........", "........",
                       "........", "........", "........"},
-         settings::RelaxedClock::Normal, "75 | SECONDS", {"2 x 1 clear", "", ""}},
+         settings::RelaxedClock::Normal, "75 | SECONDS", {"2 \u00d7 1 clear", "", ""}},
         {"three kinds on twice the time",
          {"9.......", "88......", "777.....", "........", "........", "........", "........", "........",
           "........", "........"},
-         settings::RelaxedClock::Double, "150 | SECONDS", {"1 x 1 clear", "2 x 2 clears", "3 x 3 clears"}},
+         settings::RelaxedClock::Double, "150 | SECONDS", {"1 \u00d7 1 clear", "2 \u00d7 2 clears", "3 \u00d7 3 clears"}},
         {"no clock", {"8.......", "........", "........", "........", "........", "........", "........",
                       "........", "........", "........"},
-         settings::RelaxedClock::None, "NO | CLOCK", {"", "1 x 2 clears", ""}},
+         settings::RelaxedClock::None, "NO | CLOCK", {"", "1 \u00d7 2 clears", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

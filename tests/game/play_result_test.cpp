@@ -1,6 +1,7 @@
 // The result page: stars, saved progress, the bridge requests and the rate prompt.
 #include "support/play_fixture.h"
 
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 
 namespace {
@@ -304,6 +305,31 @@ TEST_F(ResultTest, TheRatePromptLeavesTheStarsAndTheTitleInSightAndTakesTheTouch
     EXPECT_EQ(screen->getChildByTag(GameScene::TAG_RATE_PROMPT), nullptr);
     tap(pageRate->getPosition());
     EXPECT_EQ(sentCount("ShowStar"), 2) << "with the prompt closed the page's button answers";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ResultTest, TheFailedPageSaysHowCloseThePlayerCame) {
+    struct Case {
+        bool won;
+        int cleared, total;
+        const char* text; // "" for no such line
+    };
+    for (const Case& c : {Case{false, 0, 1, "0 of 1 targets"}, Case{false, 7, 8, "7 of 8 targets"},
+                          Case{true, 1, 1, ""}}) {
+        SCOPED_TRACE(c.text);
+        GameScene* screen = openLevel(3, 2, 60, FULL_GROUND, ONE_TARGET);
+        ASSERT_NE(screen, nullptr);
+        screen->targetsCleared = c.cleared;
+        screen->targetTotal = c.total;
+        screen->timeLeft = 0;
+        screen->levelWon = c.won;
+        screen->overPage();
+        auto* line = dynamic_cast<eng::Label*>(page(screen)->getChildByTag(GameScene::TAG_FAILED_TARGETS));
+        EXPECT_EQ(line ? line->getString() : "", c.text);
+    }
 }
 
 } // namespace
