@@ -299,6 +299,8 @@ controls:
                                 title
   P, Start                      pause or resume a level
   (Enter, Escape and P are the first choices: the settings page changes them)
+  F11, Alt+Enter                window or full screen
+  F12                           save a screenshot (pictures folder, else the save folder)
 )";
 }
 

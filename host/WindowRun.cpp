@@ -15,6 +15,7 @@
 #include "LibraryMessages.h"
 #include "LogCapture.h"
 #include "RunPlan.h"
+#include "ScreenshotKey.h"
 #include "SessionLog.h"
 #include "WindowSize.h"
 #include "applayer/DesktopAppLayer.h"
@@ -249,6 +250,7 @@ int runWindow(const Options& options) {
         GatedRenderer gate(*view->getRenderer());
         view->onEnterBackground = [&session] { session.input().background(); };
         view->onEnterForeground = [&session] { session.input().foreground(); };
+        view->onScreenshotKey = [frame = layout.frame] { saveScreenshot(frame, screenshotFolder()); };
         view->onTouchQueued = [&session](eng::TouchPhase phase, const eng::Vec2& location) {
             session.input().windowTouchQueued(phase, location);
         };

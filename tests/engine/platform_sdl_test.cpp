@@ -360,3 +360,31 @@ TEST(SdlSound, PreloadedEffectsAreDecodedWhenTheHostHasTimeOrWhenFirstPlayed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SdlWindowEvents, F11AndAltEnterSwitchFullScreenAndF12AsksForAScreenshot) {
+    int screenshots = 0;
+    m_view->onScreenshotKey = [&] { ++screenshots; };
+    auto altEnter = [](Uint32 type, bool repeat = false) {
+        SDL_Event e = key(type, SDLK_RETURN, repeat);
+        e.key.keysym.mod = KMOD_LALT;
+        return e;
+    };
+    ASSERT_FALSE(m_view->isFullscreen());
+    m_view->handleEvent(key(SDL_KEYDOWN, SDLK_F11));
+    m_view->handleEvent(key(SDL_KEYUP, SDLK_F11));
+    EXPECT_TRUE(m_view->isFullscreen());
+    m_view->handleEvent(altEnter(SDL_KEYDOWN));
+    m_view->handleEvent(altEnter(SDL_KEYDOWN, true)); // held: no second switch
+    m_view->handleEvent(altEnter(SDL_KEYUP));
+    EXPECT_FALSE(m_view->isFullscreen());
+    m_view->handleEvent(key(SDL_KEYDOWN, SDLK_F12));
+    m_view->handleEvent(key(SDL_KEYUP, SDLK_F12));
+    EXPECT_EQ(screenshots, 1);
+    step(1);
+    EXPECT_TRUE(m_released.empty()) << "the window's keys never reach the game";
+    EXPECT_TRUE(m_pressed.empty());
+}
+
+} // namespace

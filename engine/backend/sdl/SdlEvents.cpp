@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include "engine/backend/sdl/SdlView.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Touch.h"
@@ -76,6 +77,22 @@ void SdlView::queueKey(int keyCode, bool pressed) {
     if (onKeyQueued) {
         onKeyQueued(keyCode, pressed);
     }
+}
+
+bool SdlView::isFullscreen() const {
+    return (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+bool SdlView::toggleFullscreen() {
+    const bool full = !isFullscreen();
+    if (SDL_SetWindowFullscreen(m_window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("window: cannot switch %s full screen (%s)", full ? "to" : "from", SDL_GetError());
+        return false;
+    }
+    log("window: %s", full ? "full screen" : "back in its window");
+    m_renderer->invalidate();
+    Director::getInstance()->setNeedsRedraw();
+    return true;
 }
 
 void SdlView::setBackground(bool background) {
@@ -176,7 +193,23 @@ void SdlView::handleEvent(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        int key = engineKey(event.key.keysym.sym);
+        // The window's own keys: F11 and Alt+Enter switch full screen, F12 takes a picture.
+        const SDL_Keycode sym = event.key.keysym.sym;
+        const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+        const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+        if (sym == SDLK_F11 || sym == SDLK_F12 || (alt && enter)) {
+            if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+                if (sym == SDLK_F12) {
+                    if (onScreenshotKey) {
+                        onScreenshotKey();
+                    }
+                } else {
+                    toggleFullscreen();
+                }
+            }
+            break;
+        }
+        int key = engineKey(sym);
         if (key >= 0 && !event.key.repeat) {
             queueKey(key, event.type == SDL_KEYDOWN);
         }

@@ -7,8 +7,9 @@
 //   KEY_ENTER, the arrow keys, Escape, the letters and digits, Tab, Shift, Ctrl and the editing
 //   keys (KeyCode.h), presses and releases; game controllers' buttons as the
 //   KEY_PAD_* keys (SdlGamepads.h); focus loss or minimising as "background", their end as
-//   "foreground"; closing the window as a quit request. Input is queued on the director's event
-//   dispatcher for the next frame.
+//   "foreground"; closing the window as a quit request; F11 and Alt+Enter switch between window
+//   and full screen (Enter with Alt does not reach the game), F12 asks for a screenshot
+//   (onScreenshotKey). Input is queued on the director's event dispatcher for the next frame.
 // Does not: report more than one finger, other keys, key repeats, or text input.
 #include <SDL_events.h>
 
@@ -59,6 +60,12 @@ public:
     // as it queues them (the host records sessions with them).
     std::function<void(TouchPhase phase, const Vec2& location)> onTouchQueued;
     std::function<void(int keyCode, bool pressed)> onKeyQueued;
+
+    // F12 was pressed: the host saves a screenshot.
+    std::function<void()> onScreenshotKey;
+    // Switches between the window and desktop full screen; false, logged, when SDL cannot.
+    bool toggleFullscreen();
+    bool isFullscreen() const;
 
     // Handles every pending event.
     void pollEvents();

@@ -1,0 +1,100 @@
+#include "ScreenshotKey.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "Folders.h"
+#include "app/Texts.h"
+#include "driver/Screenshot.h"
+#include "engine/base/Log.h"
+#include "menus/DialogPage.h"
+#include "play/Notice.h"
+
+namespace host {
+namespace {
+
+// The folder a user-dirs.dirs line names: XDG_PICTURES_DIR="$HOME/Pictures" (only "$HOME/..." or
+// an absolute path count, as in the file's own rules).
+std::string picturesFromUserDirs(const std::string& file, const std::string& home) {
+    std::ifstream in(file);
+    std::string line;
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0 || line.back() != '"') {
+            continue;
+        }
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.rfind("$HOME/", 0) == 0 && !home.empty()) {
+            return home + value.substr(5);
+        }
+        if (!value.empty() && value[0] == '/') {
+            return value;
+        }
+    }
+    return "";
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+bool isFolder(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && path[0] == '/' && std::filesystem::is_directory(path, error);
+}
+
+} // namespace
+
+std::string screenshotFolder() {
+    const std::string home = environment("HOME");
+    std::string pictures = environment("XDG_PICTURES_DIR");
+    if (!isFolder(pictures)) {
+        std::string config = environment("XDG_CONFIG_HOME");
+        if (config.empty() || config[0] != '/') {
+            config = home.empty() ? "" : home + "/.config";
+        }
+        pictures = config.empty() ? "" : picturesFromUserDirs(config + "/user-dirs.dirs", home);
+    }
+    if (isFolder(pictures)) {
+        return pictures;
+    }
+    std::string save = saveFolder();
+    if (!save.empty() && save.back() == '/') {
+        save.pop_back();
+    }
+    return save;
+}
+
+std::string saveScreenshot(FrameSize frame, const std::string& folder) {
+    const std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::string name = std::string("match3-") + stamp + ".png";
+    std::error_code error;
+    for (int n = 2; std::filesystem::exists(folder + "/" + name, error); ++n) {
+        name = std::string("match3-") + stamp + "-" + std::to_string(n) + ".png";
+    }
+    const std::string path = folder + "/" + name;
+    driver::Screenshot picture(frame);
+    const std::string problem = picture.take(path);
+    eng::Node* screen = sceneShowing();
+    if (!problem.empty()) {
+        eng::log("%s", problem.c_str());
+        if (screen) {
+            // TRANSLATORS: a note after F12 when the picture could not be written.
+            play::showNotice(screen, tr("The screenshot could not be saved"));
+        }
+        return "";
+    }
+    eng::log("screenshot: saved %s", path.c_str());
+    if (screen) {
+        // TRANSLATORS: a note after F12: the picture's file name and the folder it is in.
+        play::showNotice(screen, eng::format(tr("Screenshot %s\nsaved in %s"), name.c_str(), folder.c_str()));
+    }
+    return path;
+}
+
+} // namespace host

@@ -1,0 +1,122 @@
+// F12 in a window: where the picture goes (the player's pictures folder, else the save folder),
+// what it is (a PNG of the running screen at the device frame's size) and the note that names it.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "Folders.h"
+#include "Options.h"
+#include "ScreenshotKey.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "play/Notice.h"
+#include "support/headless.h"
+#include "support/host_process.h"
+
+namespace {
+
+class Env {
+public:
+    Env(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = std::getenv(name)) {
+            m_old = old;
+            m_had = true;
+        }
+        setenv(name, value.c_str(), 1);
+    }
+    ~Env() { m_had ? setenv(m_name, m_old.c_str(), 1) : unsetenv(m_name); }
+
+private:
+    const char* m_name;
+    std::string m_old;
+    bool m_had = false;
+};
+
+class ScreenshotKey : public headless::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        host::Options options;
+        options.saveDir = folder.file("save");
+        std::string error;
+        ASSERT_TRUE(host::prepareSaveFolder(options, error)) << error;
+        eng::FileUtils::getInstance()->setSearchPaths({MATCH3_ASSETS});
+        eng::Scene* scene = eng::Scene::create();
+        eng::Layer* screen = eng::Layer::create();
+        eng::Sprite* backdrop = eng::Sprite::create("bg1.jpg");
+        backdrop->setPosition(400, 640);
+        screen->addChild(backdrop);
+        scene->addChild(screen);
+        director()->runWithScene(scene);
+        step(1);
+    }
+    std::string noteText() {
+        eng::Node* note = director()->getRunningScene()->getChildByTag(play::TAG_NOTICE);
+        if (!note) {
+            return "";
+        }
+        std::string text;
+        std::vector<eng::Node*> stack{note};
+        while (!stack.empty()) {
+            eng::Node* n = stack.back();
+            stack.pop_back();
+            if (auto* label = dynamic_cast<eng::Label*>(n)) {
+                text = label->getString();
+            }
+            for (eng::Node* child : n->getChildren()) {
+                stack.push_back(child);
+            }
+        }
+        return text;
+    }
+    hostproc::TempFolder folder;
+};
+
+TEST_F(ScreenshotKey, ThePicturesFolderComesFromTheEnvironmentOrUserDirsElseTheSaveFolder) {
+    std::filesystem::create_directories(folder.file("home/Bilder"));
+    std::filesystem::create_directories(folder.file("home/.config"));
+    folder.write("home/.config/user-dirs.dirs", "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    std::filesystem::create_directories(folder.file("shots"));
+    Env home("HOME", folder.file("home"));
+    Env config("XDG_CONFIG_HOME", "");
+    {
+        Env pictures("XDG_PICTURES_DIR", folder.file("shots"));
+        EXPECT_EQ(host::screenshotFolder(), folder.file("shots"));
+    }
+    {
+        Env pictures("XDG_PICTURES_DIR", folder.file("gone"));
+        EXPECT_EQ(host::screenshotFolder(), folder.file("home/Bilder"));
+    }
+    std::filesystem::remove_all(folder.file("home/Bilder"));
+    Env pictures("XDG_PICTURES_DIR", "");
+    EXPECT_EQ(host::screenshotFolder() + "/", host::saveFolder());
+}
+
+TEST_F(ScreenshotKey, F12SavesAPngOfTheScreenAndANoteNamesIt) {
+    std::filesystem::create_directories(folder.file("shots"));
+    const std::string first = host::saveScreenshot({200, 320}, folder.file("shots"));
+    const std::string second = host::saveScreenshot({200, 320}, folder.file("shots"));
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second) << "a second picture in the same second gets a name of its own";
+    const std::string name = std::filesystem::path(second).filename().string();
+    EXPECT_EQ(name.rfind("match3-", 0), 0u);
+    EXPECT_NE(noteText().find(name), std::string::npos) << noteText();
+    SDL_Surface* png = IMG_Load(first.c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, 200);
+    EXPECT_EQ(png->h, 320);
+    SDL_FreeSurface(png);
+
+    // A folder that takes nothing: the note says so and no file is claimed.
+    EXPECT_EQ(host::saveScreenshot({200, 320}, folder.file("no/such/folder")), "");
+    EXPECT_EQ(noteText(), "The screenshot could not be saved");
+}
+
+} // namespace
