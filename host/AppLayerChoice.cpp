@@ -1,8 +1,13 @@
 #include "AppLayerChoice.h"
 
 #include "Options.h"
+#include "applayer/service/ServiceConfig.h"
 
 namespace host {
+
+std::string serverUrlOf(const Options& options) {
+    return options.serverUrl.empty() ? service::configuredServer() : options.serverUrl;
+}
 
 std::unique_ptr<AppLayer> makeAppLayer(const Options& options, const AppLayerMaker& hostDefault) {
     switch (options.appLayer) {
@@ -13,7 +18,7 @@ std::unique_ptr<AppLayer> makeAppLayer(const Options& options, const AppLayerMak
     case AppLayerKind::Desktop:
         break;
     }
-    return hostDefault ? hostDefault() : makeDesktopAppLayer();
+    return hostDefault ? hostDefault() : makeDesktopAppLayer(serverUrlOf(options));
 }
 
 } // namespace host

@@ -8,13 +8,18 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/platform/View.h"
+#include "runs/Run.h"
+#include "runs/RunCapture.h"
 
 namespace host {
+
+GameSession::GameSession() = default;
 
 GameSession::~GameSession() {
     if (m_appLayer) {
         m_appLayer->stop();
     }
+    m_runs.reset();
     m_recording.end();
     m_launch.end();
     eng::Director::destroyInstance();
@@ -52,12 +57,23 @@ bool GameSession::start(RunPlan& plan, SessionBackend backend, std::string& erro
         m_startFailureCode = 2;
         return false;
     }
+    if (auto sink = m_appLayer ? m_appLayer->runSink() : nullptr) {
+        m_runs = std::make_unique<runs::RunCapture>(m_input, std::move(sink),
+                                                    runs::RunCapture::Seeds{plan.options.seed, false});
+    }
     return m_launch.launch(plan.options, error);
 }
 
 } // namespace host
 
 namespace host {
+
+void GameSession::stepDone() {
+    m_recording.stepDone();
+    if (m_runs) {
+        m_runs->stepDone();
+    }
+}
 
 int GameSession::dueSteps(FixedStepClock& clock, double elapsedSeconds) {
     if (!eng::Director::getInstance()->isAnimating()) {

@@ -19,6 +19,10 @@ class View;
 
 namespace host {
 
+namespace runs {
+class RunCapture;
+}
+
 // What a host puts under the game: a window, the null backend or a browser's canvas.
 struct SessionBackend {
     // The director takes the view.
@@ -38,7 +42,7 @@ struct SessionBackend {
 // leaves nothing behind.
 class GameSession {
 public:
-    GameSession() = default;
+    GameSession();
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
@@ -52,7 +56,7 @@ public:
     // (a recording that cannot be written, a save folder another game plays on), 1 otherwise.
     int startFailureCode() const { return m_startFailureCode; }
     // One simulation step has run.
-    void stepDone() { m_recording.stepDone(); }
+    void stepDone();
     // Real time (a window, a page): the steps that elapsedSeconds make due on the clock. In the
     // background none are due and the clock forgets the time.
     int dueSteps(FixedStepClock& clock, double elapsedSeconds);
@@ -69,6 +73,8 @@ private:
     GameInput m_input;
     std::unique_ptr<AppLayer> m_appLayer;
     RecordingSession m_recording;
+    // The levels' runs, for an app layer that sends them to the game service.
+    std::unique_ptr<runs::RunCapture> m_runs;
     GameLaunch m_launch;
     int m_startFailureCode = 1;
 };

@@ -97,6 +97,14 @@ const std::vector<OptionEntry>& optionTable() {
              o.replayPath = v;
              return std::string();
          }},
+        {"--server", true,
+         [](Options& o, const std::string& v) {
+             o.serverUrl = v;
+             return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0
+                        ? std::string()
+                        : "--server needs the game service's address, http://HOST:PORT or https://..., not \"" +
+                              v + "\"";
+         }},
         {"--help", false,
          [](Options& o, const std::string&) {
              o.help = true;
@@ -281,6 +289,9 @@ options:
   --time SECONDS        the time limit of the --map level (default 120)
   --record FILE         write the session as a driver script that replays it
   --replay FILE         replay a recorded session in a window at real speed
+  --server URL          play with the game service at URL (http://HOST:PORT): an account,
+                        friends, verified leaderboards and the daily level (also the line
+                        "server = URL" in $XDG_CONFIG_HOME/match3/config)
   --verbose             in a window, also print the log on the terminal (it always goes to
                         $XDG_STATE_HOME/match3/match3.log or ~/.local/state/match3/match3.log;
                         warnings reach the terminal either way)

@@ -42,6 +42,9 @@ struct Options {
     std::optional<int> mapSeconds;
     std::string recordPath;
     std::string replayPath;
+    // The game service (accounts, friends, verified runs, the boards, the daily level); empty:
+    // the config file's, else none.
+    std::string serverUrl;
     // A window session prints its log on the terminal as well as in the log file.
     bool verbose = false;
     bool help = false;

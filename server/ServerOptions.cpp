@@ -24,6 +24,9 @@ leaderboards, the daily level), JSON over HTTP/1.1 on /v1/...
   --threads N            request threads (default 32)
   --assets DIR           the game's assets, for replays and the daily level (default: the game's)
   --replay-workers N     runs replayed at once (default: half the processors)
+  --level-generator FILE the level generator's script (default: the source tree's
+                         tools/levels/make_levels.py); the daily level needs it and python3
+  --daily-plays N        the bot's plays that price a day's level (default 40)
   --behind-proxy         a reverse proxy on this machine names the client in X-Forwarded-For
   --requests-per-minute N  requests a minute from one address (default 600)
   --version              the version
@@ -87,8 +90,10 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& out
             out.help = true;
         } else if (name == "--version" && !hasValue) {
             out.version = true;
-        } else if (name == "replay-worker" && i == 0) {
-            out.replayWorker = true;
+        } else if (name == "--level-generator") {
+            ok = take(out.levelGenerator);
+        } else if (name == "--daily-plays") {
+            ok = number(4, 1000, out.dailyPlays);
         } else {
             error = "unknown option " + args[i] + " (see --help)";
             return false;

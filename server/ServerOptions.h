@@ -18,8 +18,9 @@ struct ServerOptions {
     ServiceLimits limits;
     bool help = false;
     bool version = false;
-    // The hidden mode of the replay workers (see RunVerifier).
-    bool replayWorker = false;
+    // The level generator of the daily level, and the bot's plays to price each.
+    std::string levelGenerator;
+    int dailyPlays = 40;
 };
 
 // Parses the command line (without the program's name); false with a message on a mistake.

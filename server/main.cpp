@@ -7,8 +7,16 @@
 #include <filesystem>
 #include <thread>
 
+#include <unistd.h>
+
+#include "Folders.h"
 #include "ServerOptions.h"
 #include "api/Service.h"
+#include "daily/DailyLevels.h"
+#include "daily/PriceWorker.h"
+#include "runs/LevelCatalog.h"
+#include "runs/ReplayWorker.h"
+#include "runs/RunVerifier.h"
 #include "storage/Storage.h"
 
 namespace {
@@ -31,6 +39,13 @@ std::string defaultDataDir() {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // The server's own workers: one process per replay or price, started by the server.
+    if (!args.empty() && args[0] == "replay-worker") {
+        return server::runReplayWorker(args);
+    }
+    if (!args.empty() && args[0] == "price-map") {
+        return server::runPriceWorker(args);
+    }
     server::ServerOptions options;
     std::string error;
     if (!server::parseServerOptions(args, options, error)) {
@@ -73,6 +88,32 @@ int main(int argc, char** argv) {
     }
     server::Service service(*storage, options.limits);
     service.trustProxy(options.behindProxy);
+
+    // Runs are replayed by this very program in worker processes.
+    char self[4096];
+    ssize_t selfLength = readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string program = selfLength > 0 ? std::string(self, size_t(selfLength)) : std::string(argv[0]);
+    const std::string assets = options.assetsDir.empty() ? host::defaultAssetsDir() : options.assetsDir;
+    server::LevelCatalog catalog;
+    if (!catalog.load(assets, error)) {
+        return fail("the game's assets: " + error + " (give them with --assets DIR)", 2);
+    }
+    const int cores = int(std::thread::hardware_concurrency());
+    const int replayWorkers = options.replayWorkers > 0 ? options.replayWorkers : std::max(1, cores / 2);
+    server::RunVerifier verifier(program, assets, replayWorkers);
+    service.setRunVerifier(&verifier, &catalog);
+    server::DailyLevels::Tools tools;
+    tools.generator = options.levelGenerator.empty() ? std::string(MATCH3_SOURCE_DIR "/tools/levels/make_levels.py")
+                                                     : options.levelGenerator;
+    tools.game = program;
+    tools.assetsDir = assets;
+    char temporary[] = "/tmp/match3-server-XXXXXX";
+    const char* made = mkdtemp(temporary);
+    tools.folder = options.databaseUrl.empty() ? options.dataDir + "/daily" : (made ? made : "/tmp");
+    tools.plays = options.dailyPlays;
+    tools.jobs = std::max(1, replayWorkers);
+    server::DailyLevels daily(*storage, tools);
+    service.setDailyLevels(&daily);
 
     httplib::Server http;
     const size_t threads = size_t(options.threads);

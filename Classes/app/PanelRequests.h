@@ -15,6 +15,8 @@ constexpr const char* GROUP = "GamePanels";
 constexpr const char* SHOW_EXIT_PROMPT = "showExitPrompt";
 constexpr const char* SHOW_LEADERBOARD = "showLeaderboard";
 constexpr const char* SHOW_NOTICE = "showNotice";
+constexpr const char* SHOW_FRIENDS = "showFriends";
+constexpr const char* SHOW_DAILY = "showDaily";
 // Longer notes are refused; a note is a line or two.
 constexpr size_t MAX_NOTICE_BYTES = 200;
 // A longer date is shown as no date.

@@ -35,6 +35,8 @@ public:
     // Sees every incoming text as deliverPending() takes it from the queue, before routing
     // (recording a session). Main thread.
     void setIncomingObserver(Observer observer);
+    // The observer set now (so that another can be added in front of it and give it back).
+    const Observer& incomingObserver() const { return m_observer; }
     // Every text sent so far (kept for dumps and tests).
     const std::vector<std::string>& sentMessages() const { return m_sent; }
     void clearSent() { m_sent.clear(); }

@@ -1,5 +1,11 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <string>
+
+namespace host::runs {
+struct Run;
+}
 
 // The app layer answers the game's bridge: it receives every outgoing message (it installs
 // itself as the bridge's outgoing sink) and may post replies, which the bridge delivers on the
@@ -12,13 +18,17 @@ public:
     virtual bool start() = 0;
     // Removes the sink and joins the thread; nothing is posted afterwards. Safe to call twice.
     virtual void stop() = 0;
+    // Where the runs of the levels played go (a client of the game service); without one no
+    // run is recorded. Called on the main thread when a level's result page shows.
+    virtual std::function<void(host::runs::Run run)> runSink() { return {}; }
 };
 
 // The desktop way: the game's own exit prompt, leaderboard panel and notes, logs for
 // advertisements, a local leaderboard in the save store, and an offline stand-in for the social
 // login. The stand-in keeps its files (messages.json, the user picture) in the writable folder
 // as it is when this is called, so set the folder first.
-std::unique_ptr<AppLayer> makeDesktopAppLayer();
+// serverUrl: the game service to play with, or empty.
+std::unique_ptr<AppLayer> makeDesktopAppLayer(const std::string& serverUrl = "");
 // Another process plays the app layer: outgoing texts are written to stdout as one JSON line
 // each, and JSON lines read from stdin are posted as incoming messages.
 std::unique_ptr<AppLayer> makeStdioAppLayer();

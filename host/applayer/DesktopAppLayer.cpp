@@ -11,6 +11,10 @@
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/platform/FileUtils.h"
+#include "runs/Run.h"
+#ifndef __EMSCRIPTEN__
+#include "applayer/service/ServiceClient.h"
+#endif
 
 namespace {
 
@@ -45,8 +49,16 @@ std::string desktopLoginName() {
     return user;
 }
 
-DesktopAppLayer::DesktopAppLayer(std::string writablePath, std::string loginName)
-    : m_social(std::move(writablePath), std::move(loginName)) {}
+DesktopAppLayer::DesktopAppLayer(std::string writablePath, std::string loginName, std::string serverUrl)
+    : m_social(writablePath, loginName) {
+#ifndef __EMSCRIPTEN__
+    if (!serverUrl.empty()) {
+        m_service = std::make_unique<service::ServiceClient>(serverUrl, writablePath, loginName);
+    }
+#else
+    (void)serverUrl;
+#endif
+}
 
 DesktopAppLayer::~DesktopAppLayer() {
     stop();
@@ -57,6 +69,12 @@ bool DesktopAppLayer::start() {
         return true;
     }
     m_social.start();
+#ifndef __EMSCRIPTEN__
+    if (m_service) {
+        eng::log("app: playing with the game service at %s", m_service->url().c_str());
+        m_service->start();
+    }
+#endif
     eng::Bridge::getInstance()->setOutgoingSink([this](const std::string& json) { handleOutgoing(json); });
     m_started = true;
     return true;
@@ -68,6 +86,11 @@ void DesktopAppLayer::stop() {
     }
     eng::Bridge::getInstance()->setOutgoingSink(nullptr);
     m_social.stop();
+#ifndef __EMSCRIPTEN__
+    if (m_service) {
+        m_service->stop();
+    }
+#endif
     m_started = false;
 }
 
@@ -100,6 +123,18 @@ void DesktopAppLayer::carryOut(const UserActionRequest& request) {
         } else {
             eng::log("app: GoogleSbLeader without a value");
         }
+#ifndef __EMSCRIPTEN__
+    } else if (m_service && action == "GoogleJia") {
+        // The local list still answers while the service cannot be reached.
+        m_service->showBoards(m_leaderboard.entries());
+    } else if (m_service && action == DAILY_ACTION) {
+        m_service->showDaily();
+    } else if (m_service && OfflineSocialService::handles(action)) {
+        m_service->social(request);
+#endif
+    } else if (action == DAILY_ACTION) {
+        eng::log("app: %s (no game service: play with --server URL)", action.c_str());
+        askTheGame(panelmessages::notice(NO_SERVICE_NOTE));
     } else if (action == "GoogleJia") {
         std::vector<LocalLeaderboard::Entry> board = m_leaderboard.entries();
         eng::log("app: GoogleJia (the local leaderboard, %zu results, in the game's panel)", board.size());
@@ -122,11 +157,27 @@ void DesktopAppLayer::openHomePageOr(const char* note) {
     askTheGame(panelmessages::notice(note));
 }
 
+std::function<void(host::runs::Run run)> DesktopAppLayer::runSink() {
+#ifndef __EMSCRIPTEN__
+    if (m_service) {
+        return [this](host::runs::Run run) {
+            int64_t day = 0;
+            if (m_service->dailyDay(run.mapPath, day)) {
+                m_service->submitRun(run.id, host::runs::runJson(run, day));
+            } else if (run.level) {
+                m_service->submitRun(run.id, host::runs::runJson(run));
+            }
+        };
+    }
+#endif
+    return {};
+}
+
 void DesktopAppLayer::askTheGame(std::string message) {
     eng::Bridge::getInstance()->postIncoming(std::move(message));
 }
 
-std::unique_ptr<AppLayer> makeDesktopAppLayer() {
+std::unique_ptr<AppLayer> makeDesktopAppLayer(const std::string& serverUrl) {
     return std::make_unique<DesktopAppLayer>(eng::FileUtils::getInstance()->getWritablePath(),
-                                             desktopLoginName());
+                                             desktopLoginName(), serverUrl);
 }

@@ -11,6 +11,10 @@
 
 struct UserActionRequest;
 
+namespace service {
+class ServiceClient;
+}
+
 // Carries out the game's bridge actions on the desktop, windowed or headless alike. The desktop
 // has no dialogs, store or leaderboard service of its own, so it has the game show its panels:
 // the exit prompt for "showExit", the local leaderboard for the ranking button, and, where a
@@ -25,12 +29,20 @@ public:
     // TRANSLATORS: a note over the title after More games, on a computer; one or two lines of
     // about 30 letters each.
     static constexpr const char* MORE_GAMES_NOTE = toTranslate("More games open in the store on a phone");
+    // TRANSLATORS: a note over the title after the daily level's button, when the game plays
+    // without its online service; one or two lines of about 30 letters each.
+    static constexpr const char* NO_SERVICE_NOTE = toTranslate("The daily level is played online");
+    // The title's daily button.
+    static constexpr const char* DAILY_ACTION = "showDaily";
 
-    DesktopAppLayer(std::string writablePath, std::string loginName);
+    // With a serverUrl the social actions, the leaderboard, the levels' runs and the daily level
+    // go to the game service there; without one the offline stand-ins answer as before.
+    DesktopAppLayer(std::string writablePath, std::string loginName, std::string serverUrl = "");
     ~DesktopAppLayer() override;
 
     bool start() override;
     void stop() override;
+    std::function<void(host::runs::Run run)> runSink() override;
 
     // The outgoing sink: one bridge text, main thread.
     void handleOutgoing(const std::string& json);
@@ -44,6 +56,8 @@ public:
     }
     OfflineSocialService& socialService() { return m_social; }
     LocalLeaderboard& leaderboard() { return m_leaderboard; }
+    // The game service's client, or null without --server.
+    service::ServiceClient* serviceClient() { return m_service.get(); }
 
 private:
     void carryOut(const UserActionRequest& request);
@@ -54,6 +68,7 @@ private:
 
     OfflineSocialService m_social;
     LocalLeaderboard m_leaderboard;
+    std::unique_ptr<service::ServiceClient> m_service;
     std::vector<std::string> m_handled;
     bool m_started = false;
     std::string m_homePage;

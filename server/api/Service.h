@@ -14,6 +14,7 @@ namespace server {
 
 class RunVerifier;
 class DailyLevels;
+class LevelCatalog;
 
 // The limits of the service; every one is answered with a 4xx JSON error when reached.
 struct ServiceLimits {
@@ -37,7 +38,10 @@ public:
     ~Service();
 
     // The parts that runs and the daily level need; without them those paths answer 503.
-    void setRunVerifier(RunVerifier* verifier) { m_verifier = verifier; }
+    void setRunVerifier(RunVerifier* verifier, const LevelCatalog* catalog) {
+        m_verifier = verifier;
+        m_catalog = catalog;
+    }
     void setDailyLevels(DailyLevels* daily) { m_daily = daily; }
     // Takes the client's address from the last X-Forwarded-For hop when the peer is this
     // machine (a reverse proxy in front).
@@ -71,6 +75,7 @@ private:
     Storage& m_storage;
     const ServiceLimits m_limits;
     RunVerifier* m_verifier = nullptr;
+    const LevelCatalog* m_catalog = nullptr;
     DailyLevels* m_daily = nullptr;
     bool m_trustProxy = false;
     std::function<int64_t()> m_clock;

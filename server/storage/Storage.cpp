@@ -219,17 +219,35 @@ int64_t Storage::countRunsSince(const std::string& account, int64_t since) {
         session->query("SELECT COUNT(*) FROM runs WHERE account = ? AND created >= ?", {account, since})[0][0]);
 }
 
+namespace {
+
+const char* const RUN_COLUMNS =
+    "SELECT id, account, board, won, stars, score, seconds_left, time_limit, ranked, digest, created FROM runs ";
+
+RunRecord runOf(const std::vector<std::string>& r) {
+    return RunRecord{r[0], r[1], r[2], number(r[3]) != 0, int(number(r[4])), number(r[5]),
+                     int(number(r[6])), int(number(r[7])), number(r[8]) != 0, r[9], number(r[10])};
+}
+
+} // namespace
+
 std::vector<RunRecord> Storage::runsOf(const std::string& account) {
     auto session = m_pool->lease();
-    SqlRows rows = session->query("SELECT id, account, board, won, stars, score, seconds_left, time_limit, ranked, "
-                                  "digest, created FROM runs WHERE account = ? ORDER BY created, id",
-                                  {account});
+    SqlRows rows = session->query(std::string(RUN_COLUMNS) + "WHERE account = ? ORDER BY created, id", {account});
     std::vector<RunRecord> runs;
     for (const auto& r : rows) {
-        runs.push_back(RunRecord{r[0], r[1], r[2], number(r[3]) != 0, int(number(r[4])), number(r[5]),
-                                 int(number(r[6])), int(number(r[7])), number(r[8]) != 0, r[9], number(r[10])});
+        runs.push_back(runOf(r));
     }
     return runs;
+}
+
+std::optional<RunRecord> Storage::runById(const std::string& id) {
+    auto session = m_pool->lease();
+    SqlRows rows = session->query(std::string(RUN_COLUMNS) + "WHERE id = ?", {id});
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return runOf(rows[0]);
 }
 
 std::vector<BoardRow> Storage::board(const std::string& board, int64_t offset, int64_t limit,

@@ -115,6 +115,7 @@ public:
     void recordRun(const RunRecord& run, int furthestValue);
     int64_t countRunsSince(const std::string& account, int64_t since);
     std::vector<RunRecord> runsOf(const std::string& account);
+    std::optional<RunRecord> runById(const std::string& id);
 
     // The board's rows from offset (rank offset + 1), best first; with friendsOf set, only that
     // player and their friends.

@@ -5,9 +5,14 @@ Tiled: it is kept as it is in the level folder, not written. The times come from
 beside this file where it names the level (written by `match3 bot --tune`, which plays every level),
 else from a first estimate of the work a level asks for. The output is fully determined by these
 files: running it again reproduces them byte for byte.
-Usage: python3 make_levels.py ASSETS_DIR"""
+Usage: python3 make_levels.py ASSETS_DIR
+       python3 make_levels.py --daily DAY [--attempt N] FILE.tmx
+The second form writes the level of a day (DAY: UTC days since 1970-01-01) from a recipe that the
+day's number picks, the same on every machine, and prints the recipe as JSON; the game service
+asks for it (a recipe whose map has too few targets is drawn again with the next attempt)."""
 import json
 import os
+import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -193,5 +198,47 @@ def main(assets):
           % (len(seen), sum(recipe == PAINTED for recipes in WORLDS.values() for recipe in recipes)))
 
 
+# A day's level needs something to clear: a recipe with fewer target cells is drawn again.
+DAILY_MIN_TARGETS = 6
+
+
+def daily_recipe(day, attempt):
+    """The recipe and world look of a day's level: picked by the day's number alone."""
+    pick = random.Random(day * 7919 + attempt * 104729)
+    world = 1 + day % 3
+    shape = pick.choice(sorted(SHAPES))
+    pattern = pick.choice(sorted(PATTERNS))
+    depth = pick.choice(sorted(DEPTHS, key=str))
+    ice = pick.choice([None] + sorted(k for k in OBSTACLES if k and k.startswith("ice")))
+    walls = pick.choice([None] + sorted(k for k in OBSTACLES if k and k.startswith("wall")))
+    return world, (shape, pattern, depth, ice, walls)
+
+
+def daily(day, attempt, out_path):
+    for tries in range(attempt, attempt + 50):
+        world, recipe = daily_recipe(day, tries)
+        base, props, wall = build(world, recipe)
+        targets = sum(1 for row in props for v in row if v)
+        if targets >= DAILY_MIN_TARGETS:
+            break
+    else:
+        sys.exit("levels: no recipe for day %d" % day)
+    with open(out_path, "w", newline="\n") as f:
+        f.write(tmx_text(base, props, wall))
+    shape, pattern, depth, ice, walls = recipe
+    print(json.dumps({"day": day, "attempt": tries, "world": world, "shape": shape, "targets": pattern,
+                      "depth": depth, "ice": ice, "walls": walls}, sort_keys=True))
+
+
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if len(sys.argv) >= 4 and sys.argv[1] == "--daily":
+        args = sys.argv[2:]
+        attempt = 0
+        if len(args) == 4 and args[1] == "--attempt":
+            attempt = int(args[2])
+            args = [args[0], args[3]]
+        if len(args) != 2 or not args[0].isdigit():
+            sys.exit("usage: make_levels.py --daily DAY [--attempt N] FILE.tmx")
+        daily(int(args[0]), attempt, args[1])
+    else:
+        main(sys.argv[1])

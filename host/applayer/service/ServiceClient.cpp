@@ -1,0 +1,520 @@
+#include "applayer/service/ServiceClient.h"
+
+#include <httplib.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/PanelRequests.h"
+#include "applayer/PanelMessages.h"
+#include "applayer/SocialReplies.h"
+#include "engine/base/Log.h"
+#include "engine/bridge/Bridge.h"
+#include "engine/bridge/JsonMembers.h"
+#include "engine/platform/FileUtils.h"
+
+namespace service {
+namespace {
+
+constexpr auto LONGEST_RETRY = std::chrono::minutes(5);
+// The same files a map of the game's tile sets needs beside it as on the service.
+const char* const TILE_SET_FILES[] = {"ground.tsx", "pieces.tsx", "01.png", "02.png"};
+
+void post(std::string message) {
+    eng::Bridge::getInstance()->postIncoming(std::move(message));
+}
+
+std::string bodyText(const rapidjson::Value& value) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    value.Accept(w);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string jsonObject(std::initializer_list<std::pair<const char*, std::string>> members) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.StartObject();
+    for (const auto& [key, value] : members) {
+        w.Key(key);
+        w.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+    }
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+// The answer's JSON object, or none (a network failure, or not JSON).
+std::optional<rapidjson::Document> jsonOf(const httplib::Result& r) {
+    if (!r) {
+        return std::nullopt;
+    }
+    rapidjson::Document d;
+    eng::json::parse(d, r->body);
+    if (d.HasParseError() || !d.IsObject()) {
+        return std::nullopt;
+    }
+    return d;
+}
+
+// What went wrong, for the log and the player's note.
+std::string problem(const httplib::Result& r) {
+    if (!r) {
+        return "the game service cannot be reached (" + httplib::to_string(r.error()) + ")";
+    }
+    std::string message;
+    if (auto d = jsonOf(r)) {
+        eng::json::readString(*d, "message", message);
+    }
+    return "the game service answered " + std::to_string(r->status) + (message.empty() ? "" : ": " + message);
+}
+
+panelmessages::Board boardOf(const rapidjson::Document& d, const std::string& title, const std::string& kind,
+                             const std::string& myId) {
+    panelmessages::Board board{title, kind, {}};
+    if (const rapidjson::Value* top = eng::json::findArray(d, "top")) {
+        for (const rapidjson::Value& row : top->GetArray()) {
+            panelmessages::Board::Row r;
+            std::string id;
+            const rapidjson::Value* rank = eng::json::findMember(row, "rank");
+            const rapidjson::Value* value = eng::json::findMember(row, "value");
+            r.rank = rank && rank->IsInt64() ? rank->GetInt64() : 0;
+            r.value = value && value->IsInt64() ? value->GetInt64() : 0;
+            eng::json::readString(row, "name", r.name);
+            eng::json::readString(row, "id", id);
+            r.me = id == myId;
+            board.rows.push_back(std::move(r));
+        }
+    }
+    // The player's own row when it is not among the first: the row of the ten around it.
+    const rapidjson::Value* around = eng::json::findArray(d, "around");
+    bool shown = false;
+    for (const auto& r : board.rows) {
+        shown = shown || r.me;
+    }
+    if (around && !shown) {
+        for (const rapidjson::Value& row : around->GetArray()) {
+            std::string id;
+            eng::json::readString(row, "id", id);
+            if (id == myId) {
+                panelmessages::Board::Row r;
+                const rapidjson::Value* rank = eng::json::findMember(row, "rank");
+                const rapidjson::Value* value = eng::json::findMember(row, "value");
+                r.rank = rank && rank->IsInt64() ? rank->GetInt64() : 0;
+                r.value = value && value->IsInt64() ? value->GetInt64() : 0;
+                eng::json::readString(row, "name", r.name);
+                r.me = true;
+                board.rows.push_back(std::move(r));
+            }
+        }
+    }
+    return board;
+}
+
+} // namespace
+
+ServiceClient::ServiceClient(std::string url, std::string saveFolder, std::string name)
+    : m_url(std::move(url)), m_saveFolder(std::move(saveFolder)), m_name(std::move(name)), m_accounts(m_saveFolder),
+      m_runs(m_saveFolder) {
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    m_tileSetFolder = eng::FileUtils::directoryOf(files->fullPathForFilename("tmx/ground.tsx"));
+}
+
+bool ServiceClient::dailyDay(const std::string& mapPath, int64_t& day) const {
+    const std::string prefix = m_saveFolder + "daily/daily-";
+    if (mapPath.rfind(prefix, 0) != 0) {
+        return false;
+    }
+    char* end = nullptr;
+    long long n = std::strtoll(mapPath.c_str() + prefix.size(), &end, 10);
+    if (n <= 0 || std::string(end) != ".tmx") {
+        return false;
+    }
+    day = n;
+    return true;
+}
+
+ServiceClient::~ServiceClient() {
+    stop();
+}
+
+void ServiceClient::start() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_worker.joinable()) {
+        return;
+    }
+    m_stopping = false;
+    // Runs left from earlier sessions go first.
+    m_nextRunTry = std::chrono::steady_clock::now();
+    m_worker = std::thread([this] { run(); });
+}
+
+void ServiceClient::stop() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_worker.joinable()) {
+            return;
+        }
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_worker.join();
+}
+
+void ServiceClient::queue(Job job) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_all();
+}
+
+void ServiceClient::waitUntilIdle() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_idle.wait(lock, [this] { return (m_jobs.empty() && !m_busy) || !m_worker.joinable(); });
+}
+
+void ServiceClient::run() {
+    m_http = std::make_unique<httplib::Client>(m_url);
+    m_http->set_connection_timeout(3, 0);
+    m_http->set_read_timeout(45, 0);
+    m_http->set_write_timeout(10, 0);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        auto due = [this] {
+            return m_nextRunTry && *m_nextRunTry <= std::chrono::steady_clock::now();
+        };
+        if (m_jobs.empty() && !m_stopping && !due()) {
+            m_idle.notify_all();
+            if (m_nextRunTry) {
+                m_wake.wait_until(lock, *m_nextRunTry);
+            } else {
+                m_wake.wait(lock);
+            }
+            continue;
+        }
+        if (m_stopping) {
+            // What is queued is on disk already; the next session sends it.
+            m_jobs.clear();
+            break;
+        }
+        Job job;
+        if (!m_jobs.empty()) {
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        } else {
+            m_nextRunTry.reset();
+            job = [this] { sendRuns(); };
+        }
+        m_busy = true;
+        lock.unlock();
+        job();
+        lock.lock();
+        m_busy = false;
+    }
+    m_idle.notify_all();
+    lock.unlock();
+    m_http.reset();
+}
+
+std::optional<ServiceAccount> ServiceClient::account() {
+    if (m_account) {
+        return m_account;
+    }
+    if ((m_account = m_accounts.load(m_url))) {
+        return m_account;
+    }
+    httplib::Result r = m_http->Post("/v1/accounts", jsonObject({{"name", m_name}}), "application/json");
+    if (r && r->status == 400) {
+        // A login name the service does not take as a display name: it gives one of its own.
+        r = m_http->Post("/v1/accounts", "{}", "application/json");
+    }
+    auto d = jsonOf(r);
+    ServiceAccount made;
+    if (!r || r->status != 201 || !d || !eng::json::readString(*d, "id", made.id) ||
+        !eng::json::readString(*d, "secret", made.secret)) {
+        eng::warn("service: no account: %s", problem(r).c_str());
+        return std::nullopt;
+    }
+    m_accounts.save(m_url, made);
+    eng::log("service: made an account on %s", m_url.c_str());
+    m_account = made;
+    return m_account;
+}
+
+void ServiceClient::submitRun(const std::string& runId, const std::string& body) {
+    m_runs.add(runId, body);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_nextRunTry = std::chrono::steady_clock::now();
+    }
+    m_wake.notify_all();
+}
+
+void ServiceClient::sendRuns() {
+    std::vector<std::string> files = m_runs.waiting();
+    if (files.empty()) {
+        return;
+    }
+    std::optional<ServiceAccount> me = account();
+    bool blocked = !me;
+    for (const std::string& file : files) {
+        if (blocked) {
+            break;
+        }
+        std::string body;
+        if (!RunQueue::read(file, body)) {
+            m_runs.refused(file, "the queued run cannot be read");
+            continue;
+        }
+        httplib::Result r = m_http->Post("/v1/runs", {{"Authorization", me->bearer()}}, body, "application/json");
+        if (r && (r->status == 200 || r->status == 201)) {
+            auto d = jsonOf(r);
+            const rapidjson::Value* rank = d ? eng::json::findMember(*d, "rank") : nullptr;
+            eng::log("service: the run was verified and kept%s",
+                     rank && rank->IsInt64() ? eng::format(" (rank %lld)", (long long)rank->GetInt64()).c_str() : "");
+            m_runs.done(file);
+            m_retryAfter = std::chrono::seconds(5);
+        } else if (r && r->status >= 400 && r->status < 500 && r->status != 408 && r->status != 429) {
+            eng::warn("service: the run was refused: %s", problem(r).c_str());
+            m_runs.refused(file, problem(r));
+        } else {
+            eng::log("service: the run waits in the save folder: %s", problem(r).c_str());
+            blocked = true;
+        }
+    }
+    if (blocked) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_nextRunTry = std::chrono::steady_clock::now() + m_retryAfter;
+        m_retryAfter = std::min<std::chrono::seconds>(m_retryAfter * 2, LONGEST_RETRY);
+    }
+}
+
+void ServiceClient::social(const UserActionRequest& request) {
+    queue([this, request] { answerSocial(request); });
+}
+
+void ServiceClient::answerSocial(const UserActionRequest& request) {
+    const std::string& action = request.eventCode;
+    const std::string& group = request.toGroup;
+    if (action == "fb_logout") {
+        m_loggedIn = false;
+        eng::log("app: fb_logout (the account stays in the save folder)");
+        return;
+    }
+    if (group.empty()) {
+        eng::log("app: %s has no \"to_group\"; nobody to answer", action.c_str());
+        return;
+    }
+    if (action == "fb_getState") {
+        post(socialreplies::status(group, m_loggedIn ? 1 : 0));
+        return;
+    }
+    std::optional<ServiceAccount> me = account();
+    if (!me) {
+        post(panelmessages::notice("The game service cannot be reached; try again later."));
+        if (action == "fb_login") {
+            post(socialreplies::status(group, 0));
+        }
+        return;
+    }
+    httplib::Headers auth{{"Authorization", me->bearer()}};
+    std::string note;
+    if (action == "fb_login") {
+        httplib::Result r = m_http->Get("/v1/me", auth);
+        auto d = jsonOf(r);
+        std::string name;
+        if (!r || r->status != 200 || !d || !eng::json::readString(*d, "name", name)) {
+            eng::warn("service: %s", problem(r).c_str());
+            post(socialreplies::status(group, 0));
+            return;
+        }
+        m_loggedIn = true;
+        post(socialreplies::user(group, me->id, name, ""));
+        if (request.toBeCalled == panelrequests::SHOW_FRIENDS) {
+            showFriends(group, "");
+        }
+        return;
+    }
+    if (action == "fb_getMsgInfo") {
+        httplib::Result r = m_http->Get("/v1/messages", auth);
+        auto d = jsonOf(r);
+        const rapidjson::Value* list = d ? eng::json::findArray(*d, "list") : nullptr;
+        if (!r || r->status != 200 || !list) {
+            eng::warn("service: %s", problem(r).c_str());
+            return;
+        }
+        post(socialreplies::messageList(group, bodyText(*list)));
+        if (request.toBeCalled == panelrequests::SHOW_FRIENDS) {
+            showFriends(group, "");
+        }
+        return;
+    }
+    auto send = [&]() -> httplib::Result {
+        if (action == "fb_sendSheart") {
+            note = "A heart is on its way.";
+            return m_http->Post("/v1/messages", auth, jsonObject({{"action", "heart"}, {"to", request.info}}),
+                                "application/json");
+        }
+        if (action == "fb_askLives") {
+            note = "Your friends have been asked for lives.";
+            return m_http->Post("/v1/messages", auth, jsonObject({{"action", "askLives"}}), "application/json");
+        }
+        if (action == "fb_inviteFb") {
+            // A code keyed in asks that player; the id of a player who asked accepts them.
+            const bool byCode = request.info.find_first_not_of("0123456789 -") == std::string::npos;
+            httplib::Result r = m_http->Post("/v1/friends", auth,
+                                             jsonObject({{byCode ? "code" : "id", request.info}}), "application/json");
+            auto d = jsonOf(r);
+            std::string status, name;
+            if (d) {
+                eng::json::readString(*d, "status", status);
+                if (const rapidjson::Value* player = eng::json::findObject(*d, "player")) {
+                    eng::json::readString(*player, "name", name);
+                }
+            }
+            note = status == "friends" || status == "already_friends" ? "You and " + name + " are friends."
+                                                                      : "Asked " + name + " to be friends.";
+            return r;
+        }
+        // fb_delMsg: a rid is letters, digits and dashes (the service's own); anything else is
+        // no message of the service.
+        note = "Done.";
+        const std::string rid =
+            request.info.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-") ==
+                        std::string::npos && !request.info.empty()
+                ? request.info
+                : "-";
+        return m_http->Delete(("/v1/messages/" + rid).c_str(), auth);
+    };
+    if (action != "fb_sendSheart" && action != "fb_askLives" && action != "fb_inviteFb" && action != "fb_delMsg") {
+        eng::log("app: %s (not a social action of the game service)", action.c_str());
+        return;
+    }
+    httplib::Result r = send();
+    if (!r || r->status >= 300) {
+        note = problem(r);
+        eng::warn("service: %s: %s", action.c_str(), note.c_str());
+    }
+    if (request.toBeCalled == panelrequests::SHOW_FRIENDS) {
+        showFriends(group, note);
+    } else {
+        post(panelmessages::notice(note));
+    }
+}
+
+void ServiceClient::showFriends(const std::string& group, const std::string& note) {
+    (void)group;
+    std::optional<ServiceAccount> me = account();
+    if (!me) {
+        return;
+    }
+    httplib::Headers auth{{"Authorization", me->bearer()}};
+    auto meAnswer = jsonOf(m_http->Get("/v1/me", auth));
+    auto friendsAnswer = jsonOf(m_http->Get("/v1/friends", auth));
+    auto messagesAnswer = jsonOf(m_http->Get("/v1/messages", auth));
+    if (!meAnswer || !friendsAnswer || !messagesAnswer) {
+        post(panelmessages::notice("The game service cannot be reached; try again later."));
+        return;
+    }
+    panelmessages::FriendsPanel panel;
+    panel.note = note;
+    eng::json::readString(*meAnswer, "code", panel.code);
+    eng::json::readString(*meAnswer, "name", panel.name);
+    if (const rapidjson::Value* list = eng::json::findArray(*friendsAnswer, "friends")) {
+        for (const rapidjson::Value& f : list->GetArray()) {
+            std::string name;
+            eng::json::readString(f, "name", name);
+            panel.friends.push_back(name);
+        }
+    }
+    if (const rapidjson::Value* list = eng::json::findArray(*messagesAnswer, "list")) {
+        for (const rapidjson::Value& m : list->GetArray()) {
+            panelmessages::FriendsPanel::Message message;
+            eng::json::readString(m, "rid", message.rid);
+            eng::json::readString(m, "uid", message.uid);
+            eng::json::readString(m, "uname", message.uname);
+            eng::json::readString(m, "action", message.action);
+            panel.messages.push_back(std::move(message));
+        }
+    }
+    post(panelmessages::friends(panel));
+}
+
+void ServiceClient::showBoards(std::vector<LocalLeaderboard::Entry> local) {
+    queue([this, local = std::move(local)] {
+        std::optional<ServiceAccount> me = account();
+        httplib::Headers auth;
+        if (me) {
+            auth.emplace("Authorization", me->bearer());
+        }
+        const std::string myId = me ? me->id : "";
+        auto everyone = jsonOf(m_http->Get("/v1/boards/furthest", auth));
+        if (!everyone) {
+            eng::log("app: GoogleJia: the game service cannot be reached; the local leaderboard instead");
+            post(panelmessages::leaderboard(local));
+            return;
+        }
+        std::vector<panelmessages::Board> boards{boardOf(*everyone, "Everyone", "furthest", myId)};
+        if (me) {
+            if (auto friends = jsonOf(m_http->Get("/v1/boards/furthest?scope=friends", auth))) {
+                boards.push_back(boardOf(*friends, "Friends", "furthest", myId));
+            }
+        }
+        if (auto today = jsonOf(m_http->Get("/v1/boards/daily/today", auth))) {
+            boards.push_back(boardOf(*today, "Daily", "score", myId));
+        }
+        if (auto yesterday = jsonOf(m_http->Get("/v1/boards/daily/yesterday", auth))) {
+            boards.push_back(boardOf(*yesterday, "Yesterday", "score", myId));
+        }
+        eng::log("app: GoogleJia (the game service's boards, %zu of them)", boards.size());
+        post(panelmessages::boards(boards));
+    });
+}
+
+void ServiceClient::showDaily() {
+    queue([this] {
+        httplib::Result r = m_http->Get("/v1/daily");
+        auto d = jsonOf(r);
+        panelmessages::DailyPanel panel;
+        std::string map;
+        const rapidjson::Value* day = d ? eng::json::findMember(*d, "day") : nullptr;
+        if (!r || r->status != 200 || !day || !day->IsInt64() || !eng::json::readString(*d, "map", map)) {
+            post(panelmessages::notice("The daily level needs the game service: " + problem(r)));
+            return;
+        }
+        panel.day = day->GetInt64();
+        eng::json::readString(*d, "date", panel.date);
+        eng::json::readInt(*d, "seconds", panel.seconds);
+        // The day's map beside copies of the game's tile sets, like any map file.
+        const std::string folder = m_saveFolder + "daily/";
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        for (const char* name : TILE_SET_FILES) {
+            std::string source = m_tileSetFolder + name;
+            std::filesystem::copy_file(source, folder + name, std::filesystem::copy_options::overwrite_existing, ec);
+        }
+        panel.path = folder + "daily-" + std::to_string(panel.day) + ".tmx";
+        {
+            std::ofstream out(panel.path, std::ios::binary | std::ios::trunc);
+            out << map;
+            if (!out.flush() || ec) {
+                post(panelmessages::notice("The daily level cannot be kept in the save folder."));
+                return;
+            }
+        }
+        std::optional<ServiceAccount> me = account();
+        httplib::Headers auth;
+        if (me) {
+            auth.emplace("Authorization", me->bearer());
+        }
+        if (auto board = jsonOf(m_http->Get(("/v1/boards/daily/" + std::to_string(panel.day)).c_str(), auth))) {
+            panel.board = boardOf(*board, "Daily", "score", me ? me->id : "");
+        }
+        post(panelmessages::daily(panel));
+    });
+}
+
+} // namespace service
