@@ -174,3 +174,43 @@ def plus(ctx, cx, cy, s):
         ctx.line_to(x, y)
     ctx.close_path()
     icon_fill(ctx, width=s * 0.045)
+
+
+def calendar(ctx, cx, cy, s):
+    """A day's sheet with its rings: the daily level."""
+    w, h = s * 0.62, s * 0.56
+    x, y = cx - w / 2, cy - h / 2 + s * 0.05
+    rounded_rect(ctx, x, y, w, h, s * 0.07)
+    icon_fill(ctx, width=s * 0.045)
+    # the band at the top and the day's mark
+    ctx.new_path()
+    ctx.rectangle(x + s * 0.04, y + s * 0.04, w - s * 0.08, s * 0.1)
+    rgba(ctx, INK)
+    ctx.fill()
+    star_path(ctx, cx, cy + s * 0.09, s * 0.15, s * 0.07, roundness=0.15)
+    rgba(ctx, INK)
+    ctx.fill()
+    for dx in (-0.17, 0.17):
+        rounded_rect(ctx, cx + dx * s - s * 0.035, y - s * 0.08, s * 0.07, s * 0.16, s * 0.035)
+        icon_fill(ctx, width=s * 0.03)
+
+
+def friends(ctx, cx, cy, s):
+    """Two heads and shoulders side by side."""
+    for dx, scale in ((-0.14, 0.85), (0.12, 1.0)):
+        r = s * 0.13 * scale
+        hx = cx + dx * s
+        ctx.new_path()
+        ctx.arc(hx, cy + s * 0.08, r * 2.1, math.pi, 2 * math.pi)
+        ctx.close_path()
+        ctx.new_sub_path()
+        ctx.arc(hx, cy - s * 0.12 * scale, r, 0, 2 * math.pi)
+        ctx.move_to(hx - r * 2.1, cy + s * 0.08)
+        # shoulders: a half disc under the head
+        ctx.new_path()
+        ctx.arc(hx, cy + s * 0.26, r * 2.0, math.pi, 2 * math.pi)
+        ctx.close_path()
+        icon_fill(ctx, width=s * 0.04)
+        ctx.new_path()
+        ctx.arc(hx, cy - s * 0.05 * scale, r, 0, 2 * math.pi)
+        icon_fill(ctx, width=s * 0.04)

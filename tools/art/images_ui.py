@@ -58,7 +58,10 @@ def title_screen():
     round_buttons = [("rank", "rank2", BUTTON_ORANGE, icons.trophy),
                      ("rate_w1", "rate_w2", BUTTON_PINK, icons.star),
                      ("more_a1", "more_a2", BUTTON_PURPLE, icons.more),
-                     ("sound", "sound_2", BUTTON_BLUE, icons.speaker)]
+                     ("sound", "sound_2", BUTTON_BLUE, icons.speaker),
+                     # playing with others: the day's level and the friends' panel
+                     ("daily", "daily2", BUTTON_GREEN, icons.calendar),
+                     ("friends", "friends2", BUTTON_RED, icons.friends)]
     for normal, pressed, colour, icon in round_buttons:
         out.update(pair("firstpage/%s.png" % normal, "firstpage/%s.png" % pressed,
                         lambda p, c=colour, i=icon: round_button_image(120, c, i, p)))
@@ -422,6 +425,11 @@ def pages():
     out.update(pair("gamescene/btn_1.png", "gamescene/btn_2.png",
                     lambda p: button_image(130, 56, BUTTON_PINK, "RATE", p, label_size=26)))
     out["gamescene/rateshow.png"] = rate_panel()
+    # blank buttons the game writes on (the panels of the game service: tabs, the number pad)
+    out.update(pair("gamescene/btn_blank.png", "gamescene/btn_blank2.png",
+                    lambda p: button_image(150, 60, BUTTON_BLUE, None, p)))
+    out.update(pair("gamescene/key.png", "gamescene/key2.png",
+                    lambda p: button_image(84, 64, BUTTON_ORANGE, None, p)))
     out["gamescene/note_bg.png"] = note_plate()
     out.update(round_icon_pair("gamescene/close.png", "gamescene/close2.png", 64, BUTTON_RED, icons.cross))
     out.update(pair("gamescene/rate_1.png", "gamescene/rate_2.png",
