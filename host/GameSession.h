@@ -57,6 +57,12 @@ public:
     int startFailureCode() const { return m_startFailureCode; }
     // One simulation step has run.
     void stepDone();
+    // Waits until the app layer has answered what the game asked (scripted headless runs).
+    void settleAppLayer() {
+        if (m_appLayer) {
+            m_appLayer->settle();
+        }
+    }
     // Real time (a window, a page): the steps that elapsedSeconds make due on the clock. In the
     // background none are due and the clock forgets the time.
     int dueSteps(FixedStepClock& clock, double elapsedSeconds);

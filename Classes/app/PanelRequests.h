@@ -6,6 +6,12 @@
 //   {"to_group":"GamePanels","calling_method_name":"showExitPrompt","calling_method_params":{}}
 //   ... "showLeaderboard", params {"entries":[{"value":34,"date":"2026-12-24"}, ...]}
 //   ... "showNotice", params {"text":"Rating opens the store on a phone"}
+// and for an app layer that plays with the game service:
+//   ... "showLeaderboard", params {"boards":[{"title":"Everyone","kind":"furthest"|"score",
+//                                             "rows":[{"rank":1,"name":"Ann","value":34,"me":false}]}]}
+//   ... "showFriends", params {"code":"123456789","name":"Ann","note":"","friends":[{"id","name"}],
+//                              "messages":[{"rid","uid","uname","action"}]}
+//   ... "showDaily", params {"day":20456,"date":"2026-01-03","seconds":95,"path":MAP,"board":{...}}
 // Each shows its panel over the screen then showing; a malformed request is logged and dropped.
 #include <cstddef>
 
@@ -22,7 +28,7 @@ constexpr size_t MAX_NOTICE_BYTES = 200;
 // A longer date is shown as no date.
 constexpr size_t MAX_DATE_BYTES = 20;
 
-// Registers the three handlers for its lifetime (one at a time; the application holds it).
+// Registers the handlers for its lifetime (one at a time; the application holds it).
 class Handlers {
 public:
     Handlers();

@@ -6,6 +6,7 @@
 #include "app/Texts.h"
 #include "engine/base/Log.h"
 #include "menus/DialogPage.h"
+#include "menus/OnlinePanels.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void showLeaderboard(eng::Node* screen, std::vector<LeaderboardEntry> entries) {
     if (!screen) {
         return;
     }
-    screen->removeChildByTag(TAG_LEADERBOARD);
+    removePanel(screen, TAG_LEADERBOARD);
     std::stable_sort(entries.begin(), entries.end(),
                      [](const LeaderboardEntry& a, const LeaderboardEntry& b) { return a.value > b.value; });
     if (entries.size() > LEADERBOARD_ROWS) {
@@ -73,6 +74,54 @@ void showLeaderboard(eng::Node* screen, std::vector<LeaderboardEntry> entries) {
         // The level keeps clear of the date, however long its words are.
         const float dateWidth = date->getContentSize().width * date->getScale();
         level->fitWidth((DATE_RIGHT - LEVEL_LEFT - DATE_GAP) * page->fitScale() - dateWidth);
+    }
+    page->addButton("gamescene/btn_close.png", "gamescene/btn_close2.png", TAG_LEADERBOARD_CLOSE,
+                    page->panelPoint(0, CLOSE_FROM_TOP), [page](eng::Ref*) { page->dismiss(); });
+    page->openOn(screen, TAG_LEADERBOARD);
+}
+
+void showServiceBoards(eng::Node* screen, std::vector<ServiceBoard> boards, size_t shown) {
+    if (!screen || boards.empty()) {
+        return;
+    }
+    removePanel(screen, TAG_LEADERBOARD);
+    if (boards.size() > LEADERBOARD_TABS) {
+        boards.resize(LEADERBOARD_TABS);
+    }
+    shown = std::min(shown, boards.size() - 1);
+    DialogPage* page =
+        DialogPage::create("gamescene/board_bg.png", tr("LEADERBOARD"), RIBBON_FROM_TOP, nullptr);
+    const float tabWidth = 500.0f / float(boards.size());
+    for (size_t i = 0; i < boards.size(); ++i) {
+        const float dx = -250 + tabWidth * (float(i) + 0.5f);
+        eng::MenuItem* tab = addWordButton(page, tr(boards[i].title), TAG_LEADERBOARD_TAB + int(i), dx, 160,
+                                           tabWidth - 8, [screen, boards, i] { showServiceBoards(screen, boards, i); });
+        if (i != shown) {
+            tab->setOpacity(150);
+        } else {
+            page->preferButton(tab);
+        }
+    }
+    const ServiceBoard& board = boards[shown];
+    const float firstRow = FIRST_ROW_FROM_TOP + 52;
+    if (board.rows.empty()) {
+        page->addText(tr("No results yet."), ROW_HEIGHT, page->panelPoint(0, EMPTY_FROM_TOP))
+            ->fitWidth(WELL_WIDTH * page->fitScale());
+    }
+    const eng::Vec2 right(1, 0.5f);
+    const eng::Vec2 left(0, 0.5f);
+    for (size_t i = 0; i < board.rows.size() && i < LEADERBOARD_ROWS - 1; ++i) {
+        const ServiceBoard::Row& row = board.rows[i];
+        const float fromTop = firstRow + 45 * float(i);
+        page->addText(eng::format("%lld.", static_cast<long long>(row.rank)), ROW_HEIGHT * 0.85f,
+                      page->panelPoint(RANK_RIGHT, fromTop), right);
+        // TRANSLATORS: the player's own row on a board of the game service: their name (%s).
+        std::string name = row.me ? eng::format(tr("%s (you)"), row.name.c_str()) : row.name;
+        eng::Label* value = page->addText(board.furthest ? levelReachedText(int(row.value)) : std::to_string(row.value),
+                                          ROW_HEIGHT * 0.7f, page->panelPoint(DATE_RIGHT, fromTop), right);
+        const float valueWidth = value->getContentSize().width * value->getScale();
+        page->addText(name, ROW_HEIGHT * 0.85f, page->panelPoint(LEVEL_LEFT, fromTop), left)
+            ->fitWidth((DATE_RIGHT - LEVEL_LEFT - DATE_GAP) * page->fitScale() - valueWidth);
     }
     page->addButton("gamescene/btn_close.png", "gamescene/btn_close2.png", TAG_LEADERBOARD_CLOSE,
                     page->panelPoint(0, CLOSE_FROM_TOP), [page](eng::Ref*) { page->dismiss(); });

@@ -1,4 +1,5 @@
 #include "menus/MainScene.h"
+#include "menus/OnlinePanels.h"
 
 #include "app/RandomSeed.h"
 #include "app/SavedKeys.h"
@@ -156,6 +157,18 @@ bool MainScene::init() {
     settingsMenu->setPosition(0, 0);
     addChild(settingsMenu, 2, TAG_SETTINGS_MENU);
 
+    eng::MenuItem* daily = play::imageButton("firstpage/daily.png", "firstpage/daily2.png", onButton);
+    eng::MenuItem* friends = play::imageButton("firstpage/friends.png", "firstpage/friends2.png", onButton);
+    daily->setTag(TAG_DAILY);
+    friends->setTag(TAG_FRIENDS);
+    daily->setScale(0.8f * s);
+    friends->setScale(0.8f * s);
+    daily->setPosition(origin.x + 70 * s, H + origin.y - 70 * s);
+    friends->setPosition(origin.x + 180 * s, H + origin.y - 70 * s);
+    eng::Menu* onlineMenu = eng::Menu::createWithItems({daily, friends});
+    onlineMenu->setPosition(0, 0);
+    addChild(onlineMenu, 2, TAG_ONLINE_MENU);
+
     eng::Sprite* monster = play::imageSprite("firstpage/monster_bg1_1.png");
     eng::Size monsterSize = monster->getContentSize();
     monster->setScale(s);
@@ -172,6 +185,10 @@ void MainScene::addKeys(eng::MenuItem* ranking, eng::MenuItem* rate, eng::MenuIt
     for (eng::MenuItem* item :
          {static_cast<eng::MenuItem*>(playItem), ranking, rate, more, soundButton, settings}) {
         focus->addButton(item);
+    }
+    eng::Node* online = getChildByTag(TAG_ONLINE_MENU);
+    for (int tag : {TAG_DAILY, TAG_FRIENDS}) {
+        focus->addButton(asMenuItem(online->getChildByTag(tag)));
     }
     eng::Node* switches = soundPanel->getChildByTag(TAG_SWITCH_MENU);
     for (int tag = TAG_MUSIC_ON; tag <= TAG_EFFECTS_OFF; ++tag) {
@@ -336,6 +353,13 @@ void MainScene::menuCloseCallback(eng::Ref* sender) {
     switch (item->getTag()) {
     case TAG_RANKING:
         addAdEvent(GOOGLE_JIA, "");
+        break;
+    case TAG_DAILY:
+        // The app layer fetches the day's level and has the game show it (OnlinePanels.h).
+        sendUserActions("AdsNormalGroup", DAILY_ACTION, nullptr, nullptr);
+        break;
+    case TAG_FRIENDS:
+        askForFriendsPanel();
         break;
     case TAG_RATE:
         addAdEvent(RATING, "");

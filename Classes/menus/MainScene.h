@@ -32,6 +32,10 @@ public:
         // The settings button in the sky's top right corner, in a menu of its own.
         TAG_SETTINGS = 18,
         TAG_SETTINGS_MENU = 19,
+        // Playing with others: the day's level and the friends panel.
+        TAG_DAILY = 20,
+        TAG_FRIENDS = 21,
+        TAG_ONLINE_MENU = 22,
     };
 
     static eng::Scene* createScene();

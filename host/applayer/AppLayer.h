@@ -21,6 +21,10 @@ public:
     // Where the runs of the levels played go (a client of the game service); without one no
     // run is recorded. Called on the main thread when a level's result page shows.
     virtual std::function<void(host::runs::Run run)> runSink() { return {}; }
+    // Blocks until what the game has asked so far is answered (the answers posted): a scripted
+    // headless run calls it before each frame, so that an answer reaches the game at the frame
+    // after its request, however long the service took.
+    virtual void settle() {}
 };
 
 // The desktop way: the game's own exit prompt, leaderboard panel and notes, logs for

@@ -8,6 +8,7 @@
 
 #include "applayer/PanelMessages.h"
 #include "applayer/UserActionRequest.h"
+#include "menus/OnlinePanels.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/platform/FileUtils.h"
@@ -127,12 +128,12 @@ void DesktopAppLayer::carryOut(const UserActionRequest& request) {
     } else if (m_service && action == "GoogleJia") {
         // The local list still answers while the service cannot be reached.
         m_service->showBoards(m_leaderboard.entries());
-    } else if (m_service && action == DAILY_ACTION) {
+    } else if (m_service && action == ::DAILY_ACTION) {
         m_service->showDaily();
     } else if (m_service && OfflineSocialService::handles(action)) {
         m_service->social(request);
 #endif
-    } else if (action == DAILY_ACTION) {
+    } else if (action == ::DAILY_ACTION) {
         eng::log("app: %s (no game service: play with --server URL)", action.c_str());
         askTheGame(panelmessages::notice(NO_SERVICE_NOTE));
     } else if (action == "GoogleJia") {
@@ -140,6 +141,9 @@ void DesktopAppLayer::carryOut(const UserActionRequest& request) {
         eng::log("app: GoogleJia (the local leaderboard, %zu results, in the game's panel)", board.size());
         askTheGame(panelmessages::leaderboard(board));
     } else if (OfflineSocialService::handles(action)) {
+        if (request.toBeCalled == FRIENDS_PANEL_CALL) {
+            askTheGame(panelmessages::notice(NO_FRIENDS_NOTE));
+        }
         m_social.submit(request);
     } else {
         eng::log("app: unknown action \"%s\"", action.c_str());
@@ -155,6 +159,15 @@ void DesktopAppLayer::openHomePageOr(const char* note) {
         eng::log("app: the browser could not open %s", m_homePage.c_str());
     }
     askTheGame(panelmessages::notice(note));
+}
+
+void DesktopAppLayer::settle() {
+    m_social.waitUntilIdle();
+#ifndef __EMSCRIPTEN__
+    if (m_service) {
+        m_service->waitUntilIdle();
+    }
+#endif
 }
 
 std::function<void(host::runs::Run run)> DesktopAppLayer::runSink() {

@@ -32,8 +32,9 @@ public:
     // TRANSLATORS: a note over the title after the daily level's button, when the game plays
     // without its online service; one or two lines of about 30 letters each.
     static constexpr const char* NO_SERVICE_NOTE = toTranslate("The daily level is played online");
-    // The title's daily button.
-    static constexpr const char* DAILY_ACTION = "showDaily";
+    // TRANSLATORS: a note over the title after the friends button, when the game plays without
+    // its online service; one or two lines of about 30 letters each.
+    static constexpr const char* NO_FRIENDS_NOTE = toTranslate("Friends are played online");
 
     // With a serverUrl the social actions, the leaderboard, the levels' runs and the daily level
     // go to the game service there; without one the offline stand-ins answer as before.
@@ -43,6 +44,7 @@ public:
     bool start() override;
     void stop() override;
     std::function<void(host::runs::Run run)> runSink() override;
+    void settle() override;
 
     // The outgoing sink: one bridge text, main thread.
     void handleOutgoing(const std::string& json);

@@ -85,8 +85,13 @@ std::string friends(const FriendsPanel& panel) {
         writeText(writer, panel.note);
         writer.Key("friends");
         writer.StartArray();
-        for (const std::string& name : panel.friends) {
-            writeText(writer, name);
+        for (const FriendsPanel::Friend& f : panel.friends) {
+            writer.StartObject();
+            writer.Key("id");
+            writeText(writer, f.id);
+            writer.Key("name");
+            writeText(writer, f.name);
+            writer.EndObject();
         }
         writer.EndArray();
         writer.Key("messages");

@@ -37,7 +37,10 @@ std::string boards(const std::vector<Board>& boards);
 // action) that can be accepted, and a note (what the last action did), or an empty note.
 struct FriendsPanel {
     std::string code, name, note;
-    std::vector<std::string> friends;
+    struct Friend {
+        std::string id, name;
+    };
+    std::vector<Friend> friends;
     struct Message {
         std::string rid, uid, uname, action;
     };

@@ -50,7 +50,11 @@ public:
     }
 
     // One frame of exactly 1/60 s; while the app is in the background the game stands still.
-    void frame() {
+    // settle: the app layer's answers to what the game asked are in first (a script's run).
+    void frame(bool settle = false) {
+        if (settle) {
+            m_session.settleAppLayer();
+        }
         eng::Director* director = eng::Director::getInstance();
         if (director->isAnimating()) {
             director->mainLoop(FRAME_SECONDS);
@@ -91,7 +95,7 @@ int playScript(HeadlessGame& game, driver::ScriptPlayer& player, std::string& fa
         case driver::ScriptPlayer::Next::Finished:
             return 0;
         case driver::ScriptPlayer::Next::Frame:
-            game.frame();
+            game.frame(true);
             break;
         }
     }

@@ -11,7 +11,10 @@
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/core/Director.h"
+#include "app/SavedKeys.h"
+#include "app/Settings.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/platform/View.h"
 #include "net/Sha256.h"
 #include "play/GameScene.h"
@@ -115,6 +118,12 @@ void RunCapture::begin(GameScene& screen) {
     if (m_seeds.replay) {
         return;
     }
+    if (settings::relaxedClock() != settings::RelaxedClock::Normal) {
+        // Such a win is the player's own; the boards rank the level's own clock only.
+        eng::log("runs: the relaxed clock is on; this level is not sent to the boards");
+        m_screen = nullptr;
+        return;
+    }
     char path[] = "/tmp/match3-run-XXXXXX";
     int fd = mkstemp(path);
     if (fd < 0) {
@@ -133,6 +142,11 @@ void RunCapture::begin(GameScene& screen) {
     start.mapPath = m_run.mapPath;
     if (!m_run.level) {
         start.mapSeconds = m_run.timeLimit;
+    }
+    // The settings the play screen reads (motion, keys, the cards already shown) make the run what
+    // it was: the replay starts from the same store.
+    for (const eng::UserDefault::Entry& e : eng::UserDefault::getInstance()->entries()) {
+        start.store.push_back({e.key, e.type, e.value});
     }
     auto recorder = std::make_unique<Recorder>();
     std::string error;

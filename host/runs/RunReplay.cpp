@@ -1,6 +1,7 @@
 #include "runs/RunReplay.h"
 
 #include "Folders.h"
+#include "app/SavedKeys.h"
 #include "GameSession.h"
 #include "driver/ScriptParser.h"
 #include "driver/ScriptPlayer.h"
@@ -34,7 +35,6 @@ bool runMayHold(const driver::Command& c, std::string& why) {
     case K::Background:
     case K::Foreground:
     case K::Bridge:
-    case K::StoreReset:
         return true;
     default:
         why = eng::format("line %d: a run's recording holds only inputs and frames", c.line);
@@ -75,8 +75,9 @@ ReplayResult replayRun(const Run& run, const std::string& assetsDir, const std::
     std::vector<driver::Command> commands = std::move(parsed.commands);
     driver::ScriptSetup setup = driver::takeSetup(commands);
     for (const driver::Command& c : setup.storeLines) {
-        if (c.kind != driver::CommandKind::StoreReset) {
-            return refused(eng::format("line %d: a run starts from an empty store", c.line));
+        // The run starts from the player's store; only the level's own clock is ranked.
+        if (c.kind == driver::CommandKind::StoreSet && c.text == savedkeys::RELAXED_CLOCK && c.value != "0") {
+            return refused(eng::format("line %d: the run was played on a relaxed clock", c.line));
         }
     }
     std::string why;
@@ -100,6 +101,7 @@ ReplayResult replayRun(const Run& run, const std::string& assetsDir, const std::
     }
 
     RunPlan plan;
+    plan.setup = setup;
     Options& options = plan.options;
     options.assetsDir = assetsDir;
     options.saveDir = saveDir;

@@ -425,9 +425,10 @@ void ServiceClient::showFriends(const std::string& group, const std::string& not
     eng::json::readString(*meAnswer, "name", panel.name);
     if (const rapidjson::Value* list = eng::json::findArray(*friendsAnswer, "friends")) {
         for (const rapidjson::Value& f : list->GetArray()) {
-            std::string name;
-            eng::json::readString(f, "name", name);
-            panel.friends.push_back(name);
+            panelmessages::FriendsPanel::Friend one;
+            eng::json::readString(f, "id", one.id);
+            eng::json::readString(f, "name", one.name);
+            panel.friends.push_back(std::move(one));
         }
     }
     if (const rapidjson::Value* list = eng::json::findArray(*messagesAnswer, "list")) {
