@@ -42,7 +42,7 @@ struct ServiceBoard {
     std::vector<Row> rows;
 };
 // The first of the service's tabs; the others follow it.
-constexpr int TAG_LEADERBOARD_TAB = 7013;
+constexpr int TAG_LEADERBOARD_TAB = 7370;
 constexpr size_t LEADERBOARD_TABS = 4;
 
 // Opens the service's boards over screen with a tab for each (at most LEADERBOARD_TABS), the

@@ -16,20 +16,20 @@ class DialogPage;
 class SorvantileUtil;
 
 // Tags of the panels (children of the screen) and of their buttons.
-constexpr int TAG_FRIENDS_PANEL = 7030;
-constexpr int TAG_NUMBER_PAD = 7031;
-constexpr int TAG_DAILY_PANEL = 7032;
-constexpr int TAG_FRIENDS_CLOSE = 7040;
-constexpr int TAG_FRIENDS_ADD = 7041;
-constexpr int TAG_FRIENDS_ASK = 7042;
-constexpr int TAG_FRIENDS_ACCEPT = 7050; // + the message's row, 0 to 2
-constexpr int TAG_FRIENDS_HEART = 7060;  // + the friend's row, 0 to 3
-constexpr int TAG_PAD_DIGIT = 7070;      // + the digit
-constexpr int TAG_PAD_DELETE = 7080;
-constexpr int TAG_PAD_OK = 7081;
-constexpr int TAG_PAD_CLOSE = 7082;
-constexpr int TAG_DAILY_PLAY = 7090;
-constexpr int TAG_DAILY_CLOSE = 7091;
+constexpr int TAG_FRIENDS_PANEL = 7300;
+constexpr int TAG_NUMBER_PAD = 7301;
+constexpr int TAG_DAILY_PANEL = 7302;
+constexpr int TAG_FRIENDS_CLOSE = 7310;
+constexpr int TAG_FRIENDS_ADD = 7311;
+constexpr int TAG_FRIENDS_ASK = 7312;
+constexpr int TAG_FRIENDS_ACCEPT = 7320; // + the message's row, 0 to 2
+constexpr int TAG_FRIENDS_HEART = 7330;  // + the friend's row, 0 to 3
+constexpr int TAG_PAD_DIGIT = 7340;      // + the digit
+constexpr int TAG_PAD_DELETE = 7350;
+constexpr int TAG_PAD_OK = 7351;
+constexpr int TAG_PAD_CLOSE = 7352;
+constexpr int TAG_DAILY_PLAY = 7360;
+constexpr int TAG_DAILY_CLOSE = 7361;
 
 // The action of the title's daily button, sent to the app layer's advertisement group as the
 // ranking button's is: the app layer answers with the day's panel.

@@ -173,7 +173,8 @@ void ServiceClient::queue(Job job) {
 
 void ServiceClient::waitUntilIdle() {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_idle.wait(lock, [this] { return (m_jobs.empty() && !m_busy) || !m_worker.joinable(); });
+    auto runsDue = [this] { return m_nextRunTry && *m_nextRunTry <= std::chrono::steady_clock::now(); };
+    m_idle.wait(lock, [&] { return (m_jobs.empty() && !m_busy && !runsDue()) || !m_worker.joinable(); });
 }
 
 void ServiceClient::run() {

@@ -48,7 +48,7 @@ public:
     void showDaily();
     // A finished level: queued in the save folder at once (main thread), then sent.
     void submitRun(const std::string& runId, const std::string& body);
-    // Blocks until every job queued so far is done (tests).
+    // Blocks until every job queued so far is done, runs due to be sent included.
     void waitUntilIdle();
     const std::string& url() const { return m_url; }
     // The day of a daily level's map file as showDaily wrote it; false for any other map.
