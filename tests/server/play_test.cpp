@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "menus/LeaderboardPanel.h"
 #include "menus/MainScene.h"
 #include "menus/OnlinePanels.h"
+#include "storage/Storage.h"
+#include "support/cut_proxy.h"
 #include "support/server_process.h"
 #include "support/service_games.h"
 
@@ -46,9 +50,35 @@ protected:
         return hostjson::parse(r ? r->body : "{}");
     }
 
+    // The runs the service keeps for the account of a game's save folder.
+    std::vector<server::RunRecord> runsOf(const Game& g) {
+        std::ifstream file(g.folder() + "/service-account.json");
+        std::string text((std::istreambuf_iterator<char>(file)), {});
+        rapidjson::Document accounts = hostjson::parse(text);
+        EXPECT_TRUE(accounts.IsObject() && accounts.MemberCount() == 1u);
+        server::Storage storage(server::openPool("", (folder / "service").string(), 1));
+        return storage.runsOf(accounts.MemberBegin()->value["id"].GetString());
+    }
+
     std::filesystem::path folder;
     std::unique_ptr<serverproc::Server> server;
 };
+
+std::string queuedRun(const std::string& saveFolder) {
+    for (const auto& entry : std::filesystem::directory_iterator(saveFolder + "/runs")) {
+        if (entry.is_regular_file()) {
+            std::ifstream file(entry.path());
+            return std::string((std::istreambuf_iterator<char>(file)), {});
+        }
+    }
+    return "";
+}
+
+std::string edited(const std::string& body, const std::function<void(rapidjson::Document&)>& edit) {
+    rapidjson::Document d = hostjson::parse(body);
+    edit(d);
+    return hostjson::compact(d);
+}
 
 TEST_F(PlayTest, TwoGamesBecomeFriendsSendAHeartAndSeeEachOthersVerifiedRuns) {
     Game ann = game("ann", 11), bob = game("bob", 12);
@@ -118,6 +148,115 @@ TEST_F(PlayTest, TwoGamesBecomeFriendsSendAHeartAndSeeEachOthersVerifiedRuns) {
             {"frames 30", RANKING_BUTTON, "frames 3", tapTag(boards, TAG_LEADERBOARD_TAB + 1), "frames 3"}));
         EXPECT_NE(allText(friends).find("World 1 \u00b7 Level 1"), std::string::npos) << allText(friends);
     }
+}
+
+TEST_F(PlayTest, AnEditedRunOrAWrongClaimIsRefusedWithItsReasonAndNothingIsKept) {
+    // Played without a reachable service, the run waits in the save folder: that is the body.
+    Game offline((folder / "offline").string(), "http://127.0.0.1:1", 21);
+    ASSERT_TRUE(offline.winLevel("1-1")["game"]["levelWon"].GetBool());
+    const std::string body = queuedRun(offline.folder());
+    ASSERT_FALSE(body.empty());
+    auto made = server->client().Post("/v1/accounts", "{}", "application/json");
+    rapidjson::Document account = hostjson::parse(made->body);
+    httplib::Headers auth{{"Authorization", std::string("Bearer ") + account["id"].GetString() + "." +
+                                                account["secret"].GetString()}};
+    auto withoutLine = [](const std::string& recording, const std::string& start) {
+        size_t at = recording.rfind("\n" + start);
+        return at == std::string::npos ? recording
+                                       : recording.substr(0, at) + recording.substr(recording.find('\n', at + 1));
+    };
+    auto setText = [](rapidjson::Document& d, const char* key, const std::string& value) {
+        d[key].SetString(value.c_str(), rapidjson::SizeType(value.size()), d.GetAllocator());
+    };
+    struct Case {
+        const char* what;
+        std::function<void(rapidjson::Document&)> edit;
+        int status;
+        const char* word;
+    } cases[] = {
+        {"a higher score claimed", [](auto& d) { d["end"]["score"].SetInt64(d["end"]["score"].GetInt64() + 10); },
+         422, "replay_differs"},
+        {"more seconds left claimed", [](auto& d) { d["end"]["secondsLeft"].SetInt(d["end"]["secondsLeft"].GetInt() + 1); },
+         422, "replay_differs"},
+        // The last swap's drag onto the neighbour: the swap never happens.
+        {"a move taken out", [&](auto& d) { setText(d, "recording", withoutLine(d["recording"].GetString(), "move")); },
+         422, ""},
+        {"a board set by hand",
+         [&](auto& d) {
+             setText(d, "recording", std::string(d["recording"].GetString()) +
+                                         "set-board 11111111 11111111 11111111 11111111 11111111 11111111 "
+                                         "11111111 11111111 11111111 11111111\n");
+         },
+         422, "bad_recording"},
+        {"another seed", [](auto& d) { d["seed"].SetInt64(d["seed"].GetInt64() + 1); }, 422, "bad_recording"},
+        {"another map", [&](auto& d) { setText(d, "digest", std::string(64, '0')); }, 409, "map_differs"},
+        {"another level", [&](auto& d) { setText(d, "level", "1-2"); }, 409, "map_differs"},
+        {"a longer clock", [](auto& d) { d["timeLimit"].SetInt(d["timeLimit"].GetInt() + 30); }, 422,
+         "not_normal_time"},
+        {"no recording", [](auto& d) { d.RemoveMember("recording"); }, 400, "bad_run"},
+    };
+    for (const Case& c : cases) {
+        auto r = server->client().Post("/v1/runs", auth, edited(body, c.edit), "application/json");
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(r->status, c.status) << c.what << ": " << r->body;
+        rapidjson::Document answer = hostjson::parse(r->body);
+        ASSERT_TRUE(answer.HasMember("error")) << c.what;
+        if (*c.word) {
+            EXPECT_EQ(std::string(answer["error"].GetString()), c.word) << c.what;
+        }
+    }
+    EXPECT_EQ(board("/v1/boards/level/1-1")["size"].GetInt(), 0) << "nothing of them was kept";
+    // The run as played is taken; sent again it is the same run.
+    auto taken = server->client().Post("/v1/runs", auth, body, "application/json");
+    ASSERT_EQ(taken->status, 201) << taken->body;
+    auto again = server->client().Post("/v1/runs", auth, body, "application/json");
+    EXPECT_EQ(again->status, 200);
+    EXPECT_TRUE(hostjson::parse(again->body)["duplicate"].GetBool());
+    EXPECT_EQ(board("/v1/boards/level/1-1")["size"].GetInt(), 1);
+}
+
+TEST_F(PlayTest, TheNetworkGoingAwayInTheMiddleOfASubmissionLosesNothingAndSendsNothingTwice) {
+    cutproxy::Proxy proxy(server->port());
+    Game ann((folder / "ann").string(), proxy.url(), 31);
+    ann.play({"frames 30", FRIENDS_BUTTON, "frames 3"});
+    proxy.cut(true);
+    rapidjson::Document end = ann.winLevel("1-1");
+    ASSERT_TRUE(end["game"]["levelWon"].GetBool());
+    EXPECT_GE(proxy.cutSubmissions(), 1);
+    EXPECT_FALSE(queuedRun(ann.folder()).empty()) << "the run waits for an answer";
+    EXPECT_EQ(runsOf(ann).size(), 1u) << "the service had it already";
+    // The network comes back: the next session sends it, the service knows it, the queue empties.
+    proxy.cut(false);
+    ann.play({"frames 5"});
+    EXPECT_TRUE(queuedRun(ann.folder()).empty());
+    std::vector<server::RunRecord> runs = runsOf(ann);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].score, end["game"]["score"].GetInt64());
+}
+
+TEST_F(PlayTest, TheDailyLevelIsTheSameForTwoGamesAndPlaysAsAMapFile) {
+    Game ann = game("ann", 41), bob = game("bob", 42);
+    rapidjson::Document annDaily = lastDump(ann.play({"frames 30", DAILY_BUTTON, "frames 3"}));
+    rapidjson::Document bobDaily = lastDump(bob.play({"frames 30", DAILY_BUTTON, "frames 3"}));
+    EXPECT_EQ(allText(annDaily), allText(bobDaily));
+    EXPECT_NE(allText(annDaily).find("seconds"), std::string::npos) << allText(annDaily);
+    auto mapOf = [](const Game& g) {
+        for (const auto& entry : std::filesystem::directory_iterator(g.folder() + "/daily")) {
+            if (entry.path().extension() == ".tmx") {
+                std::ifstream file(entry.path());
+                return std::string((std::istreambuf_iterator<char>(file)), {});
+            }
+        }
+        return std::string();
+    };
+    EXPECT_FALSE(mapOf(ann).empty());
+    EXPECT_EQ(mapOf(ann), mapOf(bob));
+    rapidjson::Document day = hostjson::parse(server->client().Get("/v1/daily")->body);
+    rapidjson::Document playing = lastDump(
+        ann.play({"frames 30", DAILY_BUTTON, "frames 3", tapTag(annDaily, TAG_DAILY_PLAY), "wait 1"}));
+    ASSERT_TRUE(playing["game"].IsObject()) << allText(playing);
+    EXPECT_TRUE(playing["game"]["fromMapFile"].GetBool());
+    EXPECT_EQ(playing["game"]["timeLimit"].GetInt(), day["seconds"].GetInt());
 }
 
 } // namespace

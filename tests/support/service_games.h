@@ -120,10 +120,13 @@ public:
                 return rapidjson::Document();
             }
             const auto& game = dump["game"];
-            if (!game.IsObject() || game["levelOver"].GetBool()) {
-                // The result page follows the end; a few frames let the run go out.
+            if (!game.IsObject() || game["resultPageCount"].GetInt() > 0) {
+                // The result page shows: the run went out with the frame after it.
+                return dump;
+            }
+            if (game["levelOver"].GetBool()) {
                 lines.push_back("wait 3");
-                return lastDump(play(lines, {"--level", level}));
+                continue;
             }
             std::optional<host::bot::Swap> swap;
             if (!game["settlePending"].GetBool()) {
