@@ -126,7 +126,8 @@ TEST_F(PlayTest, TwoGamesBecomeFriendsSendAHeartAndSeeEachOthersVerifiedRuns) {
     EXPECT_EQ(std::string(annPanel["store"]["loadMsg"].GetString()), "") << "the game's own list is emptied too";
 
     // Each plays a level to its end; the service replays both runs and ranks them.
-    rapidjson::Document annEnd = ann.winLevel("1-1");
+    // Ann's level opens through the menus; the service replays it from the level alone.
+    rapidjson::Document annEnd = ann.winLevel("1-1", true);
     rapidjson::Document bobEnd = bob.winLevel("1-2");
     ASSERT_TRUE(annEnd["game"]["levelWon"].GetBool());
     ASSERT_TRUE(bobEnd["game"]["levelWon"].GetBool());

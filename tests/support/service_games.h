@@ -111,10 +111,17 @@ public:
 
     // Opens the level, lifts the goal tip and moves as the bot would until the level is over.
     // Returns the final dump's "game" (score, stars, timeLeft...), as JSON text.
-    rapidjson::Document winLevel(const std::string& level) {
+    // throughMenus: from the title, Play, world 1 and its first level, as a player opens 1-1.
+    rapidjson::Document winLevel(const std::string& level, bool throughMenus = false) {
         std::vector<std::string> lines{"wait 1", "tap 400 640", "wait 1.5"};
+        std::vector<std::string> options{"--level", level};
+        if (throughMenus) {
+            lines.insert(lines.begin(), {"frames 30", "tap 400 540", "wait 0.3", "tap 236 945", "wait 0.3",
+                                         "tap 145 980"});
+            options.clear();
+        }
         for (int step = 0; step < 80; ++step) {
-            rapidjson::Document dump = lastDump(play(lines, {"--level", level}));
+            rapidjson::Document dump = lastDump(play(lines, options));
             if (!dump.IsObject() || !dump.HasMember("game")) {
                 ADD_FAILURE() << "no dump";
                 return rapidjson::Document();
