@@ -54,7 +54,7 @@ DesktopAppLayer::DesktopAppLayer(std::string writablePath, std::string loginName
     : m_social(writablePath, loginName) {
 #ifndef __EMSCRIPTEN__
     if (!serverUrl.empty()) {
-        m_service = std::make_unique<service::ServiceClient>(serverUrl, writablePath, loginName);
+        m_service = std::make_shared<service::ServiceClient>(serverUrl, writablePath, loginName);
     }
 #else
     (void)serverUrl;

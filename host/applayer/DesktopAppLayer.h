@@ -70,7 +70,8 @@ private:
 
     OfflineSocialService m_social;
     LocalLeaderboard m_leaderboard;
-    std::unique_ptr<service::ServiceClient> m_service;
+    // Shared, so that the page's build (which has no client) destroys it without knowing it.
+    std::shared_ptr<service::ServiceClient> m_service;
     std::vector<std::string> m_handled;
     bool m_started = false;
     std::string m_homePage;
