@@ -101,7 +101,7 @@ void dailyRequested(const std::string& text) {
     info.seconds = int(number(*params, "seconds"));
     eng::json::readString(*params, "path", info.path);
     if (const rapidjson::Value* board = eng::json::findObject(*params, "board")) {
-        info.rows = boardRows<DailyInfo::Row>(*board);
+        info.rows = boardRows<ServiceBoard::Row>(*board);
     }
     showDailyPanel(sceneShowing(), std::move(info));
 }

@@ -31,7 +31,7 @@ void showDailyPanel(eng::Node* screen, DailyInfo info) {
         page->addText(tr("Nobody has won it yet."), 28, page->panelPoint(0, 330));
     }
     for (size_t i = 0; i < info.rows.size() && i < DAILY_ROWS; ++i) {
-        const DailyInfo::Row& row = info.rows[i];
+        const ServiceBoard::Row& row = info.rows[i];
         const float fromTop = 270 + 50 * float(i);
         page->addText(eng::format("%lld.", static_cast<long long>(row.rank)), 30, page->panelPoint(-190, fromTop),
                       right);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "menus/LeaderboardPanel.h"
+
 namespace eng {
 class MenuItem;
 class Node;
@@ -64,13 +66,8 @@ struct DailyInfo {
     int seconds = 0;
     // The day's map file, as the app layer wrote it.
     std::string path;
-    struct Row {
-        int64_t rank = 0;
-        std::string name;
-        int64_t value = 0;
-        bool me = false;
-    };
-    std::vector<Row> rows;
+    // The day's board: scores.
+    std::vector<ServiceBoard::Row> rows;
 };
 
 // The object whose bridge group speaks for the panels: the application's, which lives as long

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/bridge/JsonMembers.h"
+#include "engine/platform/FileUtils.h"
 #include "runs/ChildProcess.h"
 
 namespace server {
@@ -20,14 +21,7 @@ constexpr int ATTEMPTS = 5;
 constexpr double AIM = 0.7;
 
 bool readWhole(const std::string& path, std::string& out) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    out = text.str();
-    return true;
+    return eng::FileUtils::getInstance()->getContents(path, out);
 }
 
 // A folder holding the game's tile sets, where a map of the day can be played from.

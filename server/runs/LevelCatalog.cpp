@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/FileUtils.h"
 #include "net/Sha256.h"
 #include "play/TimeTable.h"
 
@@ -10,14 +11,7 @@ namespace server {
 namespace {
 
 bool readWhole(const std::string& path, std::string& out) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    out = text.str();
-    return true;
+    return eng::FileUtils::getInstance()->getContents(path, out);
 }
 
 } // namespace
