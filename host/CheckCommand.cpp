@@ -98,7 +98,7 @@ int runCheckCommand(const Options& options, std::FILE* out, std::FILE* err) {
     for (const MapFile& file : files) {
         LevelCheck check = checkLevelMap(file.path);
         for (const LevelProblem& p : check.problems) {
-            report(file.name, p.column < 0 ? p.text : eng::format("cell %d,%d: ", p.column, p.row) + p.text);
+            report(file.name, p.describe());
         }
         if (!check.layout.empty()) {
             auto [first, fresh] = firstWithLayout.emplace(check.layout, file.name);

@@ -256,6 +256,11 @@ public:
     eng::Vec2 starPosition(int n, const eng::Node* panel, float starWidth) const;
 
     // --- Level that cannot be loaded (GameSceneLoadFailed.cpp) ---
+    // A map file must pass the checks a level passes before it is played: false, with
+    // loadProblems, when it does not.
+    bool mapFilePasses();
+    // The loader's reasons for a map that could not be loaded, into loadProblems.
+    void explainMapFailure();
     void showLoadFailedPage();
 
     // --- Digit rows ---
@@ -294,9 +299,11 @@ public:
     int normalTimeLimit = 0;
     int relaxedClock = 0;
 
-    // The level's map or its time could not be read: the play screen only offers the way back
-    // to level selection and never saves progress.
+    // The level's map or its time could not be read, or a map file breaks a level's rules: the
+    // play screen only offers the way back to level selection and never saves progress.
     bool levelMissing = false;
+    // Why, one sentence each ("cell 0,0: a target on a hole; ..."); the page shows the first.
+    std::vector<std::string> loadProblems;
     // The level is a map file played outside the worlds (world and level are 0): nothing is
     // saved, the result page offers Retry and Menu, and Menu leads to the title screen.
     bool fromMapFile = false;

@@ -50,6 +50,7 @@ void GameScene::getTimeLimit() {
     if (!eng::FileUtils::getInstance()->getContents(TIME_TABLE, text)) {
         eng::log("GameScene: level %d-%d cannot be loaded: time table %s is missing", world, level,
                  TIME_TABLE);
+        loadProblems.push_back(eng::format("the time table %s is missing", TIME_TABLE));
         levelMissing = true;
         return;
     }
@@ -66,6 +67,7 @@ void GameScene::getTimeLimit() {
     case TimeTableEntry::Missing:
         eng::log("GameScene: level %d-%d cannot be loaded: time table %s %s", world, level, TIME_TABLE,
                  problem.c_str());
+        loadProblems.push_back(eng::format("the time table %s %s", TIME_TABLE, problem.c_str()));
         levelMissing = true;
         return;
     }

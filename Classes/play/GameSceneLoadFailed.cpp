@@ -1,11 +1,15 @@
-// The page shown instead of a level whose map or time cannot be read: the only way on is back
-// to level selection (a map file can also be tried again), and nothing of the level is saved.
+// The page shown instead of a level whose map or time cannot be read, or a map file that breaks
+// a level's rules: it says why, and the only way on is back to level selection (a map file can
+// also be tried again); nothing of the level is saved.
+#include "engine/base/Log.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "menus/KeyFocus.h"
 #include "menus/MenuParts.h"
 #include "play/GameScene.h"
+#include "play/GameText.h"
+#include "play/LevelCheck.h"
 #include "play/PlayNodes.h"
 
 namespace {
@@ -15,9 +19,49 @@ constexpr int Z_PAGE = 200;
 constexpr int Z_MASK = 51;
 constexpr int Z_PANEL = 52;
 constexpr int Z_TITLE = 53;
+constexpr int Z_REASON = 54;
 constexpr int Z_BUTTONS = 68;
 
+// The title stands high on the panel's face, the reason between it and the buttons.
+constexpr float TITLE_ABOVE_CENTRE = 140;
+constexpr float TITLE_SCALE = 0.85f;
+constexpr float REASON_TOP_ABOVE_CENTRE = 50;
+constexpr float REASON_LINE_HEIGHT = 30;
+constexpr float REASON_WIDTH = 480;
+constexpr int REASON_LINES = 4;
+constexpr float MORE_LINE_HEIGHT = 26;
+constexpr float MORE_GAP = 10;
+
+// The page's title says it already.
+std::string withoutCannotBeLoaded(const std::string& problem) {
+    const std::string said = "cannot be loaded: ";
+    return problem.rfind(said, 0) == 0 ? problem.substr(said.size()) : problem;
+}
+
+std::string moreProblems(size_t count) {
+    return eng::format("and %zu more problem%s", count, count == 1 ? "" : "s");
+}
+
 } // namespace
+
+bool GameScene::mapFilePasses() {
+    const LevelCheck check = checkLevelMap(mapPath);
+    for (const LevelProblem& problem : check.problems) {
+        loadProblems.push_back(problem.describe());
+        eng::log("GameScene: map %s: %s", mapPath.c_str(), loadProblems.back().c_str());
+    }
+    if (!check.ok()) {
+        eng::log("GameScene: the map file %s is not played: %zu problem%s", mapPath.c_str(),
+                 check.problems.size(), check.problems.size() == 1 ? "" : "s");
+    }
+    return check.ok();
+}
+
+void GameScene::explainMapFailure() {
+    for (const LevelProblem& problem : checkLevelMap(mapPath).problems) {
+        loadProblems.push_back(problem.describe());
+    }
+}
 
 void GameScene::showLoadFailedPage() {
     const float s = scale;
@@ -31,19 +75,34 @@ void GameScene::showLoadFailedPage() {
 
     eng::Sprite* panel = play::centredSprite("gamescene/failed_bg.png", s);
     page->addChild(panel, Z_PANEL);
+    const eng::Vec2 centre = panel->getPosition();
 
-    // The message stands a little above the middle of the panel's free face, over the button.
     eng::Sprite* title = play::imageSprite("gamescene/cannot_load.png");
-    title->setScale(s);
-    title->setPosition(panel->getPositionX(), panel->getPositionY() + 50 * s);
+    title->setScale(TITLE_SCALE * s);
+    title->setPosition(centre.x, centre.y + TITLE_ABOVE_CENTRE * s);
     page->addChild(title, Z_TITLE);
+
+    if (!loadProblems.empty()) {
+        // The first reason, and how many more the log (and `match3 check`) has.
+        eng::Label* reason = play::wrappedGameText(withoutCannotBeLoaded(loadProblems.front()),
+                                                   REASON_LINE_HEIGHT * s, REASON_WIDTH * s, REASON_LINES);
+        reason->setAnchorPoint(eng::Vec2(0.5f, 1));
+        reason->setPosition(centre.x, centre.y + REASON_TOP_ABOVE_CENTRE * s);
+        page->addChild(reason, Z_REASON);
+        if (loadProblems.size() > 1) {
+            eng::Label* more = play::gameText(moreProblems(loadProblems.size() - 1), MORE_LINE_HEIGHT * s);
+            more->setAnchorPoint(eng::Vec2(0.5f, 1));
+            const float reasonHeight = reason->getContentSize().height * reason->getScale();
+            more->setPosition(centre.x, reason->getPositionY() - reasonHeight - MORE_GAP * s);
+            page->addChild(more, Z_REASON);
+        }
+    }
 
     eng::MenuItem* menuButton = play::imageButton("gamescene/btn_menu.png", "gamescene/btn_menu2.png",
                                                   [this](eng::Ref* sender) { menuCallback(sender); });
     menuButton->setTag(TAG_RESULT_MENU);
     menuButton->setScale(s);
-    menuButton->setPosition(panel->getPositionX(),
-                            float(int(panel->getPositionY() - panel->getContentSize().height / 4 - 20 * s)));
+    menuButton->setPosition(centre.x, float(int(centre.y - panel->getContentSize().height / 4 - 20 * s)));
     eng::Menu* buttons = eng::Menu::createWithItems({menuButton});
     if (fromMapFile) {
         // A designer mends the file and tries again.

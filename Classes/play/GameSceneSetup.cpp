@@ -104,6 +104,9 @@ bool GameScene::init() {
 
     getTimeLimit();
     applyRelaxedClock();
+    if (fromMapFile && !levelMissing && !mapFilePasses()) {
+        levelMissing = true;
+    }
     if (!levelMissing && !initData()) {
         levelMissing = true;
     }
@@ -133,6 +136,7 @@ bool GameScene::initData() {
     gameBox = GameBox::create(eng::Size(MAP_COLUMNS, MAP_ROWS));
     if (!gameBox) {
         eng::log("GameScene: level %d-%d cannot be loaded: the board could not be built", world, level);
+        loadProblems.push_back("the board could not be built");
         return false;
     }
     gameBox->scene = this;
@@ -140,6 +144,7 @@ bool GameScene::initData() {
     auto unreadable = [this] {
         eng::log("GameScene: level %d-%d cannot be loaded: map %s is missing or unreadable", world, level,
                  mapPath.c_str());
+        explainMapFailure();
         return false;
     };
     // The map's size before its layers are read: its node holds a sprite for every tile of every

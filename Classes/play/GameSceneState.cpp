@@ -124,6 +124,12 @@ std::string gameStateJson(const GameScene& s) {
     out.Double(double(s.scale));
     writeBool(out, "levelMissing", s.levelMissing);
     writeBool(out, "fromMapFile", s.fromMapFile);
+    out.Key("loadProblems");
+    out.StartArray();
+    for (const std::string& problem : s.loadProblems) {
+        out.String(problem.c_str(), rapidjson::SizeType(problem.size()));
+    }
+    out.EndArray();
     writeInt(out, "resultPageCount", resultPageCount);
     // The keys' cursor: its cell (null before it is placed), whether it shows, and a tile held.
     out.Key("cursor");

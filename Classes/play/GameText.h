@@ -15,4 +15,9 @@ constexpr float TEXT_LINE_HEIGHT = 51;
 // null: without its sheet the label is empty (the engine has logged why).
 eng::Label* gameText(const std::string& text, float lineHeight = TEXT_LINE_HEIGHT);
 
+// The same text broken at spaces into lines no wider than width design pixels, at most maxLines
+// of them (the last ends in "…" when more was needed). A word wider than width on its own is
+// shrunk with its label.
+eng::Label* wrappedGameText(const std::string& text, float lineHeight, float width, int maxLines);
+
 } // namespace play

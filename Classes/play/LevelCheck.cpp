@@ -333,6 +333,10 @@ std::string layoutOf(const Layers& layers) {
 
 } // namespace
 
+std::string LevelProblem::describe() const {
+    return column < 0 ? text : eng::format("cell %d,%d: ", column, row) + text;
+}
+
 LevelCheck checkLevelMap(const std::string& path) {
     LevelCheck check;
     // The map's size first: its node holds a sprite for every tile of every layer, and a few

@@ -9,6 +9,8 @@ struct LevelProblem {
     int column = -1;
     int row = -1;
     std::string text;
+    // "cell 3,5: text", or the text alone for the whole map.
+    std::string describe() const;
 };
 
 struct LevelCheck {

@@ -2,7 +2,10 @@
 // driver to a win, keeps nothing of it in the store, and its result page offers Retry and Menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
+#include <vector>
 
 #include "support/host_json.h"
 #include "support/host_process.h"
@@ -94,6 +97,101 @@ TEST(MapPlay, ARecordingSaysHowToReplayTheMapFileAndReplaysWithIt) {
     rapidjson::Document again = hostjson::parse(replayed.out);
     EXPECT_TRUE(again["game"]["levelWon"].GetBool());
     EXPECT_EQ(hostjson::compact(again["game"]), hostjson::compact(original["game"]));
+}
+
+// The texts of the labels under node, in the order of the tree.
+void labelTexts(const rapidjson::Value& node, std::vector<std::string>& out) {
+    if (node.HasMember("text") && node["text"].IsString()) {
+        out.push_back(node["text"].GetString());
+    }
+    for (const auto& child : node["children"].GetArray()) {
+        labelTexts(child, out);
+    }
+}
+
+std::string linesJoined(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+// A map that check rejects is not played: the can't-load page says the first of check's problems
+// (and how many more) and offers Retry.
+TEST(MapPlay, AMapThatCheckRejectsShowsItsFirstProblemInsteadOfPlaying) {
+    using levelmap::LayerRows;
+    hostproc::TempFolder folder;
+    const std::string tileSets = levelmap::tileSetFilesFrom(folder.path());
+    const LayerRows ground(10, "11111111"), nothing(10, "........");
+    LayerRows stoneRow = ground;
+    stoneRow[3] = "66666666";
+    LayerRows unknownTile = nothing;
+    unknownTile[0] = "c.......";
+    const std::vector<std::pair<std::string, std::string>> maps = {
+        {"no-target", levelmap::levelXml(tileSets, ground, nothing, nothing)},
+        {"props-hidden", levelmap::mapXml(tileSets, levelmap::layerXml("base", ground) +
+                                                        levelmap::layerXml("props", ONE_TARGET, false) +
+                                                        levelmap::layerXml("wall", nothing))},
+        {"nine-wide", levelmap::mapXml(tileSets,
+                                       levelmap::layerXml("base", LayerRows(10, "111111111")) +
+                                           levelmap::layerXml("props", LayerRows(10, "........9")) +
+                                           levelmap::layerXml("wall", LayerRows(10, ".........")),
+                                       9, 10)},
+        {"tile-12", levelmap::levelXml(tileSets, ground, ONE_TARGET, unknownTile)},
+        {"walled-off", levelmap::levelXml(tileSets, stoneRow, ONE_TARGET, nothing)},
+    };
+    for (const auto& [name, xml] : maps) {
+        SCOPED_TRACE(name);
+        const std::string map = folder.write(name + ".tmx", xml);
+        hostproc::Result check = hostproc::match3({"--assets", MATCH3_ASSETS, "check", map});
+        ASSERT_EQ(check.exitCode, 1) << check.out;
+        std::vector<std::string> problems;
+        for (std::istringstream lines(check.out); std::getline(lines, problems.emplace_back());) {
+            ASSERT_EQ(problems.back().rfind(map + ": ", 0), 0u) << problems.back();
+            problems.back().erase(0, map.size() + 2);
+        }
+        problems.pop_back();
+
+        hostproc::Result r =
+            hostproc::match3({"--assets", MATCH3_ASSETS, "--save-dir", folder.file("save"), "--map", map,
+                              "--script", folder.write("script.txt", "frames 30\ndump -\n")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        rapidjson::Document dump = hostjson::parse(r.out);
+        const rapidjson::Value& game = dump["game"];
+        EXPECT_TRUE(game["levelMissing"].GetBool());
+        EXPECT_EQ(game["targetTotal"].GetInt(), 0) << "no board was built";
+        std::vector<std::string> loadProblems;
+        for (const auto& p : game["loadProblems"].GetArray()) {
+            loadProblems.push_back(p.GetString());
+        }
+        EXPECT_EQ(loadProblems, problems) << "the checks of check";
+
+        const rapidjson::Value* page = hostjson::findTag(dump["nodes"], 48);
+        ASSERT_NE(page, nullptr) << "no can't-load page";
+        EXPECT_NE(hostjson::findTag(*page, 47), nullptr) << "Retry";
+        std::vector<std::string> texts;
+        labelTexts(*page, texts);
+        ASSERT_FALSE(texts.empty());
+        // The first problem, cut with "…" where it would run past the page's lines.
+        std::string first = problems.front();
+        if (first.rfind("cannot be loaded: ", 0) == 0) {
+            first.erase(0, 18);
+        }
+        std::string shown = linesJoined(texts[0]);
+        const std::string ellipsis = "\u2026";
+        if (shown.size() > ellipsis.size() &&
+            shown.compare(shown.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0) {
+            shown.erase(shown.size() - ellipsis.size());
+            EXPECT_GT(shown.size(), 60u) << "room for more than a few words";
+            EXPECT_EQ(first.rfind(shown, 0), 0u) << shown;
+        } else {
+            EXPECT_EQ(shown, first);
+        }
+        if (problems.size() > 1) {
+            ASSERT_EQ(texts.size(), 2u);
+            EXPECT_EQ(texts[1], "and " + std::to_string(problems.size() - 1) + " more problems");
+        } else {
+            EXPECT_EQ(texts.size(), 1u);
+        }
+    }
 }
 
 TEST(MapPlay, CommandLineMistakesExitWithTwo) {

@@ -113,19 +113,37 @@ TEST_F(MapFileTest, MenuLeavesTheMapFileForTheTitleScreen) {
     EXPECT_EQ(playedMapFile(), nullptr) << "the worlds' levels play their own maps again";
 }
 
-TEST_F(MapFileTest, AMapThatCannotBeLoadedCanBeTriedAgainOnceMended) {
-    writeFile("mine.tmx", "<map width=\"8\"");
-    GameScene* screen = openMapFile(60);
-    ASSERT_NE(screen, nullptr);
-    EXPECT_TRUE(screen->levelMissing);
-    eng::Node* failed = screen->getChildByTag(GameScene::TAG_LOAD_FAILED_PAGE);
-    ASSERT_NE(failed, nullptr);
-    EXPECT_NE(buttonWithTag(failed, GameScene::TAG_RESULT_MENU), nullptr);
-    writeMapFile(FULL_GROUND, ONE_TARGET);
-    GameScene* mended = after(buttonWithTag(failed, GameScene::TAG_RESULT_RETRY));
-    ASSERT_NE(mended, nullptr);
-    EXPECT_FALSE(mended->levelMissing);
-    EXPECT_EQ(mended->targetTotal, 1);
+TEST_F(MapFileTest, AMapThatCannotBeLoadedOrBreaksTheRulesCanBeTriedAgainOnceMended) {
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"not XML", [this] { writeFile("mine.tmx", "<map width=\"8\""); }, "cannot be loaded: not valid XML"},
+        {"no target", [this] { writeMapFile(FULL_GROUND, NO_PROPS); },
+         "no target: a level is won when its targets are cleared; paint at least one on the props layer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.write();
+        GameScene* screen = openMapFile(60);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(screen->levelMissing);
+        ASSERT_EQ(screen->loadProblems.size(), 1u);
+        EXPECT_EQ(screen->loadProblems[0].rfind(c.problem, 0), 0u) << screen->loadProblems[0];
+        EXPECT_EQ(screen->gameBox, nullptr);
+        eng::Node* failed = screen->getChildByTag(GameScene::TAG_LOAD_FAILED_PAGE);
+        ASSERT_NE(failed, nullptr);
+        EXPECT_NE(buttonWithTag(failed, GameScene::TAG_RESULT_MENU), nullptr);
+        writeMapFile(FULL_GROUND, ONE_TARGET);
+        GameScene* mended = after(buttonWithTag(failed, GameScene::TAG_RESULT_RETRY));
+        ASSERT_NE(mended, nullptr);
+        EXPECT_FALSE(mended->levelMissing);
+        EXPECT_TRUE(mended->loadProblems.empty());
+        EXPECT_EQ(mended->targetTotal, 1);
+        stopPlayingMapFile();
+    }
 }
 
 } // namespace

@@ -121,17 +121,20 @@ TEST_F(SetupTest, ALevelThatCannotBeLoadedShowsAWayBackAndSavesNothing) {
         bool writeMapFile;
         const char* table;
         const char* logText;
+        // The first reason on the page.
+        const char* reason;
     };
     const Case cases[] = {
         {"no map", false, R"({"world3": {"worldItem2": {"time": 30}}})",
-         "map tmx/3-2.tmx is missing or unreadable"},
+         "map tmx/3-2.tmx is missing or unreadable", "cannot be loaded: the map cannot be read"},
         {"broken map", true, R"({"world3": {"worldItem2": {"time": 30}}})",
-         "map tmx/3-2.tmx is missing or unreadable"},
+         "map tmx/3-2.tmx is missing or unreadable", "cannot be loaded: not valid XML"},
         {"no level in the table", true, R"({"world3": {"worldItem1": {"time": 30}}})",
-         "has no object \"worldItem2\""},
+         "has no object \"worldItem2\"", "the time table tmx/timeset.json has no object \"worldItem2\""},
         {"no world in the table", true, R"({"world1": {"worldItem2": {"time": 30}}})",
-         "has no object \"world3\""},
-        {"unreadable table", true, R"({"world3": )", "is unreadable"},
+         "has no object \"world3\"", "the time table tmx/timeset.json has no object \"world3\""},
+        {"unreadable table", true, R"({"world3": )", "is unreadable",
+         "the time table tmx/timeset.json is unreadable"},
     };
     // The shipped assets without the shipped map of the level, so that "no map" means none.
     reliability::buildAssetFarm(folder + "/shipped", {{"tmx/3-2.tmx", std::nullopt}});
@@ -157,6 +160,8 @@ TEST_F(SetupTest, ALevelThatCannotBeLoadedShowsAWayBackAndSavesNothing) {
                                       line.find(c.logText) != std::string::npos);
         }
         EXPECT_TRUE(explained);
+        ASSERT_FALSE(screen->loadProblems.empty());
+        EXPECT_EQ(screen->loadProblems.front().rfind(c.reason, 0), 0u) << screen->loadProblems.front();
         EXPECT_EQ(screen->gameBox, nullptr);
         EXPECT_FALSE(screen->goalTipShowing);
         eng::Node* page = screen->getChildByTag(GameScene::TAG_LOAD_FAILED_PAGE);
