@@ -37,7 +37,9 @@ bool GameSession::start(RunPlan& plan, SessionBackend backend, std::string& erro
     eng::AudioEngine::setInstance(std::move(backend.audio));
     // Before the store is touched: a second game on the folder changes nothing. A plan prepared
     // by hand (the bot's) has not taken the lock yet.
-    if (plan.saveLock.taken()) {
+    if (!savesProgress(plan.options)) {
+        eng::UserDefault::getInstance()->openForReading(storeFilePath());
+    } else if (plan.saveLock.taken()) {
         m_saveLock = std::move(plan.saveLock);
     } else if (!m_saveLock.take(saveFolder(), error)) {
         m_startFailureCode = 2;

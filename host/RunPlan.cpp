@@ -89,7 +89,7 @@ int planRun(const Options& options, const std::string& scriptPath, RunPlan& plan
         return fail("match3: " + error);
     }
     if (!prepareAssetsFolder(plan.options, error) || !prepareSaveFolder(plan.options, error) ||
-        !plan.saveLock.take(saveFolder(), error)) {
+        (savesProgress(plan.options) && !plan.saveLock.take(saveFolder(), error))) {
         return fail("match3: " + error);
     }
     return 0;

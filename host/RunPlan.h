@@ -25,8 +25,15 @@ struct RunPlan {
     SaveFolderLock saveLock;
 };
 
+// A level map tried out (--map) saves nothing: it takes no lock on the save folder and reads the
+// store without writing it, so that it runs beside a game that plays on the same folder.
+inline bool savesProgress(const Options& options) {
+    return options.mapPath.empty();
+}
+
 // Reads and checks the script (FILE or "-"; none when scriptPath is empty), applies its set-up,
-// prepares the assets and save folders and locks the save folder against a second game. Returns
+// prepares the assets and save folders and locks the save folder against a second game (unless
+// the run saves nothing). Returns
 // 0, or the exit code after printing one line ("match3: ..." or "script:LINE: ...") to stderr.
 int planRun(const Options& options, const std::string& scriptPath, RunPlan& plan);
 

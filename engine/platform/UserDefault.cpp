@@ -125,6 +125,25 @@ bool UserDefault::open(const std::string& path) {
     return false;
 }
 
+void UserDefault::openForReading(const std::string& path) {
+    close();
+    m_path = path;
+    m_sessionOnly = true;
+    std::string reason;
+    Opened read =
+        storefile::fileExists(path) ? storefile::openReadOnly(path, m_db, reason) : Opened::Unavailable;
+    if (read == Opened::Ready) {
+        m_mode = Mode::ReadOnly;
+        return;
+    }
+    if (read != Opened::Unavailable) {
+        log("UserDefault: %s cannot be read (%s); this session starts from an empty store", path.c_str(),
+            reason.c_str());
+    }
+    m_db = storefile::openInMemory();
+    m_mode = Mode::Memory;
+}
+
 bool UserDefault::startFresh(bool foreign, const std::string& reason) {
     const char* what = foreign ? "is not the game's store" : "is damaged";
     std::string aside, error;
@@ -166,7 +185,7 @@ void UserDefault::close() {
         writeUnsaved();
     }
     size_t unsaved = m_unsaved.size() + (m_unsavedReset ? 1 : 0);
-    if (unsaved > 0 && m_mode != Mode::Memory) {
+    if (unsaved > 0 && m_mode != Mode::Memory && !m_sessionOnly) {
         warn("UserDefault: %s could not be saved to %s (%s)", changes(unsaved).c_str(), m_path.c_str(),
              m_savingProblem.c_str());
     }
@@ -176,6 +195,7 @@ void UserDefault::close() {
     m_unsaved.clear();
     m_unsavedReset = false;
     m_savingProblem.clear();
+    m_sessionOnly = false;
 }
 
 bool UserDefault::ensureOpen() {

@@ -28,6 +28,11 @@ public:
     // read, new ones kept for the session (savingProblem() says why). False when nothing at path
     // can be read or made: the values then live in memory until the program ends.
     bool open(const std::string& path);
+    // Opens the store at path for a session that saves nothing (a level map tried out while a game
+    // plays on the same folder): its values read, every change lasts for the session only, and
+    // nothing is said about saving. The file is never written, moved or created; a missing or
+    // damaged one reads as an empty store.
+    void openForReading(const std::string& path);
     // Writes what is still unsaved if it can, then closes the file.
     void close();
     const std::string& getPath() const { return m_path; }
@@ -92,6 +97,8 @@ private:
     // A reset not yet in the file: every key the file holds reads as absent.
     bool m_unsavedReset = false;
     std::string m_savingProblem;
+    // Opened by openForReading: changes are meant for the session alone.
+    bool m_sessionOnly = false;
     std::function<void(const std::string&)> m_listener;
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/host_process.h"
+#include "support/level_map.h"
 #include "support/private_mounts.h"
 #include "support/store_files.h"
 
@@ -351,7 +352,7 @@ TEST(UnsavedProgress, StoredValuesOutsideTheirRangesAreReadAsTheNearestInRange) 
 // A game that runs on a save folder until it is killed, its app layer on pipes.
 class RunningGame {
 public:
-    explicit RunningGame(const std::string& dir) {
+    explicit RunningGame(const std::string& dir, const std::vector<std::string>& more = {}) {
         if (pipe(m_in) != 0 || pipe(m_out) != 0) {
             return;
         }
@@ -359,8 +360,10 @@ public:
         if (m_pid == 0) {
             close(m_in[1]);
             close(m_out[0]);
-            hostproc::execChild(MATCH3_BINARY, {"--headless", "--save-dir", dir, "--app-layer", "stdio"},
-                                {"SDL_AUDIODRIVER=dummy"}, m_in[0], m_out[1], open("/dev/null", O_WRONLY));
+            std::vector<std::string> args = {"--headless", "--save-dir", dir, "--app-layer", "stdio"};
+            args.insert(args.end(), more.begin(), more.end());
+            hostproc::execChild(MATCH3_BINARY, args, {"SDL_AUDIODRIVER=dummy"}, m_in[0], m_out[1],
+                                open("/dev/null", O_WRONLY));
         }
         close(m_in[0]);
         close(m_out[1]);
@@ -422,6 +425,66 @@ TEST(OneGamePerSaveFolder, ASecondGameSaysTheFolderIsInUseAndAStaleLockNeverBloc
     hostproc::Result after = play(dir, "frames 5\ndump -\n");
     EXPECT_EQ(after.exitCode, 0) << after.err;
     EXPECT_EQ(lastDump(after).scene, "MainScene") << after.err;
+}
+
+// A level map tried out saves nothing: it runs beside a game on the same folder, beside another
+// map session, and a game starts beside it; the store file is read, never written.
+TEST(OneGamePerSaveFolder, MapSessionsTakeNoLockAndLeaveTheStoreAsItWas) {
+    hostproc::TempFolder work;
+    const std::string dir = storeWithProgress(work, "saves");
+    levelmap::LayerRows target(10, "........");
+    target[9] = "...9....";
+    const std::string map =
+        work.write("mine.tmx", levelmap::levelXml(levelmap::tileSetFilesFrom(work.path()),
+                                                  levelmap::LayerRows(10, "11111111"), target,
+                                                  levelmap::LayerRows(10, "........")));
+    const std::string before = store(dir, {"list"}).out;
+    auto playMap = [&] {
+        std::vector<std::string> args = playArgs(dir);
+        args.insert(args.end(), {"--assets", MATCH3_ASSETS, "--map", map});
+        // A change the session makes reads back in the session only.
+        return hostproc::match3(args, "store set score1-2 int 2\nframes 30\ndump -\n");
+    };
+    auto mapSessionRan = [&](const hostproc::Result& run) {
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::vector<std::string> all = dumps(run);
+        ASSERT_FALSE(all.empty()) << run.err;
+        rapidjson::Document dump;
+        dump.Parse(all.back().c_str());
+        ASSERT_TRUE(dump.IsObject());
+        EXPECT_TRUE(dump["game"].IsObject() && dump["game"]["fromMapFile"].GetBool());
+        EXPECT_FALSE(dump["game"]["levelMissing"].GetBool()) << run.err;
+        EXPECT_EQ(dump["store"]["score1-1"].GetInt(), 3) << "the player's store is read";
+        EXPECT_EQ(dump["store"]["score1-2"].GetInt(), 2);
+        EXPECT_EQ(run.err.find("not being saved"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("could not be saved"), std::string::npos) << run.err;
+    };
+    {
+        RunningGame game(dir);
+        ASSERT_TRUE(game.launched());
+        mapSessionRan(playMap());
+        RunningGame mapGame(dir, {"--assets", MATCH3_ASSETS, "--map", map});
+        ASSERT_TRUE(mapGame.launched());
+        mapSessionRan(playMap());
+    }
+    {
+        // A map session first, then the game.
+        RunningGame mapGame(dir, {"--assets", MATCH3_ASSETS, "--map", map});
+        ASSERT_TRUE(mapGame.launched());
+        hostproc::Result run = play(dir, "frames 5\ndump -\n");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(lastDump(run).scene, "MainScene") << run.err;
+    }
+    EXPECT_EQ(store(dir, {"list"}).out, before);
+
+    // On a folder without a store, a map session makes none.
+    const std::string fresh = work.file("fresh");
+    fs::create_directories(fresh);
+    std::vector<std::string> args = {"--headless", "--save-dir", fresh,      "--assets", MATCH3_ASSETS,
+                                     "--map",      map,          "--script", "-"};
+    EXPECT_EQ(hostproc::match3(args, "frames 30\n").exitCode, 0);
+    EXPECT_FALSE(fs::exists(fresh + "/" + STORE_FILE));
+    EXPECT_FALSE(fs::exists(fresh + "/match3.lock"));
 }
 
 } // namespace

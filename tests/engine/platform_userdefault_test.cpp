@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <regex>
@@ -448,6 +449,60 @@ TEST_F(UserDefaultTest, AStoreThatCannotBeCreatedKeepsValuesInMemory) {
     EXPECT_TRUE(log.hasPrefix("UserDefault: cannot open " + path())) << joined(log);
     EXPECT_TRUE(std::filesystem::is_directory(path()));
     EXPECT_EQ(platform_test::filesIn(m_dir.path()).size(), 1u);
+}
+
+TEST_F(UserDefaultTest, AStoreOpenedForReadingIsNeverWrittenMovedOrMade) {
+    auto storeWithScore = [this] {
+        store()->open(path());
+        store()->setIntegerForKey("score1-1", 2);
+        UserDefault::destroyInstance();
+        return readFile(path());
+    };
+    struct Case {
+        const char* name;
+        std::string bytes; // empty: no file
+        int score;         // what score1-1 reads at first
+    };
+    const Case cases[] = {
+        {"a healthy store", storeWithScore(), 2},
+        {"no store", "", -1},
+        {"a damaged store", std::string(8192, '\0'), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const std::string file = dir.path() + "UserDefault.sqlite";
+        if (!c.bytes.empty()) {
+            writeFile(file, c.bytes);
+        }
+        const auto filesBefore = platform_test::filesIn(dir.path());
+        LogCapture log;
+        store()->openForReading(file);
+        EXPECT_EQ(store()->getIntegerForKey("score1-1", -1), c.score);
+        EXPECT_FALSE(store()->setIntegerForKey("score1-1", 3)) << "not in the file";
+        EXPECT_EQ(store()->getIntegerForKey("score1-1", -1), 3) << "but in the session";
+        EXPECT_TRUE(store()->savingProblem().empty());
+        UserDefault::destroyInstance();
+        // SQLite's own companions of a store in WAL mode may come; nothing else does, and the
+        // log of changes stays empty.
+        auto files = platform_test::filesIn(dir.path());
+        files.erase(std::remove_if(files.begin(), files.end(),
+                                   [&](const std::string& name) {
+                                       return !c.bytes.empty() && (name == "UserDefault.sqlite-wal" ||
+                                                                   name == "UserDefault.sqlite-shm");
+                                   }),
+                    files.end());
+        EXPECT_EQ(files, filesBefore);
+        if (std::filesystem::exists(file + "-wal")) {
+            EXPECT_EQ(std::filesystem::file_size(file + "-wal"), 0u);
+        }
+        if (!c.bytes.empty()) {
+            EXPECT_EQ(readFile(file), c.bytes);
+        }
+        for (const std::string& line : log.lines()) {
+            EXPECT_EQ(line.find("saved"), std::string::npos) << line;
+        }
+    }
 }
 
 } // namespace
