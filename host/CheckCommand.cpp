@@ -90,9 +90,17 @@ int runCheckCommand(const Options& options, std::FILE* out, std::FILE* err) {
 
     CheckEngine engine;
     size_t problems = 0;
+    // A file's problems go out in one write: an editor that runs the check (Tiled reads each piece
+    // of a command's error output as one issue) shows them together, and never mixed with another's.
+    std::string lines;
     auto report = [&](const std::string& name, const std::string& text) {
-        std::fprintf(out, "%s: %s\n", name.c_str(), text.c_str());
+        lines += name + ": " + text + "\n";
         ++problems;
+    };
+    auto endOfFile = [&] {
+        std::fputs(lines.c_str(), err);
+        std::fflush(err);
+        lines.clear();
     };
     std::map<std::string, std::string> firstWithLayout;
     for (const MapFile& file : files) {
@@ -106,6 +114,7 @@ int runCheckCommand(const Options& options, std::FILE* out, std::FILE* err) {
                 report(file.name, "the same level as " + first->second);
             }
         }
+        endOfFile();
     }
     if (gameOwn) {
         std::string table;
@@ -116,11 +125,13 @@ int runCheckCommand(const Options& options, std::FILE* out, std::FILE* err) {
                 report(TIME_TABLE, problem);
             }
         }
+        endOfFile();
     }
-    // Every problem line is out before the summary, even when both streams go to one pipe.
-    std::fflush(out);
-    std::fprintf(err, "check: %zu map%s, %zu problem%s\n", files.size(), files.size() == 1 ? "" : "s",
+    // The summary is no error: it follows every problem line, even when both streams go to one
+    // pipe.
+    std::fprintf(out, "check: %zu map%s, %zu problem%s\n", files.size(), files.size() == 1 ? "" : "s",
                  problems, problems == 1 ? "" : "s");
+    std::fflush(out);
     return problems ? 1 : 0;
 }
 

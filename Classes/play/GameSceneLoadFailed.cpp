@@ -1,6 +1,7 @@
 // The page shown instead of a level whose map or time cannot be read, or a map file that breaks
 // a level's rules: it says why, and the only way on is back to level selection (a map file can
 // also be tried again); nothing of the level is saved.
+#include "app/Texts.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
@@ -39,7 +40,8 @@ std::string withoutCannotBeLoaded(const std::string& problem) {
 }
 
 std::string moreProblems(size_t count) {
-    return eng::format("and %zu more problem%s", count, count == 1 ? "" : "s");
+    // TRANSLATORS: under the reason on the page of a level that cannot be loaded, one short line.
+    return count == 1 ? tr("and 1 more problem") : eng::format(tr("and %zu more problems"), count);
 }
 
 } // namespace

@@ -181,15 +181,20 @@ int runBotCommand(const Options& options, std::FILE* out, std::FILE* err) {
     const int jobs = o.jobs > 0 ? o.jobs : processorCount();
     const size_t step = std::max<size_t>(1, requests.size() / 20);
     const auto started = std::chrono::steady_clock::now();
+    // Progress is for a person watching: a level editor's command takes every line of error output
+    // for an error, and a pipe has nobody to wait.
+    const bool watched = isatty(fileno(err));
     warmUpImages(assetsDir);
     std::vector<RunResult> results = playAll(requests, jobs, [&](const RunResult&, size_t done) {
-        if (done % step == 0 || done == requests.size()) {
+        if (watched && (done % step == 0 || done == requests.size())) {
             std::fprintf(err, "bot: %zu of %zu plays done\n", done, requests.size());
         }
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::fprintf(err, "bot: %zu plays in %.1f s with %d process%s at a time\n", requests.size(), seconds,
-                 jobs, jobs == 1 ? "" : "es");
+    if (watched) {
+        std::fprintf(err, "bot: %zu plays in %.1f s with %d process%s at a time\n", requests.size(), seconds,
+                     jobs, jobs == 1 ? "" : "es");
+    }
 
     for (size_t i = 0, k = 0; k < sets.size(); ++k) {
         const size_t count = size_t(sets[k].runs) * levelCount;

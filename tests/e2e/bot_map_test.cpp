@@ -35,6 +35,7 @@ TEST(BotMap, TheSameSeedGivesTheSameReportWithTheSuggestionAmongItsLimits) {
     };
     hostproc::Result first = price("3");
     ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.err, "") << "progress is for a terminal; an editor's command takes it for errors";
     EXPECT_EQ(price("1").out, first.out) << "the number of processes changes nothing";
 
     std::smatch found;

@@ -1,5 +1,7 @@
 // `match3 check`: small maps with one kind of fault each get exactly the lines that name it, the
-// game's own levels and a map that Tiled wrote pass, and the exit code says which it was.
+// game's own levels and a map that Tiled wrote pass, and the exit code says which it was. Problem
+// lines are errors (standard error, which Tiled's Issues view shows); the summary is not (standard
+// output, Tiled's Console), so a map that passes shows no error in Tiled.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -104,9 +106,9 @@ TEST_F(LevelCheck, EachKindOfFaultGetsOneLineNamingItsCell) {
         for (const std::string& line : c.expected) {
             expected.push_back(path + ": " + line);
         }
-        EXPECT_EQ(lines(r.out), expected);
+        EXPECT_EQ(lines(r.err), expected);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, "check: 1 map, " + std::to_string(expected.size()) +
+        EXPECT_EQ(r.out, "check: 1 map, " + std::to_string(expected.size()) +
                              (expected.size() == 1 ? " problem\n" : " problems\n"));
     }
 }
@@ -159,8 +161,8 @@ TEST_F(LevelCheck, MapsTheGameCannotReadAsALevelGetOneLine) {
     for (const auto& [path, message] : cases) {
         SCOPED_TRACE(path);
         hostproc::Result r = check({path});
-        ASSERT_EQ(lines(r.out).size(), 1u) << r.out;
-        EXPECT_EQ(r.out.rfind(path + ": " + message, 0), 0u) << r.out;
+        ASSERT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_EQ(r.err.rfind(path + ": " + message, 0), 0u) << r.err;
         EXPECT_EQ(r.exitCode, 1);
     }
 }
@@ -168,8 +170,8 @@ TEST_F(LevelCheck, MapsTheGameCannotReadAsALevelGetOneLine) {
 TEST_F(LevelCheck, AGoodMapPassesAndACopyOfItIsTheSameLevel) {
     const std::string good = writeLevel("good.tmx", GROUND, ONE_TARGET, NOTHING);
     hostproc::Result alone = check({good});
-    EXPECT_EQ(alone.out, "");
-    EXPECT_EQ(alone.err, "check: 1 map, 0 problems\n");
+    EXPECT_EQ(alone.err, "") << "nothing an editor would show as an error";
+    EXPECT_EQ(alone.out, "check: 1 map, 0 problems\n");
     EXPECT_EQ(alone.exitCode, 0);
 
     // Copies of the tile sets and their pictures beside the map serve as well as the game's.
@@ -178,19 +180,19 @@ TEST_F(LevelCheck, AGoodMapPassesAndACopyOfItIsTheSameLevel) {
     }
     const std::string beside = m_folder.write(
         "beside.tmx", levelmap::levelXml(levelmap::tileSetFiles("."), GROUND, ONE_TARGET, NOTHING));
-    EXPECT_EQ(check({beside}).out, "");
+    EXPECT_EQ(check({beside}).err, "");
 
     // Another ground picture on a cell is the same level.
     const std::string copy = writeLevel("copy.tmx", with(GROUND, 4, 4, '2'), ONE_TARGET, NOTHING);
     hostproc::Result both = check({good, copy});
-    EXPECT_EQ(both.out, copy + ": the same level as " + good + "\n");
+    EXPECT_EQ(both.err, copy + ": the same level as " + good + "\n");
     EXPECT_EQ(both.exitCode, 1);
 }
 
 TEST(LevelCheckGame, EveryShippedLevelAndTheTimeTablePass) {
     hostproc::Result r = hostproc::match3({"--assets", MATCH3_ASSETS, "check"});
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "check: 90 maps, 0 problems\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "check: 90 maps, 0 problems\n");
     EXPECT_EQ(r.exitCode, 0);
 }
 

@@ -142,9 +142,9 @@ TEST(MapPlay, AMapThatCheckRejectsShowsItsFirstProblemInsteadOfPlaying) {
         SCOPED_TRACE(name);
         const std::string map = folder.write(name + ".tmx", xml);
         hostproc::Result check = hostproc::match3({"--assets", MATCH3_ASSETS, "check", map});
-        ASSERT_EQ(check.exitCode, 1) << check.out;
+        ASSERT_EQ(check.exitCode, 1) << check.err;
         std::vector<std::string> problems;
-        for (std::istringstream lines(check.out); std::getline(lines, problems.emplace_back());) {
+        for (std::istringstream lines(check.err); std::getline(lines, problems.emplace_back());) {
             ASSERT_EQ(problems.back().rfind(map + ": ", 0), 0u) << problems.back();
             problems.back().erase(0, map.size() + 2);
         }
