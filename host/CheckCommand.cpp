@@ -38,6 +38,19 @@ std::vector<MapFile> gameLevels() {
     return files;
 }
 
+// The world of a map named as a level's place ("2-7.tmx"), else 0.
+int worldOfFileName(const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    int world = 0, level = 0;
+    char end = 0;
+    if (std::sscanf(name.c_str(), "%d-%d.tm%c", &world, &level, &end) == 3 && end == 'x' &&
+        name == eng::format("%d-%d.tmx", world, level) && level >= 1 &&
+        level <= savedkeys::LEVELS_PER_WORLD) {
+        return world;
+    }
+    return 0;
+}
+
 // The loader looks relative names up among the assets; a file named on the command line is
 // meant relative to where the command runs.
 MapFile fileFromCommandLine(const std::string& word) {
@@ -89,7 +102,7 @@ int runCheckCommand(const Options& options, std::FILE* out, std::FILE* err) {
     }
 
     CheckEngine engine;
-    size_t problems = 0;
+    size_t problems = 0, warnings = 0;
     // A file's problems go out in one write: an editor that runs the check (Tiled reads each piece
     // of a command's error output as one issue) shows them together, and never mixed with another's.
     std::string lines;
@@ -114,6 +127,12 @@ int runCheckCommand(const Options& options, std::FILE* out, std::FILE* err) {
                 report(file.name, "the same level as " + first->second);
             }
         }
+        // Looks that do not stop the level from playing.
+        const std::string ground = groundWarning(check, worldOfFileName(file.name));
+        if (!ground.empty()) {
+            lines += file.name + ": warning: " + ground + "\n";
+            ++warnings;
+        }
         endOfFile();
     }
     if (gameOwn) {
@@ -129,8 +148,9 @@ int runCheckCommand(const Options& options, std::FILE* out, std::FILE* err) {
     }
     // The summary is no error: it follows every problem line, even when both streams go to one
     // pipe.
-    std::fprintf(out, "check: %zu map%s, %zu problem%s\n", files.size(), files.size() == 1 ? "" : "s",
-                 problems, problems == 1 ? "" : "s");
+    std::fprintf(out, "check: %zu map%s, %zu problem%s%s\n", files.size(), files.size() == 1 ? "" : "s",
+                 problems, problems == 1 ? "" : "s",
+                 warnings ? eng::format(", %zu warning%s", warnings, warnings == 1 ? "" : "s").c_str() : "");
     std::fflush(out);
     return problems ? 1 : 0;
 }

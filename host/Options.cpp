@@ -284,9 +284,9 @@ options:
   --frame WxH           emulate a device frame of W x H pixels
   --fullscreen          fill the screen
   --level W-L           open level L of world W right after start-up
-  --map FILE.tmx        play a level map outside the worlds (nothing is saved; Retry reads the
-                        file again)
-  --time SECONDS        the time limit of the --map level (default 120)
+  --map FILE.tmx        play a level map outside the worlds (checked first; nothing is saved;
+                        Retry reads the file again)
+  --time SECONDS        the time limit of the --map level: 1 to 3600 (default 120)
   --record FILE         write the session as a driver script that replays it
   --replay FILE         replay a recorded session in a window at real speed
   --server URL          play with the game service at URL (http://HOST:PORT): an account,

@@ -28,6 +28,8 @@ struct TileRange {
 constexpr TileRange GROUND_TILES{piece::FIRST_GROUND, piece::STONE};
 constexpr TileRange PIECE_TILES{piece::TARGET_3, piece::ICE};
 constexpr const char* PIECES_PICTURE = "02.png";
+// The ground pictures each world's levels show (the level generator paints them so).
+constexpr std::array<std::array<int, 2>, savedkeys::WORLD_COUNT> WORLD_GROUNDS = {{{1, 2}, {3, 4}, {5, 4}}};
 
 // The three layers' numbers, map row by map row from the top.
 struct Layers {
@@ -156,12 +158,40 @@ void checkTilesets(const eng::TMXMapInfo& info, LevelCheck& check) {
     }
 }
 
+// Three visible layers, one or more of them misnamed: which to rename, and to what. Empty when
+// the names are the right ones (in another order) or the layers are not three.
+std::string renamingAdvice(const std::vector<std::string>& visibleNames) {
+    if (visibleNames.size() != LAYER_NAMES.size()) {
+        return "";
+    }
+    std::string advice;
+    for (size_t i = 0; i < LAYER_NAMES.size(); ++i) {
+        if (visibleNames[i] == LAYER_NAMES[i]) {
+            continue;
+        }
+        if (std::find(LAYER_NAMES.begin(), LAYER_NAMES.end(), visibleNames[i]) != LAYER_NAMES.end()) {
+            return "";
+        }
+        advice += std::string(advice.empty() ? "rename the layer \"" : " and \"") + visibleNames[i] +
+                  "\" to \"" + LAYER_NAMES[i] + "\"";
+    }
+    return advice;
+}
+
 // The visible layers by position are what the game reads: exactly base, props and wall.
 bool readLayers(const eng::TMXTiledMap& map, Layers& layers, LevelCheck& check) {
     std::vector<eng::TMXLayer*> visible = map.getVisibleLayers();
     std::vector<std::string> visibleNames, hiddenNames;
     for (const eng::TMXLayer* layer : map.getLayers()) {
         (layer->getInfo().visible ? visibleNames : hiddenNames).push_back(layer->getLayerName());
+    }
+    const std::string renaming = renamingAdvice(visibleNames);
+    if (!renaming.empty()) {
+        add(check, -1, -1,
+            renaming +
+                " (double-click a name in Tiled's Layers view to change it): the three visible layers are "
+                "base, props and wall, from the bottom of the Layers view up");
+        return false;
     }
     if (visibleNames != std::vector<std::string>(LAYER_NAMES.begin(), LAYER_NAMES.end())) {
         add(check, -1, -1,
@@ -318,6 +348,28 @@ void checkTargets(const Layers& layers, LevelCheck& check) {
         "props layer");
 }
 
+std::vector<int> groundPicturesOf(const Layers& layers) {
+    std::vector<int> pictures;
+    for (const auto& row : layers.base) {
+        for (int n : row) {
+            if (piece::isGround(n) && std::find(pictures.begin(), pictures.end(), n) == pictures.end()) {
+                pictures.push_back(n);
+            }
+        }
+    }
+    std::sort(pictures.begin(), pictures.end());
+    return pictures;
+}
+
+// "1", "1 and 2", "1, 2 and 5".
+std::string numberList(const std::vector<int>& numbers) {
+    std::string text;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[i]);
+    }
+    return text;
+}
+
 std::string layoutOf(const Layers& layers) {
     std::string layout;
     for (int r = 0; r < ROWS; ++r) {
@@ -368,7 +420,28 @@ LevelCheck checkLevelMap(const std::string& path) {
                          return std::pair(a.row, a.column) < std::pair(b.row, b.column);
                      });
     check.layout = layoutOf(layers);
+    check.groundPictures = groundPicturesOf(layers);
     return check;
+}
+
+std::string groundWarning(const LevelCheck& check, int world) {
+    if (world < 1 || world > savedkeys::WORLD_COUNT) {
+        return "";
+    }
+    const auto& own = WORLD_GROUNDS[size_t(world - 1)];
+    std::vector<int> others;
+    for (int n : check.groundPictures) {
+        if (n != own[0] && n != own[1]) {
+            others.push_back(n);
+        }
+    }
+    if (others.empty()) {
+        return "";
+    }
+    return eng::format(
+        "the base layer paints ground %s, which world %d's levels do not show; they show %d and %d "
+        "(a map copied from another world keeps that world's ground: repaint those cells)",
+        numberList(others).c_str(), world, std::min(own[0], own[1]), std::max(own[0], own[1]));
 }
 
 std::vector<std::string> checkTimeTable(const std::string& json) {

@@ -18,6 +18,8 @@ struct LevelCheck {
     // The level as the game plays it (the pieces of every cell; which ground picture a cell shows
     // is left out), to find two maps that are the same level. Empty when the map cannot be read.
     std::string layout;
+    // The ground pictures (tile numbers 1 to 5) the base layer paints, in number order.
+    std::vector<int> groundPictures;
     bool ok() const { return problems.empty(); }
 };
 
@@ -30,6 +32,10 @@ struct LevelCheck {
 // least one target. Needs a director: the loader decodes the tile sets' pictures. The loader's log
 // lines about the map become problems instead of log lines.
 LevelCheck checkLevelMap(const std::string& path);
+
+// For a map that is a level of world (1 to 3): a sentence when it paints another world's ground
+// (a copy of a map of world 1 placed in world 2 keeps world 1's looks); empty when it does not.
+std::string groundWarning(const LevelCheck& check, int world);
 
 // Checks the time table's text: every level of every world has a positive whole number of
 // seconds. One sentence per problem.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "engine/base/Log.h"
 #include "support/host_process.h"
 #include "support/level_map.h"
 
@@ -157,6 +158,19 @@ TEST_F(LevelCheck, MapsTheGameCannotReadAsALevelGetOneLine) {
          "the visible layers are \"base\", \"wall\" (hidden: \"props\"); the game reads the first three "
          "visible "
          "layers as base, props and wall: keep exactly those three visible, in that order"},
+        {writeMap("misnamed.tmx", levelmap::layerXml("Tile Layer 1", GROUND) +
+                                      levelmap::layerXml("props", ONE_TARGET) +
+                                      levelmap::layerXml("Tile Layer 3", NOTHING)),
+         "rename the layer \"Tile Layer 1\" to \"base\" and \"Tile Layer 3\" to \"wall\" (double-click a "
+         "name in "
+         "Tiled's Layers view to change it): the three visible layers are base, props and wall, from the "
+         "bottom of the Layers view up"},
+        {writeMap("swapped.tmx", levelmap::layerXml("props", GROUND) +
+                                     levelmap::layerXml("base", ONE_TARGET) +
+                                     levelmap::layerXml("wall", NOTHING)),
+         "the visible layers are \"props\", \"base\", \"wall\"; the game reads the first three visible "
+         "layers "
+         "as base, props and wall: keep exactly those three visible, in that order"},
     };
     for (const auto& [path, message] : cases) {
         SCOPED_TRACE(path);
@@ -187,6 +201,41 @@ TEST_F(LevelCheck, AGoodMapPassesAndACopyOfItIsTheSameLevel) {
     hostproc::Result both = check({good, copy});
     EXPECT_EQ(both.err, copy + ": the same level as " + good + "\n");
     EXPECT_EQ(both.exitCode, 1);
+}
+
+// A map named for a place in a world that paints another world's ground plays, but looks out of
+// place: check warns and still passes it.
+TEST_F(LevelCheck, AMapInAWorldWithAnotherWorldsGroundGetsAWarning) {
+    const LayerRows world2Ground = {"34343434", "43434343", "34343434", "43434343", "34343434",
+                                    "43434343", "34343434", "43434343", "34343434", "43434343"};
+    const std::string warning =
+        ", which world %d's levels do not show; they show %s (a map copied from another world keeps that "
+        "world's ground: repaint those cells)";
+    struct Case {
+        const char* name;
+        LayerRows base;
+        std::string expected; // the warning after "FILE: warning: ", or none
+    };
+    const Case cases[] = {
+        {"2-7.tmx", GROUND, "the base layer paints ground 1" + eng::format(warning.c_str(), 2, "3 and 4")},
+        {"2-8.tmx", world2Ground, ""},
+        {"3-1.tmx", world2Ground,
+         "the base layer paints ground 3" + eng::format(warning.c_str(), 3, "4 and 5")},
+        {"1-30.tmx", with(world2Ground, 0, 0, '5'),
+         "the base layer paints ground 3, 4 and 5" + eng::format(warning.c_str(), 1, "1 and 2")},
+        {"new.tmx", GROUND, ""},
+        {"2-31.tmx", GROUND, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeLevel(c.name, c.base, ONE_TARGET, NOTHING);
+        hostproc::Result r = check({path});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err, c.expected.empty() ? "" : path + ": warning: " + c.expected + "\n");
+        EXPECT_EQ(r.out, c.expected.empty() ? "check: 1 map, 0 problems\n"
+                                            : "check: 1 map, 0 problems, 1 warning\n");
+        std::filesystem::remove(path);
+    }
 }
 
 TEST(LevelCheckGame, EveryShippedLevelAndTheTimeTablePass) {

@@ -159,6 +159,11 @@ def tuned_times():
             for w, levels in table.items()}
 
 
+def counted(n, noun):
+    """"1 map", "2 maps"."""
+    return "%d %s%s" % (n, noun, "" if n == 1 else "s")
+
+
 def main(assets):
     out_dir = os.path.join(assets, "tmx")
     tuned = tuned_times()
@@ -194,8 +199,9 @@ def main(assets):
     with open(os.path.join(out_dir, "timeset.json"), "w", newline="\n") as f:
         json.dump(table, f, indent=2)
         f.write("\n")
-    print("levels: %d maps, %d painted maps kept, the tile sets and tmx/timeset.json"
-          % (len(seen), sum(recipe == PAINTED for recipes in WORLDS.values() for recipe in recipes)))
+    painted = sum(recipe == PAINTED for recipes in WORLDS.values() for recipe in recipes)
+    print("levels: %s written, %s kept, the tile sets and tmx/timeset.json"
+          % (counted(len(seen), "map"), counted(painted, "painted map")))
 
 
 # A day's level needs something to clear: a recipe with fewer target cells is drawn again.
