@@ -6,6 +6,8 @@
 #include "Folders.h"
 #include "Options.h"
 #include "TextParse.h"
+#include "app/KeyReadings.h"
+#include "applayer/LocalLeaderboard.h"
 #include "engine/platform/UserDefault.h"
 
 namespace host {
@@ -44,6 +46,37 @@ bool set(eng::UserDefault& store, const std::string& key, const std::string& typ
         return store.setBoolForKey(key.c_str(), *parseBool(value));
     }
     return store.setStringForKey(key.c_str(), value);
+}
+
+// How the game reads the key, the desktop's own keys included.
+std::optional<KeyReading> readingOf(const std::string& key) {
+    if (key == LocalLeaderboard::STORE_KEY) {
+        return KeyReading{"string", "the desktop's leaderboard", std::nullopt, std::nullopt, false};
+    }
+    return keyReading(key);
+}
+
+// What the game will make of a value set by hand, when not what it says: a key it never reads, a
+// value of another type, a number it reads as another. The store command is for people who know
+// what they do, so the value is written all the same.
+std::string setWarning(const std::string& key, const std::string& type, const std::string& value) {
+    const std::optional<KeyReading> reading = readingOf(key);
+    if (!reading) {
+        const std::string reason = unreadKeyReason(key);
+        return "the game never reads " + key + (reason.empty() ? "" : " (" + reason + ")");
+    }
+    if (reading->type != type) {
+        return "the game reads " + key + " (" + reading->what + ") as " +
+               (reading->type == "int" ? "an " : "a ") + reading->type + ", not " +
+               (type == "int" ? "an " : "a ") + type;
+    }
+    if (type == "int") {
+        const std::string note = numberReadingNote(*reading, *parseInt(value));
+        if (!note.empty()) {
+            return "the game reads " + key + " (" + reading->what + ") " + note;
+        }
+    }
+    return "";
 }
 
 // Checks the words before anything is opened, so a typo never touches the store.
@@ -88,6 +121,9 @@ int runStoreCommand(const Options& options, std::FILE* out, std::FILE* err) {
     } else if (verb == "get") {
         code = get(*store, words[1], out, err);
     } else if (verb == "set") {
+        if (const std::string warning = setWarning(words[1], words[2], words[3]); !warning.empty()) {
+            std::fprintf(err, "match3: store: warning: %s; written all the same\n", warning.c_str());
+        }
         if (!set(*store, words[1], words[2], words[3])) {
             code = fail(err, 1,
                         "store: cannot save " + words[1] + " to " + path + ": " + store->savingProblem());

@@ -104,4 +104,53 @@ TEST(HostCli, StoreRoundTripsEveryType) {
     EXPECT_EQ(store({"list"}).out, "");
 }
 
+// The store command writes what it is told, and says when the game will never read it or will
+// read it as something else.
+TEST(HostCli, StoreSetWarnsAboutWhatTheGameWillMakeOfAValue) {
+    hostproc::TempFolder save;
+    struct Case {
+        std::vector<std::string> set; // KEY TYPE VALUE
+        std::string warning;          // after "match3: store: warning: ", before "; written all the same"
+    };
+    const Case cases[] = {
+        {{"score1-3", "int", "3"}, ""},
+        {{"score1-31", "int", "3"},
+         "the game never reads score1-31 (there is no level 1-31: worlds are 1 to 3, levels 1 to 30)"},
+        {{"score1-3", "int", "7"},
+         "the game reads score1-3 (the stars of level 1-3) as 3, the nearest it takes (-1 to 3)"},
+        {{"score1-3", "int", "-1"}, ""},
+        {{"score1-3", "string", "3"},
+         "the game reads score1-3 (the stars of level 1-3) as an int, not a string"},
+        {{"bestscore3-30", "int", "123456"}, ""},
+        {{"nowbigLevel", "int", "-1"}, ""},
+        {{"nowbigLevel", "int", "4"},
+         "the game reads nowbigLevel (the world chosen last) as 3, the nearest it takes (1 to 3)"},
+        {{"nowsmallLevel", "int", "0"},
+         "the game reads nowsmallLevel (the level chosen last) as 1, the nearest it takes (1 to 30)"},
+        {{"musicbgopen", "bool", "false"}, ""},
+        {{"musicbgopen", "int", "0"}, "the game reads musicbgopen (the music switch) as a bool, not an int"},
+        {{"musicVolume", "int", "250"},
+         "the game reads musicVolume (the music's volume in percent) as 100, the nearest it takes (0 to "
+         "100)"},
+        {{"keyPause", "int", "59"},
+         "the game reads keyPause (the key of pause) as the action's own key: Space (59) cannot be given to "
+         "an action"},
+        {{"loadMsg", "string", "r|u|n|a|h;"}, ""},
+        {{"leaderboard", "string", "[]"}, ""},
+        {{"Score1-3", "int", "3"}, "the game never reads Score1-3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set[0] + " " + c.set[2]);
+        std::vector<std::string> words = {"--save-dir", save.path(), "store", "set"};
+        words.insert(words.end(), c.set.begin(), c.set.end());
+        hostproc::Result r = match3(words);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err, c.warning.empty()
+                             ? ""
+                             : "match3: store: warning: " + c.warning + "; written all the same\n");
+        EXPECT_EQ(match3({"--save-dir", save.path(), "store", "get", c.set[0]}).out, c.set[2] + "\n")
+            << "written";
+    }
+}
+
 } // namespace
