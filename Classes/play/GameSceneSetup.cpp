@@ -156,6 +156,8 @@ bool GameScene::initData() {
     if (mapInfo.width != MAP_COLUMNS || mapInfo.height != MAP_ROWS) {
         eng::warn("GameScene: level %d-%d cannot be loaded: map %s is %dx%d tiles; a level is %dx%d", world,
                   level, mapPath.c_str(), mapInfo.width, mapInfo.height, MAP_COLUMNS, MAP_ROWS);
+        loadProblems.push_back(eng::format("the map is %d x %d tiles; a level is %d x %d", mapInfo.width,
+                                           mapInfo.height, MAP_COLUMNS, MAP_ROWS));
         return false;
     }
     eng::TMXTiledMap* map =

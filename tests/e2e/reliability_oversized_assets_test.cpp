@@ -107,14 +107,15 @@ TEST(OversizedAssets, AMapOfAMillionTilesInAFewKilobytesIsRefusedByItsSizeBefore
         hostproc::Result checked = hostproc::match3({"--assets", MATCH3_ASSETS, "check", map});
         EXPECT_EQ(checked.exitCode, 1) << checked.err.substr(0, 2000);
         EXPECT_EQ(
-            checked.out,
+            checked.err,
             map + ": the map is 1024 x 1024 tiles of 90 x 90 pixels; a level is 8 x 10 tiles of 90 x 90\n");
 
         hostproc::Result played =
             hostproc::match3({"--assets", MATCH3_ASSETS, "--save-dir", folder.file("save"), "--map", map,
                               "--script", folder.write("script.txt", "frames 30\ndump -\n")});
         ASSERT_EQ(played.exitCode, 0) << played.err.substr(0, 2000);
-        EXPECT_TRUE(contains(played.err, "map " + map + " is 1024x1024 tiles; a level is 8x10"))
+        // The map file is checked as check checks it, and refused by its size.
+        EXPECT_TRUE(contains(played.err, "map " + map + ": the map is 1024 x 1024 tiles"))
             << played.err.substr(0, 2000);
         rapidjson::Document dump = hostjson::parse(played.out);
         ASSERT_TRUE(dump.IsObject() && dump["game"].IsObject()) << played.out.substr(0, 300);
