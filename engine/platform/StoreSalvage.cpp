@@ -3,11 +3,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 
 #include "engine/platform/SqliteStatement.h"
 #include "engine/platform/StoreFile.h"
+#include "engine/platform/StorePages.h"
 
 namespace eng::storefile {
 namespace {
@@ -16,6 +18,9 @@ namespace {
 constexpr sqlite3_int64 MOST_ROW_LOOKUPS = 100000;
 // How far to look when not even the largest row id can be read.
 constexpr sqlite3_int64 LOOKUPS_WITHOUT_MAXIMUM = 1000;
+// How much of a damaged file (and of its WAL) is read page by page: far more than the game's
+// store ever holds, and a bound on what a foreign file of gigabytes can cost.
+constexpr size_t MOST_BYTES_READ = 64u << 20;
 
 using Rows = std::map<std::string, Row>;
 
@@ -94,30 +99,66 @@ sqlite3* openForReading(const std::string& path) {
     return nullptr;
 }
 
+// The first MOST_BYTES_READ bytes of a file; empty when there is none.
+std::string readStart(const std::string& path) {
+    std::string bytes;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        return bytes;
+    }
+    char buffer[65536];
+    for (size_t n; bytes.size() < MOST_BYTES_READ && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        bytes.append(buffer, std::min(n, MOST_BYTES_READ - bytes.size()));
+    }
+    std::fclose(file);
+    return bytes;
+}
+
+// Rows read off the pages join those SQLite read, never replace them; of two copies of a key on
+// the pages the later one (the larger row id) is taken.
+void addRowsFromPages(std::vector<PageRow>& found, Rows& rows) {
+    std::map<std::string, int64_t> taken;
+    for (PageRow& row : found) {
+        auto earlier = taken.find(row.key);
+        if (earlier == taken.end() ? rows.count(row.key) != 0 : earlier->second >= row.rowid) {
+            continue;
+        }
+        taken[row.key] = row.rowid;
+        Row& kept = rows[row.key];
+        kept = Row{std::move(row.key), std::move(row.type), std::move(row.value)};
+    }
+}
+
 } // namespace
 
 Salvage salvageRows(const std::string& path) {
     Salvage salvage;
-    sqlite3* db = openForReading(path);
-    if (!db) {
-        salvage.lost = -1;
-        return salvage;
-    }
     Rows rows;
     std::set<std::string> keys;
-    bool indexWhole = indexedKeys(db, keys);
-    int failedLookups = 0;
-    if (!scanTable(db, rows)) {
-        failedLookups = lookUpEachRow(db, keys.size() + rows.size(), rows);
+    bool indexWhole = false;
+    bool tableWhole = false;
+    int failedLookups = -1;
+    if (sqlite3* db = openForReading(path)) {
+        indexWhole = indexedKeys(db, keys);
+        tableWhole = scanTable(db, rows);
+        failedLookups = tableWhole ? 0 : lookUpEachRow(db, keys.size() + rows.size(), rows);
+        sqlite3_close(db);
     }
-    sqlite3_close(db);
+    int damagedOnPages = -1;
+    if (!tableWhole) {
+        // Where the schema text or the table's root is hit, SQLite reaches no row (or names the
+        // columns otherwise), yet each row is still on its leaf page.
+        PageWalk walk = readRowsFromPages(readStart(path), readStart(path + "-wal"));
+        addRowsFromPages(walk.rows, rows);
+        damagedOnPages = walk.readable ? walk.damaged : -1;
+    }
 
     if (indexWhole && !keys.empty()) {
         // The index names every row there was.
         salvage.lost = int(std::count_if(keys.begin(), keys.end(),
                                          [&rows](const std::string& key) { return rows.count(key) == 0; }));
     } else {
-        salvage.lost = failedLookups;
+        salvage.lost = damagedOnPages >= 0 ? damagedOnPages : failedLookups;
     }
     for (auto& [key, row] : rows) {
         salvage.rows.push_back(std::move(row));

@@ -2,11 +2,9 @@
 #include <string>
 #include <vector>
 
-namespace eng::storefile {
+#include "engine/platform/StoreFile.h"
 
-struct Row {
-    std::string key, type, value;
-};
+namespace eng::storefile {
 
 struct Salvage {
     // Sorted by key.

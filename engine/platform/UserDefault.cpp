@@ -1,10 +1,14 @@
 #include "engine/platform/UserDefault.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -28,7 +32,7 @@ std::string changes(size_t count) {
 
 // " with 179 rows saved, 1 lost", for the line that says a file was set aside.
 std::string salvageSummary(const storefile::Salvage& salvage, bool foreign) {
-    if (salvage.rows.empty() && salvage.lost < 0) {
+    if (salvage.rows.empty() && (foreign || salvage.lost < 0)) {
         return foreign ? "" : "; no row could be read";
     }
     std::string lost = salvage.lost < 0 ? "an unknown number" : std::to_string(salvage.lost);
@@ -70,6 +74,25 @@ void committed() {
     }
 }
 
+// Makes the folder that holds path, and the folders above it, where they are missing.
+bool makeFolderOf(const std::string& path, std::string& error) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::is_directory(folder, ec)) {
+        return true;
+    }
+    if (std::filesystem::exists(folder, ec)) {
+        error = folder.string() + " is no longer a folder";
+        return false;
+    }
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        error = folder.string() + " cannot be made again (" + ec.message() + ")";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 UserDefault* UserDefault::getInstance() {
@@ -99,10 +122,23 @@ UserDefault::~UserDefault() {
 bool UserDefault::open(const std::string& path) {
     close();
     m_path = path;
+    if (storefile::finishReplacement(path)) {
+        warn("UserDefault: %s was set aside as damaged by a run that ended before its fresh store was in "
+             "place; "
+             "the fresh store, with every row saved from it, is put in place now",
+             path.c_str());
+    }
     std::string reason;
     Opened result = storefile::openWritable(path, m_db, reason);
-    if (result == Opened::Ready) {
-        m_mode = Mode::Writable;
+    if (result == Opened::Repaired) {
+        warn("UserDefault: %s failed its check (%s); its key index is rebuilt and every row kept",
+             path.c_str(), reason.c_str());
+    }
+    if (result == Opened::Ready || result == Opened::Repaired) {
+        useFile();
+        if (result == Opened::Repaired) {
+            committed();
+        }
         return true;
     }
     if ((result == Opened::Damaged || result == Opened::Foreign) && storefile::fileExists(path)) {
@@ -146,30 +182,93 @@ void UserDefault::openForReading(const std::string& path) {
 
 bool UserDefault::startFresh(bool foreign, const std::string& reason) {
     const char* what = foreign ? "is not the game's store" : "is damaged";
-    std::string aside, error;
-    bool moved = storefile::moveAside(m_path, foreign ? Opened::Foreign : Opened::Damaged, aside, error);
     // Whatever still reads is carried over, into the fresh file or at least into this session.
-    storefile::Salvage salvage = storefile::salvageRows(moved ? aside : m_path);
-    for (storefile::Row& row : salvage.rows) {
-        m_unsaved[row.key] = Value{std::move(row.type), std::move(row.value)};
-    }
+    storefile::Salvage salvage = storefile::salvageRows(m_path);
     std::string summary = salvageSummary(salvage, foreign);
+    // The fresh store is whole before the damaged file moves: a process killed at any moment
+    // leaves the damaged file to salvage again or the fresh one to put in place.
+    std::string aside, error;
+    bool written = storefile::writeFresh(m_path, salvage.rows, error);
+    bool moved =
+        written && storefile::moveAside(m_path, foreign ? Opened::Foreign : Opened::Damaged, aside, error);
+    if (written && !moved) {
+        storefile::removeStoreFiles(storefile::freshName(m_path));
+    }
     std::string freshReason = "it cannot be moved aside: " + error;
     if (moved) {
         warn("UserDefault: %s %s (%s); moved aside to %s, starting fresh%s", m_path.c_str(), what,
              reason.c_str(), aside.c_str(), summary.c_str());
-        if (storefile::openWritable(m_path, m_db, freshReason) == Opened::Ready) {
-            m_mode = Mode::Writable;
-            writeUnsaved();
-            return true;
+        if (storefile::putFreshInPlace(m_path, freshReason)) {
+            Opened fresh = storefile::openWritable(m_path, m_db, freshReason);
+            if (fresh == Opened::Ready || fresh == Opened::Repaired) {
+                useFile();
+                committed();
+                return true;
+            }
         }
     } else {
         warn("UserDefault: %s %s (%s) and cannot be moved aside (%s); this session goes on%s", m_path.c_str(),
              what, reason.c_str(), error.c_str(), summary.c_str());
     }
+    for (storefile::Row& row : salvage.rows) {
+        m_unsaved[row.key] = Value{std::move(row.type), std::move(row.value)};
+    }
     useMemory(freshReason);
     writeUnsaved();
     return false;
+}
+
+void UserDefault::useFile() {
+    m_mode = Mode::Writable;
+    struct stat info;
+    m_fileKnown = ::stat(m_path.c_str(), &info) == 0;
+    m_fileDevice = m_fileKnown ? uint64_t(info.st_dev) : 0;
+    m_fileInode = m_fileKnown ? uint64_t(info.st_ino) : 0;
+}
+
+bool UserDefault::stillAtPath() const {
+    struct stat info;
+    return !m_fileKnown || (::stat(m_path.c_str(), &info) == 0 && uint64_t(info.st_dev) == m_fileDevice &&
+                            uint64_t(info.st_ino) == m_fileInode);
+}
+
+bool UserDefault::remakeAtPath(std::string& reason) {
+    if (!m_unsavedReset) {
+        // What the file held still reads through the open connection; it goes into the new file.
+        SqliteStatement select(m_db, "SELECT key, type, value FROM kv");
+        while (select.step() == SQLITE_ROW) {
+            m_unsaved.try_emplace(select.column(0), Value{select.column(1), select.column(2)});
+        }
+    }
+    std::string replaced;
+    sqlite3* db = nullptr;
+    if ((storefile::fileExists(m_path) && !storefile::moveAside(m_path, "replaced", replaced, reason)) ||
+        !makeFolderOf(m_path, reason)) {
+        return false;
+    }
+    Opened opened = storefile::openWritable(m_path, db, reason);
+    if (opened != Opened::Ready && opened != Opened::Repaired) {
+        return false;
+    }
+    // SQLite sees that the old file has moved and leaves the WAL of that name alone.
+    sqlite3_close(m_db);
+    m_db = db;
+    m_unsavedReset = false;
+    useFile();
+    size_t keys = size_t(std::count_if(m_unsaved.begin(), m_unsaved.end(),
+                                       [](const auto& change) { return change.second.has_value(); }));
+    if (replaced.empty()) {
+        warn(
+            "UserDefault: %s was removed while the game ran; it is made again with the %zu keys this session "
+            "holds",
+            m_path.c_str(), keys);
+    } else {
+        warn("UserDefault: %s was replaced while the game ran; the file found there is kept as %s, and the "
+             "store "
+             "is made again with the %zu keys this session holds",
+             m_path.c_str(), replaced.c_str(), keys);
+    }
+    return true;
 }
 
 void UserDefault::useMemory(const std::string& reason) {
@@ -192,6 +291,7 @@ void UserDefault::close() {
     sqlite3_close(m_db);
     m_db = nullptr;
     m_mode = Mode::Closed;
+    m_fileKnown = false;
     m_unsaved.clear();
     m_unsavedReset = false;
     m_savingProblem.clear();
@@ -220,6 +320,39 @@ bool UserDefault::writeUnsaved() {
     if (!m_db || (m_mode != Mode::Writable && m_mode != Mode::Memory)) {
         return false;
     }
+    std::string error;
+    if (m_mode == Mode::Writable && !stillAtPath()) {
+        remakeAtPath(error);
+    }
+    if (error.empty()) {
+        error = commitUnsaved();
+    }
+    if (!error.empty()) {
+        bool onset = m_savingProblem.empty();
+        savingFailed(error);
+        if (onset) {
+            warn("UserDefault: cannot save to %s (%s); progress is kept for this session and saved with the "
+                 "next write that succeeds",
+                 m_path.c_str(), error.c_str());
+            sqlite3_busy_timeout(m_db, RETRY_LOCK_WAIT_MS);
+        }
+        return false;
+    }
+    if (!m_savingProblem.empty() && m_mode == Mode::Writable) {
+        warn("UserDefault: saving to %s again; %s kept for this session written", m_path.c_str(),
+             changes(m_unsaved.size() + (m_unsavedReset ? 1 : 0)).c_str());
+        m_savingProblem.clear();
+        sqlite3_busy_timeout(m_db, storefile::LOCK_WAIT_MS);
+    }
+    m_unsaved.clear();
+    m_unsavedReset = false;
+    if (m_mode == Mode::Writable) {
+        committed();
+    }
+    return true;
+}
+
+std::string UserDefault::commitUnsaved() {
     std::string error;
     auto run = [this, &error](SqliteStatement& statement) {
         if (error.empty() && statement.step() != SQLITE_DONE) {
@@ -251,32 +384,10 @@ bool UserDefault::writeUnsaved() {
     }
     SqliteStatement commit(m_db, "COMMIT");
     run(commit);
-    if (!error.empty()) {
-        if (!sqlite3_get_autocommit(m_db)) {
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        }
-        bool onset = m_savingProblem.empty();
-        savingFailed(error);
-        if (onset) {
-            warn("UserDefault: cannot save to %s (%s); progress is kept for this session and saved with the "
-                 "next write that succeeds",
-                 m_path.c_str(), error.c_str());
-            sqlite3_busy_timeout(m_db, RETRY_LOCK_WAIT_MS);
-        }
-        return false;
+    if (!error.empty() && !sqlite3_get_autocommit(m_db)) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    if (!m_savingProblem.empty() && m_mode == Mode::Writable) {
-        warn("UserDefault: saving to %s again; %s kept for this session written", m_path.c_str(),
-             changes(m_unsaved.size() + (m_unsavedReset ? 1 : 0)).c_str());
-        m_savingProblem.clear();
-        sqlite3_busy_timeout(m_db, storefile::LOCK_WAIT_MS);
-    }
-    m_unsaved.clear();
-    m_unsavedReset = false;
-    if (m_mode == Mode::Writable) {
-        committed();
-    }
-    return true;
+    return error;
 }
 
 bool UserDefault::readValue(const char* key, std::string& type, std::string& value) {

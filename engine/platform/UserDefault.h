@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -14,7 +15,8 @@ namespace eng {
 // when the process dies right after it returns. A set that cannot be written (the file locked by
 // another process, a full disk, a read-only folder) is kept in memory: it reads back for the rest
 // of the session and is written with the next set that succeeds. Opens "UserDefault.sqlite" in
-// the writable folder on first use unless open() named another file.
+// the writable folder on first use unless open() named another file. A file removed or replaced
+// while the game runs is noticed at the next set and made again with everything the session holds.
 class UserDefault {
 public:
     static UserDefault* getInstance();
@@ -83,16 +85,29 @@ private:
     bool ensureOpen();
     bool startFresh(bool foreign, const std::string& reason);
     void useMemory(const std::string& reason);
+    // Writes go to the file now open at m_path, whose identity is kept to notice its removal.
+    void useFile();
+    // Whether the file at m_path is still the one open: one stat, made before each write.
+    bool stillAtPath() const;
+    // Makes the store again at m_path, with every key the session holds, after its file was
+    // removed or another put in its place (that one is kept aside). False with the reason.
+    bool remakeAtPath(std::string& reason);
     // The stored type and text of key; false when absent.
     bool readValue(const char* key, std::string& type, std::string& value);
     bool change(const char* key, std::optional<Value> value);
     // Writes every unsaved change in one transaction; false (and the changes kept) when it fails.
     bool writeUnsaved();
+    // The transaction of writeUnsaved(); the error, or "" when it was committed.
+    std::string commitUnsaved();
     void savingFailed(const std::string& reason);
 
     sqlite3* m_db = nullptr;
     Mode m_mode = Mode::Closed;
     std::string m_path;
+    // The device and inode of the open file, when it is one.
+    bool m_fileKnown = false;
+    uint64_t m_fileDevice = 0;
+    uint64_t m_fileInode = 0;
     Unsaved m_unsaved;
     // A reset not yet in the file: every key the file holds reads as absent.
     bool m_unsavedReset = false;

@@ -19,6 +19,7 @@
 #include "support/store_files.h"
 
 namespace fs = std::filesystem;
+using storefiles::GAME_SCHEMA;
 using storefiles::runSql;
 using storefiles::WriteLock;
 
@@ -29,9 +30,6 @@ constexpr const char* STORE_FILE = "UserDefault.sqlite";
 constexpr const char* TO_WORLD_1 = "frames 5\ntap 400 540\nwait 0.3\ntap 236 945\nwait 0.3\n";
 constexpr const char* LEVEL_1 = "tap 145 980\nwait 0.6\ndump -\n";
 constexpr const char* LEVEL_2 = "tap 324 980\nwait 0.6\ndump -\n";
-// The same store schema the game makes.
-constexpr const char* GAME_SCHEMA =
-    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value TEXT NOT NULL)";
 
 std::vector<std::string> playArgs(const std::string& dir) {
     return {"--headless", "--save-dir", dir, "--seed", "7", "--app-layer", "none", "--script", "-"};
@@ -265,30 +263,12 @@ TEST(UnsavedProgress, AFullDiskOrAReadOnlyFolderLosesNoProgressAndTheStoreComman
 }
 
 // A store of 180 keys, as three worlds of play leave it.
-std::string storeOfThreeWorlds(const hostproc::TempFolder& work) {
-    const std::string file = work.file("model.sqlite");
-    std::string sql = std::string("PRAGMA journal_mode=WAL; ") + GAME_SCHEMA + "; BEGIN;";
-    for (int world = 1; world <= 3; ++world) {
-        for (int level = 1; level <= 30; ++level) {
-            std::string suffix = std::to_string(world) + "-" + std::to_string(level);
-            sql += "INSERT INTO kv VALUES('score" + suffix + "', 'int', '3');";
-            sql += "INSERT INTO kv VALUES('bestscore" + suffix + "', 'int', '" + std::to_string(900 + level) +
-                   "');";
-        }
-    }
-    runSql(file, sql + "COMMIT;");
-    return work.read("model.sqlite");
-}
-
 TEST(UnsavedProgress, ADamagedRowCostsThatRowAlone) {
     hostproc::TempFolder work;
-    std::string bytes = storeOfThreeWorlds(work);
+    std::string bytes = storefiles::threeWorldsStore(work.file("model.sqlite"));
     // The row of score2-15 in the table (not the index, where no type follows the key): one bit of
     // its record header flipped.
-    size_t row = bytes.find("score2-15int");
-    while (row != std::string::npos && bytes.compare(row - 4, 4, "best") == 0) {
-        row = bytes.find("score2-15int", row + 1);
-    }
+    size_t row = storefiles::keyInStore(bytes, "score2-15", true);
     ASSERT_NE(row, std::string::npos);
     bytes[row - 1] = char(bytes[row - 1] ^ 0x80);
     const std::string dir = work.file("saves");

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/StorePages.h"
 #include "engine/platform/UserDefault.h"
 #include "support/platform_support.h"
 #include "support/store_files.h"
@@ -240,13 +241,23 @@ TEST_F(UserDefaultTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
         ASSERT_FALSE(aside.empty());
         EXPECT_EQ(readFile(aside), c.bytes);
 
-        // The fresh store works and lasts.
-        EXPECT_TRUE(store()->entries().empty());
+        // The fresh store holds the rows the line counts, each as the healthy store had it, and
+        // lasts.
+        std::smatch saved;
+        size_t rows =
+            std::regex_search(only, saved, std::regex("with (\\d+) rows saved")) ? std::stoul(saved[1]) : 0;
+        auto entries = store()->entries();
+        EXPECT_EQ(entries.size(), rows);
+        for (const UserDefault::Entry& entry : entries) {
+            int i = std::stoi(entry.key.substr(9));
+            EXPECT_EQ(entry.value, std::string(40, char('a' + i % 26))) << entry.key;
+        }
         store()->setIntegerForKey("nowbigLevel", 2);
         UserDefault::destroyInstance();
         LogCapture quiet;
         ASSERT_TRUE(store()->open(file));
         EXPECT_EQ(store()->getIntegerForKey("nowbigLevel", 0), 2);
+        EXPECT_EQ(store()->entries().size(), rows + 1);
         EXPECT_TRUE(quiet.lines().empty()) << joined(quiet);
         UserDefault::destroyInstance();
     }
@@ -358,18 +369,6 @@ TEST_F(UserDefaultTest, ChangesKeptInMemoryAreWrittenWhenTheStoreCloses) {
     EXPECT_EQ(store()->getIntegerForKey("score2-7", -1), 1);
 }
 
-// Where the text of key sits in a store file: in its table row (followed by the row's type) or in
-// the key index (followed by a row id).
-size_t keyInFile(const std::string& bytes, const std::string& key, bool inTable) {
-    for (size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
-        bool wholeKey = at == 0 || !std::isalnum(static_cast<unsigned char>(bytes[at - 1]));
-        if (wholeKey && (bytes.compare(at + key.size(), 3, "int") == 0) == inTable) {
-            return at;
-        }
-    }
-    return std::string::npos;
-}
-
 TEST_F(UserDefaultTest, ADamagedPageCostsTheRowsOnItAndNoOthers) {
     // Three worlds of play: 180 keys.
     std::string model = m_dir.path() + "model.sqlite";
@@ -382,8 +381,8 @@ TEST_F(UserDefaultTest, ADamagedPageCostsTheRowsOnItAndNoOthers) {
     }
     UserDefault::destroyInstance();
     const std::string healthy = readFile(model);
-    const size_t row = keyInFile(healthy, "score2-15", true);
-    const size_t indexEntry = keyInFile(healthy, "score2-15", false);
+    const size_t row = storefiles::keyInStore(healthy, "score2-15", true);
+    const size_t indexEntry = storefiles::keyInStore(healthy, "score2-15", false);
     ASSERT_NE(row, std::string::npos);
     ASSERT_NE(indexEntry, std::string::npos);
     const size_t rowPage = row / 4096 * 4096;
@@ -432,6 +431,69 @@ TEST_F(UserDefaultTest, ADamagedPageCostsTheRowsOnItAndNoOthers) {
         EXPECT_EQ(store()->getIntegerForKey("score3-30", -1), 3);
         UserDefault::destroyInstance();
     }
+}
+
+// Read off the pages, a store whose schema text is hit gives each key's newest value (from its
+// WAL, where the last changes are, when no one could write them into the file first) and never a
+// key that was removed.
+TEST_F(UserDefaultTest, RowsReadOffThePagesAreTheNewestAndNoRemovedOnes) {
+    // Removed rows left on the free pages, as SQLite leaves them unless told to wipe them.
+    std::string sql = std::string("PRAGMA secure_delete=OFF; ") + storefiles::GAME_SCHEMA + "; BEGIN;";
+    for (int i = 0; i < 200; ++i) {
+        sql += "INSERT INTO kv VALUES('removed" + std::to_string(i) + "', 'string', '" +
+               std::string(60, 'x') + "');";
+    }
+    for (int level = 1; level <= 30; ++level) {
+        sql += "INSERT INTO kv VALUES('score1-" + std::to_string(level) + "', 'int', '2');";
+    }
+    runSql(path(), sql + "COMMIT; DELETE FROM kv WHERE key LIKE 'removed%';");
+    // The newest values only in the WAL: a game killed after its sets.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        UserDefault* own = UserDefault::getInstance();
+        own->open(path());
+        for (int level = 1; level <= 30; level += 2) {
+            own->setIntegerForKey(("score1-" + std::to_string(level)).c_str(), 3);
+        }
+        ::kill(::getpid(), SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::string bytes = readFile(path());
+    const std::string wal = readFile(path() + "-wal");
+    ASSERT_GT(wal.size(), 0u);
+    size_t schema = bytes.find("CREATE TABLE kv(");
+    ASSERT_NE(schema, std::string::npos);
+    bytes[schema + 13] = char(bytes[schema + 13] ^ 0xff); // the table's name in its own schema
+    writeFile(path(), bytes);
+    auto expectThirtyNewest = [](const std::vector<std::pair<std::string, std::string>>& rows) {
+        ASSERT_EQ(rows.size(), 30u);
+        for (const auto& [key, value] : rows) {
+            ASSERT_EQ(key.rfind("score1-", 0), 0u) << key;
+            EXPECT_EQ(value, std::stoi(key.substr(7)) % 2 == 1 ? "3" : "2") << key;
+        }
+    };
+
+    // The file as it lies, beside its WAL.
+    std::vector<std::pair<std::string, std::string>> read;
+    eng::storefile::PageWalk walk = eng::storefile::readRowsFromPages(bytes, wal);
+    for (const eng::storefile::PageRow& row : walk.rows) {
+        read.emplace_back(row.key, row.value);
+    }
+    EXPECT_EQ(walk.damaged, 0);
+    expectThirtyNewest(read);
+
+    // The store, which first lets SQLite write the WAL into the file.
+    LogCapture log;
+    ASSERT_TRUE(store()->open(path()));
+    EXPECT_TRUE(anyLineContains(log, "starting fresh with 30 rows saved, 0 lost")) << joined(log);
+    read.clear();
+    for (const UserDefault::Entry& entry : store()->entries()) {
+        read.emplace_back(entry.key, entry.value);
+    }
+    expectThirtyNewest(read);
 }
 
 TEST_F(UserDefaultTest, AStoreThatCannotBeCreatedKeepsValuesInMemory) {
