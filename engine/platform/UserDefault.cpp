@@ -354,7 +354,7 @@ bool UserDefault::writeUnsaved() {
 
 std::string UserDefault::commitUnsaved() {
     std::string error;
-    auto run = [this, &error](SqliteStatement& statement) {
+    auto run = [&error](SqliteStatement& statement) {
         if (error.empty() && statement.step() != SQLITE_DONE) {
             error = statement.error();
         }
