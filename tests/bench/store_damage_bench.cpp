@@ -30,6 +30,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
+#include "support/host_process.h"
 
 namespace fs = std::filesystem;
 using eng::UserDefault;
@@ -193,7 +194,7 @@ int flips() {
     return ok ? 0 : 1;
 }
 
-// Runs the real program with args in folder; returns its standard output, or "" when killed.
+// Runs the real program with args; returns its standard output (what it wrote before a kill).
 std::string runGame(const std::vector<std::string>& args, int killAfterUs, double* tookMs = nullptr) {
     int out[2];
     if (pipe(out) != 0) {
@@ -202,18 +203,9 @@ std::string runGame(const std::vector<std::string>& args, int killAfterUs, doubl
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
-        dup2(out[1], 1);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
         close(out[0]);
-        std::vector<char*> argv{const_cast<char*>(MATCH3_BINARY)};
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execv(MATCH3_BINARY, argv.data());
-        _exit(127);
+        hostproc::execChild(MATCH3_BINARY, args, {"SDL_AUDIODRIVER=dummy"}, open("/dev/null", O_RDONLY), out[1],
+                            open("/dev/null", O_WRONLY));
     }
     close(out[1]);
     if (killAfterUs >= 0) {
