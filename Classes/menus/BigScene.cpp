@@ -28,6 +28,8 @@ namespace {
 // The stars a locked world's mark asks for (in the worlds before it, together).
 constexpr int WORLD_2_STARS = 80;
 constexpr int WORLD_3_STARS = 150;
+// The room a plate's rounded end keeps free of its counters.
+constexpr float PLATE_END_ROOM = 18;
 
 float widthOf(const eng::Node* node) {
     return node->getContentSize().width;
@@ -215,8 +217,17 @@ void BigScene::addLevelCounter(int levelsWon, eng::Node* plate, eng::Node* icon)
         addPlaced(getNodeByNum("star_n%d.png", levelsWon), plate->getPositionX() + 40, icon->getPositionY());
     eng::Node* slash = addPlaced(play::frameSprite("star_n10.png"), won->getPositionX() + widthOf(won) - 5,
                                  won->getPositionY());
-    addPlaced(getNodeByNum("star_n%d.png", 30), slash->getPositionX() + widthOf(slash) - 5,
-              slash->getPositionY());
+    eng::Node* thirty = addPlaced(getNodeByNum("star_n%d.png", 30), slash->getPositionX() + widthOf(slash) - 5,
+                                  slash->getPositionY());
+    // Wide digits ("30 / 30") would run past the plate's rounded end: the icon and the counter
+    // move left together until the counter ends inside it.
+    const float end = thirty->getPositionX() + widthOf(thirty) * scale;
+    const float plateEnd = plate->getPositionX() + widthOf(plate) * scale / 2 - PLATE_END_ROOM * scale;
+    if (end > plateEnd) {
+        for (eng::Node* node : {icon, won, slash, thirty}) {
+            node->setPositionX(node->getPositionX() - (end - plateEnd));
+        }
+    }
 }
 
 // A lock over a locked world's picture with "star x needed".

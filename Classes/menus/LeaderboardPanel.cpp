@@ -17,8 +17,8 @@ constexpr float FIRST_ROW_FROM_TOP = 168;
 constexpr float ROW_STEP = 49;
 constexpr float CLOSE_FROM_TOP = 700;
 constexpr float ROW_HEIGHT = 36;
-constexpr float RANK_RIGHT = -212;
-constexpr float LEVEL_LEFT = -198;
+constexpr float RANK_RIGHT = -194;
+constexpr float LEVEL_LEFT = -180;
 constexpr float DATE_RIGHT = 240;
 constexpr float EMPTY_FROM_TOP = 360;
 // The well's width less its rounded ends, and the least room between a level and its date.

@@ -29,8 +29,9 @@ constexpr int Z_LEVEL_DIGITS = 16;
 constexpr int Z_LEVEL_DASH = 17;
 constexpr int Z_FIRST_EDGE = 31;
 
-// How far the burst of a popping tile reaches beyond its cell (120-pixel frames on 90-pixel cells).
-constexpr float TILE_POP_OVERHANG = 15;
+// How far the outline's top pieces reach above the board: "edge1.png" is 8 high, centred 1.5
+// above the board's top; the tiles are cut a pixel inside it.
+constexpr float EDGE_ABOVE_BOARD = 4;
 
 // Between the digits' cells and the dash's in the level number (each cell has room of its own).
 constexpr float LEVEL_NUMBER_GAP = 2;
@@ -121,13 +122,13 @@ void GameScene::initBackgroundMap() {
     barBackground->setPosition(F.x, F.y - frameSize.height * 0.5f * s -
                                         barBackground->getContentSize().height * 0.5f * s + 6 * s);
     addChild(barBackground, Z_TIME_BAR_BG);
-    // Tiles that drop in from above the board appear at its top edge, not over the top frame or
-    // in the empty strip a narrow frame leaves above the board. A popping tile of the top row
-    // keeps room for its burst, as far as the time bar allows; where the top frame reaches into
-    // the board (relatively wide frames) the board stays whole.
+    // Tiles that drop in from above the board come out from behind the outline's top edge: they
+    // are cut where the edge pieces (drawn over the tiles) end, never drawn over the outline or
+    // the strip under the time bar. A popping tile of the top row goes behind the edge the same
+    // way. Where the top frame reaches into the board (relatively wide frames) the board stays whole.
     const float boardTop = getTitlePoint(0, 0).y;
     const float barBottom = barBackground->getPositionY() - barBackground->getContentSize().height * 0.5f * s;
-    const float clipTop = std::max(boardTop, std::min(barBottom, boardTop + TILE_POP_OVERHANG * s));
+    const float clipTop = std::max(boardTop, std::min(barBottom, boardTop + EDGE_ABOVE_BOARD * s));
     setChildClip(TAG_TILE, eng::Rect(0, 0, W, clipTop));
 
     eng::ProgressTimer* timeBar = eng::ProgressTimer::create(play::imageSprite("gamescene/progress1.png"));

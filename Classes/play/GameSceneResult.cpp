@@ -223,7 +223,10 @@ void GameScene::overPage() {
     page->addChild(scoreNumber, Z_SCORE_NUMBER);
 
     const float yButtons = whole(P.y - panelSize.height / 4 - 20 * s);
-    const float d = levelWon ? 160 : 80;
+    // Menu and Retry close up round the middle when no Next stands between them (a loss, a map
+    // file's win, the last level of a world).
+    const bool offersNext = levelWon && !fromMapFile && level < savedkeys::LEVELS_PER_WORLD;
+    const float d = offersNext ? 160 : 80;
     auto onPress = [this](eng::Ref* sender) { menuCallback(sender); };
 
     eng::MenuItem* menuButton =
@@ -265,7 +268,6 @@ void GameScene::overPage() {
     eng::Menu* buttons = eng::Menu::create();
     buttons->addChild(menuButton);
     // The last level of a world has no next level to offer, nor has a map file.
-    const bool offersNext = levelWon && !fromMapFile && level < savedkeys::LEVELS_PER_WORLD;
     if (offersNext) {
         buttons->addChild(nextButton);
     }

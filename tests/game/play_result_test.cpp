@@ -127,7 +127,11 @@ TEST_F(ResultTest, TheLastLevelOfAWorldOffersNoNext) {
     GameScene* screen = finish(3, 30, true, 30);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(buttonWithTag(page(screen), 46), nullptr);
-    EXPECT_NE(buttonWithTag(page(screen), 47), nullptr);
+    ASSERT_NE(buttonWithTag(page(screen), 47), nullptr);
+    // Without Next between them, Menu and Retry close up round the middle, as after a loss.
+    const float middle = page(screen)->getChildByTag(GameScene::TAG_RESULT_PANEL)->getPositionX();
+    EXPECT_FLOAT_EQ(buttonWithTag(page(screen), 45)->getPositionX(), middle - 80);
+    EXPECT_FLOAT_EQ(buttonWithTag(page(screen), 47)->getPositionX(), middle + 80);
 }
 
 TEST_F(ResultTest, ASecondCallChangesNothingAndSendsNothing) {

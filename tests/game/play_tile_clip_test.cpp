@@ -30,12 +30,11 @@ TEST_P(TileClipTest, TilesAppearAtTheBoardsTopEdgeAndNeverOverTheTimeBar) {
 INSTANTIATE_TEST_SUITE_P(
     Frames, TileClipTest,
     ::testing::Values(
-        // Room for a popping top row reaches up to the lower edge of the time bar:
-        // 1280 - (180 + 28 - 6) design pixels.
-        FrameCase{"Design", eng::Size(800, 1280), 1078},
-        // A narrower frame shrinks the board by 0.75 towards the bottom, far from the time bar:
-        // the board's top edge at 1068 * 0.75 and room for a pop above it.
-        FrameCase{"Narrow", eng::Size(600, 1280), (1068 + 15) * 0.75f},
+        // Tiles come out from behind the outline's top edge, 4 design pixels above the board's top,
+        // under the lower edge of the time bar (1280 - (180 + 28 - 6)).
+        FrameCase{"Design", eng::Size(800, 1280), 1068 + 4},
+        // A narrower frame shrinks the board by 0.75 towards the bottom, far from the time bar.
+        FrameCase{"Narrow", eng::Size(600, 1280), (1068 + 4) * 0.75f},
         // On a relatively wider frame the top frame reaches into the board: the board stays whole.
         FrameCase{"Wide", eng::Size(1536, 2048), 1068}),
     [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
@@ -67,7 +66,7 @@ TEST_F(TileClipDrawTest, FallingTilesAreDrawnClippedAndTheFrameWhole) {
         if (quad.texture == tileSprite->getTexture()) {
             ++tileQuads;
             EXPECT_TRUE(quad.clipped);
-            EXPECT_EQ(quad.clip, eng::Rect(0, 0, 800, 1078));
+            EXPECT_EQ(quad.clip, eng::Rect(0, 0, 800, 1072));
         } else if (quad.texture == frames[0]->getTexture()) {
             ++frameQuads;
             EXPECT_FALSE(quad.clipped);

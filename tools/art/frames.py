@@ -111,7 +111,8 @@ def rotate_vertical(surface):
 
 
 def flash_frame(k, frames=6):
-    """A golden star burst that turns and pulses behind the last star."""
+    """A golden star burst that turns and pulses behind the last star. The rays that point down
+    are half as long, so that the burst stays clear of the level's name under the stars."""
     size = 300
     surface, ctx = canvas(size, size)
     c = size / 2.0
@@ -123,8 +124,10 @@ def flash_frame(k, frames=6):
     rays = 12
     for i in range(rays):
         a = i * 2 * math.pi / rays
+        # y grows downwards: a ray that points down (sin > 0 on the screen) is shortened
+        down = max(0.0, math.sin(a + turn))
         ctx.move_to(0, 0)
-        ctx.arc(0, 0, c * pulse, a - 0.11, a + 0.11)
+        ctx.arc(0, 0, c * pulse * (1 - 0.5 * down), a - 0.11, a + 0.11)
         ctx.close_path()
     ctx.set_source(radial(0, 0, 10, c * pulse, [(0, hex_rgb("#FFF7C0"), 0.95), (0.5, GOLD, 0.55), (1, GOLD, 0)]))
     ctx.fill()
@@ -135,7 +138,7 @@ def flash_frame(k, frames=6):
     rng = random.Random(30 + k)
     for i in range(6):
         a = rng.uniform(0, 2 * math.pi)
-        d = rng.uniform(c * 0.4, c * 0.85)
+        d = rng.uniform(c * 0.4, c * 0.85) * (1 - 0.45 * max(0.0, math.sin(a)))
         sparkle(ctx, c + d * math.cos(a), c + d * math.sin(a), rng.uniform(5, 11), WHITE, 0.9)
     return surface
 
