@@ -84,6 +84,8 @@ public:
     static constexpr int TAG_COUNTDOWN = 83;
     // The FAILED page's "7 of 8 targets", on the result layer.
     static constexpr int TAG_FAILED_TARGETS = 84;
+    // The large picture a result star is drawn from while it drops.
+    static constexpr int TAG_STAR_DROP = 85;
     // The last seconds, shown large and pulsing.
     static constexpr int LAST_SECONDS = 10;
 

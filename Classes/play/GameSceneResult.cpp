@@ -340,8 +340,19 @@ void GameScene::addStar() {
     star->runAction(eng::Sequence::create(
         {still ? static_cast<eng::FiniteTimeAction*>(eng::DelayTime::create(STAR_SECONDS))
                : static_cast<eng::FiniteTimeAction*>(eng::ScaleTo::create(STAR_SECONDS, s)),
-         eng::CallFunc::create([this] { addStar(); })}));
+         eng::CallFunc::create([star] { star->setOpacity(255); }), eng::CallFunc::create([this] { addStar(); })}));
     page->addChild(star, Z_FLASH + starsShown);
+    if (!still) {
+        // The star is drawn from a picture five times its size while it drops, so that it is sharp
+        // at every size on the way; the star itself shows once it has landed.
+        star->setOpacity(0);
+        eng::Sprite* drop = play::imageSprite("gamescene/star_drop.png");
+        drop->setScale(s);
+        drop->setPosition(star->getPosition());
+        drop->runAction(
+            eng::Sequence::create({eng::ScaleTo::create(STAR_SECONDS, s / 5), eng::RemoveSelf::create()}));
+        page->addChild(drop, Z_FLASH + starsShown, TAG_STAR_DROP);
+    }
 
     if (starsShown == starCount) {
         eng::Sprite* flash = play::frameSprite("flash_1.png");

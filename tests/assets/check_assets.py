@@ -38,7 +38,7 @@ gamescene/focus_ring.png gamescene/pause_cover.png
 firstpage/settings.png firstpage/settings_2.png gamescene/settings_bg.png gamescene/btn_settings.png
 gamescene/btn_settings2.png gamescene/btn_minus.png gamescene/btn_minus2.png gamescene/btn_plus.png
 gamescene/btn_plus2.png gamescene/btn_left.png gamescene/btn_left2.png gamescene/btn_right.png
-gamescene/btn_right2.png gamescene/btn_key.png gamescene/btn_key2.png gamescene/card_bg.png
+gamescene/btn_right2.png gamescene/btn_key.png gamescene/btn_key2.png gamescene/card_bg.png gamescene/star_drop.png
 plist/02.png tmx/01.png tmx/02.png
 """.split()
 

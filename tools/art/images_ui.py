@@ -420,6 +420,7 @@ def pages():
         out.update(pair("gamescene/%s.png" % normal, "gamescene/%s.png" % pressed,
                         lambda p, c=colour, t=text: button_image(140, 76, c, t, p, label_size=25)))
     out["gamescene/star_c3.png"] = big_star()
+    out["gamescene/star_drop.png"] = big_star(5)
     out["gamescene/star_empty.png"] = star_place()
     out["gamescene/rate_0.png"] = rate_banner()
     out.update(pair("gamescene/btn_1.png", "gamescene/btn_2.png",
@@ -535,9 +536,10 @@ def dialog_panel(w, h, well=None):
     return surface
 
 
-def big_star():
-    surface, ctx = canvas(110, 106)
-    gold_star(ctx, 55, 56, 50)
+def big_star(times=1):
+    """The result page's star; times 5 draws the star as large as it starts its drop."""
+    surface, ctx = canvas(110 * times, 106 * times)
+    gold_star(ctx, 55 * times, 56 * times, 50 * times)
     return surface
 
 
