@@ -6,6 +6,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Touch.h"
 #include "engine/core/Transition.h"
+#include "engine/scene/Texture2D.h"
 #include "menus/KeyFocus.h"
 #include "menus/MenuParts.h"
 #include "play/GameText.h"
@@ -22,6 +23,8 @@ constexpr int Z_TEXT = 3;
 constexpr int Z_BUTTONS = 4;
 constexpr int Z_DIALOG_FOCUS = 5;
 constexpr float TITLE_HEIGHT = 50;
+// The share of the screen's height a panel may take.
+constexpr float SCREEN_ROOM = 0.96f;
 
 } // namespace
 
@@ -46,6 +49,15 @@ bool DialogPage::initWithPanel(const std::string& panelImage, const std::string&
     eng::Layer::init();
     m_onDismiss = std::move(onDismiss);
     m_scale = screenFitScale();
+    // A tall panel on a squat screen (a wide frame's design area is short) is made smaller until
+    // it fits.
+    if (eng::Texture2D* picture = eng::Director::getInstance()->getTextureCache()->addImage(panelImage)) {
+        const float height = float(picture->getPixelsHigh());
+        const float room = play::visibleSize().height * SCREEN_ROOM;
+        if (height * m_scale > room && height > 0) {
+            m_scale = room / height;
+        }
+    }
 
     addChild(play::screenMask(), Z_MASK);
     m_panel = play::centredSprite(panelImage, m_scale);
