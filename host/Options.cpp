@@ -58,6 +58,11 @@ const std::vector<OptionEntry>& optionTable() {
              o.scriptPath = v;
              return std::string();
          }},
+        {"--window", false,
+         [](Options& o, const std::string&) {
+             o.window = true;
+             return std::string();
+         }},
         {"--frame", true,
          [](Options& o, const std::string& v) {
              o.frame = parseFrameSize(v);
@@ -166,11 +171,12 @@ bool looksLikeOption(const std::string& word) {
 
 // Options that cannot go together.
 std::string checkCombination(const Options& o) {
-    if (!o.scriptPath.empty() && !o.replayPath.empty()) {
-        return "--script and --replay cannot be combined (--replay plays in a window)";
+    if (o.replayPath == "-" && o.scriptPath == "-") {
+        return "--replay - and --script - both read standard input; give one of them as a file";
     }
-    if (!o.replayPath.empty() && o.headless) {
-        return "--replay plays in a window; replay headless with --headless --script FILE";
+    if (!o.replayPath.empty() && !o.saveDir.empty()) {
+        return "--replay plays on a store of its own (the recording's); it cannot be combined with "
+               "--save-dir";
     }
     if (o.scriptPath == "-" && o.appLayer == AppLayerKind::Stdio) {
         return "--script - and --app-layer stdio both read standard input; give the script as a file";
@@ -256,7 +262,12 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             }
         }
     }
-    if (!o.scriptPath.empty()) {
+    if (o.window && (o.headless || o.scriptPath.empty())) {
+        result.error = o.headless ? "--window and --headless cannot be combined"
+                                  : "--window goes with --script (it plays the script in a window)";
+        return result;
+    }
+    if (!o.scriptPath.empty() && !o.window) {
         o.headless = true;
     }
     result.error = checkCombination(o);
@@ -266,6 +277,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
 std::string usageText() {
     return R"(usage: match3 [options]              play the game in a window
        match3 --headless --script FILE  run a driver script without a window ("-": stdin)
+       match3 [--headless] --replay FILE  replay a recording someone sent
        match3 store list|get KEY|set KEY int|bool|string VALUE|reset
        match3 bot ...                   play levels automatically
        match3 check [FILE.tmx...]       check level maps (without files: the game's own levels)
@@ -280,7 +292,10 @@ options:
                         stdio: bridge messages as JSON lines on stdout and stdin;
                         none: nothing answers (replays carry the recorded answers)
   --headless            no window and no sound; frames of exactly 1/60 s, as fast as possible
-  --script FILE|-       driver script for a headless run (implies --headless)
+  --script FILE|-       driver script for a headless run (implies --headless); after --replay
+                        it goes on from where the recording ends. Run only scripts of your own:
+                        a script can write files and change your progress
+  --window              with --script: play the script in a window at real speed
   --frame WxH           emulate a device frame of W x H pixels
   --fullscreen          fill the screen
   --level W-L           open level L of world W right after start-up
@@ -288,7 +303,9 @@ options:
                         Retry reads the file again)
   --time SECONDS        the time limit of the --map level: 1 to 3600 (default 120)
   --record FILE         write the session as a driver script that replays it
-  --replay FILE         replay a recorded session in a window at real speed
+  --replay FILE         replay a recorded session in a window at real speed (--headless: as
+                        fast as possible), on a store of its own; a recording is data: only its
+                        head, input, frames and messages are taken, anything else is refused
   --server URL          play with the game service at URL (http://HOST:PORT): an account,
                         friends, verified leaderboards and the daily level (also the line
                         "server = URL" in $XDG_CONFIG_HOME/match3/config)

@@ -29,11 +29,13 @@ struct Options {
     std::optional<long> seed;
     AppLayerKind appLayer = AppLayerKind::Desktop;
     bool headless = false;
-    // "-" reads the script from standard input. A script implies a headless run.
+    // "-" reads the script from standard input. A script implies a headless run, unless window.
     std::string scriptPath;
     // The system asks for reduced motion (a browser's prefers-reduced-motion): a player who has
     // not chosen on the settings page starts with it. Not a command-line option.
     bool systemPrefersReducedMotion = false;
+    // The script plays in a window at real speed.
+    bool window = false;
     std::optional<FrameSize> frame;
     bool fullscreen = false;
     std::optional<LevelChoice> level;
@@ -41,6 +43,7 @@ struct Options {
     std::string mapPath;
     std::optional<int> mapSeconds;
     std::string recordPath;
+    // A recording replayed as data (only the lines a recording holds), in a window unless headless.
     std::string replayPath;
     // The game service (accounts, friends, verified runs, the boards, the daily level); empty:
     // the config file's, else none.

@@ -3,6 +3,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -45,6 +47,8 @@ Recorder::~Recorder() {
 }
 
 bool Recorder::open(const std::string& path, const RecordingStart& start, std::string& error) {
+    struct stat before {};
+    const bool existed = lstat(path.c_str(), &before) == 0;
     m_file = std::fopen(path.c_str(), "w");
     if (!m_file) {
         error = "cannot write the recording " + path + ": " + std::strerror(errno);
@@ -52,7 +56,7 @@ bool Recorder::open(const std::string& path, const RecordingStart& start, std::s
     }
     m_path = path;
     writeLine("# match3 " MATCH3_VERSION " recording; replay: match3 --replay FILE (in a window) or");
-    writeLine("# match3 --headless --script FILE");
+    writeLine("# match3 --headless --replay FILE");
     std::string commandLine = start.commandLine;
     for (char& c : commandLine) {
         c = (c == '\n' || c == '\r') ? ' ' : c;
@@ -67,7 +71,8 @@ bool Recorder::open(const std::string& path, const RecordingStart& start, std::s
         if (start.mapSeconds) {
             map += " --time " + std::to_string(*start.mapSeconds);
         }
-        writeLine("# a map file was played: replay with match3" + map + " --replay FILE (or --script FILE)");
+        writeLine("# a map file was played: replay with match3" + map +
+                  " --replay FILE (or --headless --replay FILE)");
     }
     writeLine("# seed " + std::to_string(start.seed) + ", frame " + std::to_string(start.frame.width) + "x" +
               std::to_string(start.frame.height));
@@ -93,6 +98,12 @@ bool Recorder::open(const std::string& path, const RecordingStart& start, std::s
     // found before the game starts.
     if (!flush()) {
         error = "cannot write the recording " + path + ": " + m_failure;
+        // A recording that never started leaves nothing behind (a device or FIFO that was there
+        // stays).
+        struct stat made {};
+        if (!existed && lstat(path.c_str(), &made) == 0 && S_ISREG(made.st_mode)) {
+            std::remove(path.c_str());
+        }
         return false;
     }
     m_opened = true;
@@ -107,13 +118,32 @@ std::string Recorder::storeLine(const std::string& key, const std::string& type,
 }
 
 void Recorder::add(std::string line, bool takesFrame) {
-    m_pending.push_back({std::move(line), takesFrame});
+    // Once the recording has stopped, nothing more is kept for it.
+    if (m_file) {
+        m_pending.push_back({std::move(line), takesFrame});
+    }
 }
 
 void Recorder::writeLine(const std::string& line) {
-    if (m_file && (std::fputs(line.c_str(), m_file) < 0 || std::fputc('\n', m_file) == EOF)) {
-        fail();
+    if (!m_file) {
+        return;
     }
+    // Room is left for the line that says where the recording stops.
+    static const std::string STOPPED = "# the recording stops here: it reached its size limit";
+    if (m_bytes + line.size() + 1 > MAX_BYTES - STOPPED.size() - 1) {
+        std::fputs((STOPPED + "\n").c_str(), m_file);
+        const bool written = std::fflush(m_file) == 0;
+        std::fclose(m_file);
+        m_file = nullptr;
+        eng::warn("record: the recording %s reached %zu MiB%s; the rest of the session is not recorded",
+                  m_path.c_str(), MAX_BYTES >> 20, written ? "" : " (its last line is lost)");
+        return;
+    }
+    if (std::fputs(line.c_str(), m_file) < 0 || std::fputc('\n', m_file) == EOF) {
+        fail();
+        return;
+    }
+    m_bytes += line.size() + 1;
 }
 
 bool Recorder::flush() {
@@ -127,7 +157,6 @@ void Recorder::fail() {
     m_failure = std::strerror(errno);
     std::fclose(m_file);
     m_file = nullptr;
-    m_pending.clear();
     if (m_opened) {
         eng::warn("record: cannot write the recording %s (%s); the session is no longer recorded",
                   m_path.c_str(), m_failure.c_str());

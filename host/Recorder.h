@@ -34,13 +34,18 @@ struct RecordingStart {
 // fails (a full disk), the recording stops with one log line and the session goes on.
 class Recorder : public InputObserver {
 public:
+    // A recording stops (with one log line; the session goes on) before it grows past this: many
+    // hours of play, and a peer that sends megabyte messages cannot fill the disk with it. It stays
+    // under the most a script may have (MAX_SCRIPT_BYTES), so that it replays.
+    static constexpr size_t MAX_BYTES = 60 << 20;
+
     Recorder() = default;
     ~Recorder() override;
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
     // Creates the file and writes the head through to it. False, with the reason, when it cannot
-    // be written.
+    // be written; a file it created is then removed.
     bool open(const std::string& path, const RecordingStart& start, std::string& error);
     // One simulation step (a driver frame) has run.
     void stepDone();
@@ -76,6 +81,8 @@ private:
 
     std::FILE* m_file = nullptr;
     std::string m_path;
+    // Bytes written so far.
+    size_t m_bytes = 0;
     std::string m_failure;
     // The head was written: a later failure is logged rather than returned.
     bool m_opened = false;

@@ -91,8 +91,9 @@ bool findDisplay(VideoSubsystem& video, int& width, int& height, std::string& er
     return eng::SdlView::usableDisplaySize(width, height, error);
 }
 
-// The replay of a recording, if one was asked for: its lines run before the steps they belong
-// to; when it is over the game simply goes on and the player can take over.
+// The replay of a recording, or a script of one's own (--window), if one was asked for: its lines
+// run before the steps they belong to; when it is over the game simply goes on and the player can
+// take over. (A recording has no dump or screenshot line: only a script reaches those.)
 class Replay {
 public:
     Replay(const RunPlan& plan, GameInput& input, const LogCapture& log)
@@ -208,10 +209,10 @@ int loop(eng::SdlView& view, GatedRenderer& gate, GameSession& session, Replay& 
 
 int runWindow(const Options& options) {
     RunPlan plan;
-    if (int code = planRun(options, options.replayPath, plan)) {
+    if (int code = planRun(options, options.scriptPath, plan)) {
         return code;
     }
-    // Every line is kept for the replay's dumps and written to the session's log file; the
+    // Every line is kept for a script's dumps and written to the session's log file; the
     // terminal gets the warnings (every line with --verbose).
     LogCapture log(false);
     SessionLog sessionLog(defaultLogPath(), plan.options.verbose);

@@ -371,6 +371,33 @@ bool canBeQueued(CommandKind kind) {
            kind == CommandKind::Key || kind == CommandKind::Pad;
 }
 
+// What the recorder writes (Recorder.cpp), and nothing else: no dump or screenshot (they write
+// files), and only the app layer that answers nothing (the recording carries the answers).
+bool recordingHolds(const Command& c) {
+    switch (c.kind) {
+    case CommandKind::Frames:
+    case CommandKind::Down:
+    case CommandKind::Move:
+    case CommandKind::Up:
+    case CommandKind::Key:
+    case CommandKind::Pad:
+    case CommandKind::Background:
+    case CommandKind::Foreground:
+    case CommandKind::Bridge:
+    case CommandKind::SetBoard:
+    case CommandKind::StoreSet:
+    case CommandKind::StoreReset:
+    case CommandKind::Seed:
+    case CommandKind::Frame:
+    case CommandKind::Level:
+        return true;
+    case CommandKind::AppLayer:
+        return c.text == "none";
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool isSetupCommand(CommandKind kind) {
@@ -378,15 +405,41 @@ bool isSetupCommand(CommandKind kind) {
            kind == CommandKind::AppLayer;
 }
 
-ParsedScript parseScript(std::string_view text) {
-    ParsedScript result;
-    int lineNumber = 0;
-    bool gameRunning = false;
-    while (!text.empty()) {
-        ++lineNumber;
-        size_t newline = text.find('\n');
-        std::string_view line = text.substr(0, newline);
-        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+ScriptReader::ScriptReader(std::string_view text, ScriptDialect dialect, bool gameRunning)
+    : m_rest(text), m_dialect(dialect), m_gameRunning(gameRunning) {}
+
+bool ScriptReader::peek(Command& out) {
+    if (!m_peeked) {
+        Command command;
+        if (!read(command)) {
+            return false;
+        }
+        m_peeked = std::move(command);
+    }
+    out = *m_peeked;
+    return true;
+}
+
+bool ScriptReader::next(Command& out) {
+    if (m_peeked) {
+        out = std::move(*m_peeked);
+        m_peeked.reset();
+        return true;
+    }
+    return read(out);
+}
+
+bool ScriptReader::read(Command& out) {
+    auto fail = [this](std::string message) {
+        m_error = ScriptError{m_line, std::move(message), source()};
+        m_rest = {};
+        return false;
+    };
+    while (!m_rest.empty() && !m_error) {
+        ++m_line;
+        size_t newline = m_rest.find('\n');
+        std::string_view line = m_rest.substr(0, newline);
+        m_rest.remove_prefix(newline == std::string_view::npos ? m_rest.size() : newline + 1);
 
         LineReader reader(line);
         std::optional<std::string_view> name = reader.word();
@@ -397,44 +450,62 @@ ParsedScript parseScript(std::string_view text) {
         if (queued) {
             name = reader.word();
             if (!name) {
-                result.error = ScriptError{
-                    lineNumber, "usage: queue down|move|up X Y, queue key NAME|CODE or queue pad BUTTON"};
-                return result;
+                return fail("usage: queue down|move|up X Y, queue key NAME|CODE or queue pad BUTTON");
             }
         }
         auto entry = commandTable().find(*name);
         if (entry == commandTable().end()) {
-            result.error = ScriptError{lineNumber, "unknown command " + quoted(*name)};
-            return result;
+            return fail("unknown command " + quoted(*name));
         }
         Command command;
         command.kind = entry->second.kind;
-        command.line = lineNumber;
+        command.line = m_line;
         command.queued = queued;
         if (queued && !canBeQueued(command.kind)) {
-            result.error = ScriptError{lineNumber, "queue: only down, move, up, key and pad can be queued"};
-            return result;
+            return fail("queue: only down, move, up, key and pad can be queued");
         }
         if (std::string error = entry->second.read(reader, command); !error.empty()) {
-            result.error = ScriptError{lineNumber, error};
-            return result;
+            return fail(error);
+        }
+        if (m_dialect == ScriptDialect::Recording && !recordingHolds(command)) {
+            return fail(std::string(*name) +
+                        ": not a line a recording holds; a replay takes only a recording's head, input, "
+                        "frames and app-layer messages");
         }
         bool storeLine = command.kind == CommandKind::StoreSet || command.kind == CommandKind::StoreReset;
-        if (isSetupCommand(command.kind) && gameRunning) {
-            result.error = ScriptError{
-                lineNumber, std::string(*name) +
-                                ": seed, frame, level and app-layer lines must come before every line "
-                                "that runs the game"};
-            return result;
+        if (isSetupCommand(command.kind) && m_gameRunning) {
+            return fail(std::string(*name) +
+                        ": seed, frame, level and app-layer lines must come before every line that runs the "
+                        "game");
         }
-        gameRunning = gameRunning || !(storeLine || isSetupCommand(command.kind));
+        m_gameRunning = m_gameRunning || !(storeLine || isSetupCommand(command.kind));
+        out = std::move(command);
+        return true;
+    }
+    return false;
+}
+
+std::optional<ScriptError> checkScript(std::string_view text, ScriptDialect dialect, bool gameRunning) {
+    ScriptReader reader(text, dialect, gameRunning);
+    Command command;
+    while (reader.next(command)) {
+    }
+    return reader.error();
+}
+
+ParsedScript parseScript(std::string_view text) {
+    ParsedScript result;
+    ScriptReader reader(text);
+    Command command;
+    while (reader.next(command)) {
         result.commands.push_back(std::move(command));
     }
+    result.error = reader.error();
     return result;
 }
 
 std::string formatScriptError(const ScriptError& error) {
-    return "script:" + std::to_string(error.line) + ": " + error.message;
+    return error.source + ":" + std::to_string(error.line) + ": " + error.message;
 }
 
 } // namespace host::driver

@@ -57,6 +57,8 @@ struct Command {
 struct ScriptError {
     int line = 0;
     std::string message;
+    // What the text is: "script", or "recording" for a file replayed as data.
+    std::string source = "script";
 };
 
 struct ParsedScript {
@@ -68,11 +70,50 @@ struct ParsedScript {
 // lines and comments may stand among them).
 bool isSetupCommand(CommandKind kind);
 
+// Script: any command. Recording: only the lines a recording holds (Recorder.h): its head (seed,
+// frame, "app-layer none", level, store lines), input (down, move, up, key, pad, queued or not;
+// background, foreground), frames, the app layer's messages (bridge) and boards set. A recording
+// received from someone else is data: nothing in it may write a file or reach beyond the game.
+enum class ScriptDialect { Script, Recording };
+
+// Reads the commands of a text one at a time, so that a long script never stands in memory as
+// commands: the first error (with its line number, from 1) ends it. Pure and total: any text
+// gives commands and at most one error, never a crash. The text must outlive the reader; a copy
+// of a reader reads on from where it was.
+class ScriptReader {
+public:
+    // gameRunning: the text follows lines that already run the game (its set-up lines are then
+    // errors).
+    explicit ScriptReader(std::string_view text, ScriptDialect dialect = ScriptDialect::Script,
+                          bool gameRunning = false);
+
+    // The next command; false at the end of the text or at an error (see error()).
+    bool next(Command& out);
+    // The next command without taking it.
+    bool peek(Command& out);
+    const std::optional<ScriptError>& error() const { return m_error; }
+    const char* source() const { return m_dialect == ScriptDialect::Recording ? "recording" : "script"; }
+
+private:
+    bool read(Command& out);
+
+    std::string_view m_rest;
+    ScriptDialect m_dialect;
+    bool m_gameRunning;
+    int m_line = 0;
+    std::optional<Command> m_peeked;
+    std::optional<ScriptError> m_error;
+};
+
+// Reads the whole text (keeping no command): its first error, if any.
+std::optional<ScriptError> checkScript(std::string_view text, ScriptDialect dialect = ScriptDialect::Script,
+                                       bool gameRunning = false);
+
 // Turns script text into commands, or the first error with its line number (from 1). Pure and
 // total: any text gives one or the other, never a crash.
 ParsedScript parseScript(std::string_view text);
 
-// "script:LINE: message".
+// "script:LINE: message" ("recording:LINE: message").
 std::string formatScriptError(const ScriptError& error);
 
 // Drags without a step count take this many moves.

@@ -44,6 +44,23 @@ void applyStoreLine(const Command& c) {
 ScriptPlayer::ScriptPlayer(const std::vector<Command>& commands, GameInput& input, ScriptServices services)
     : m_input(input), m_services(std::move(services)), m_commands(commands) {}
 
+ScriptPlayer::ScriptPlayer(std::vector<ScriptReader> readers, GameInput& input, ScriptServices services)
+    : m_input(input), m_services(std::move(services)), m_readers(std::move(readers)) {}
+
+bool ScriptPlayer::nextCommand() {
+    if (m_nextCommand < m_commands.size()) {
+        m_current = m_commands[m_nextCommand++];
+        return true;
+    }
+    for (; m_reader < m_readers.size(); ++m_reader) {
+        if (m_readers[m_reader].next(m_current)) {
+            m_source = m_readers[m_reader].source();
+            return true;
+        }
+    }
+    return false;
+}
+
 void ScriptPlayer::expand(const Command& c) {
     // Input reaches the game on the next frame, which then runs (unless the line was queued).
     int framesAfterInput = c.queued ? 0 : 1;
@@ -132,14 +149,12 @@ std::string ScriptPlayer::execute(const Command& c) {
 ScriptPlayer::Next ScriptPlayer::beforeFrame() {
     while (true) {
         if (m_steps.empty()) {
-            // Commands are expanded one at a time so the line number follows the play.
-            size_t next = static_cast<size_t>(m_nextCommand);
-            if (next >= m_commands.size()) {
+            // Commands are read and expanded one at a time so the line number follows the play.
+            if (!nextCommand()) {
                 return Next::Finished;
             }
-            ++m_nextCommand;
-            m_line = m_commands[next].line;
-            expand(m_commands[next]);
+            m_line = m_current.line;
+            expand(m_current);
             continue;
         }
         Step& step = m_steps.front();
@@ -156,7 +171,7 @@ ScriptPlayer::Next ScriptPlayer::beforeFrame() {
         if (done.kind == Step::Kind::Touch) {
             m_input.touch(done.phase, done.location);
         } else if (std::string error = execute(*done.command); !error.empty()) {
-            m_error = formatScriptError({m_line, error});
+            m_error = formatScriptError({m_line, error, m_source});
             return Next::Failed;
         }
     }

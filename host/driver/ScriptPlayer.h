@@ -28,10 +28,13 @@ public:
     };
 
     ScriptPlayer(const std::vector<Command>& commands, GameInput& input, ScriptServices services);
+    // Plays the readers' commands one after the other, reading each as it is played (a reader
+    // checked whole before, see checkScript).
+    ScriptPlayer(std::vector<ScriptReader> readers, GameInput& input, ScriptServices services);
 
     // Carries out the commands due before the next frame.
     Next beforeFrame();
-    // "script:LINE: message" after Failed.
+    // "script:LINE: message" (or "recording:...") after Failed.
     const std::string& error() const { return m_error; }
     // The line of the command being played (0 before the first).
     int currentLine() const { return m_line; }
@@ -46,12 +49,18 @@ private:
     };
     void expand(const Command& c);
     std::string execute(const Command& c);
+    bool nextCommand();
 
     GameInput& m_input;
     ScriptServices m_services;
     std::vector<Command> m_commands;
+    size_t m_nextCommand = 0;
+    std::vector<ScriptReader> m_readers;
+    size_t m_reader = 0;
+    // The command being played: its steps point at it.
+    Command m_current;
+    std::string m_source = "script";
     std::deque<Step> m_steps;
-    long m_nextCommand = 0;
     std::string m_error;
     int m_line = 0;
 };

@@ -19,6 +19,8 @@ struct ScriptSetup {
 
 // Moves the leading set-up and store lines out of commands.
 ScriptSetup takeSetup(std::vector<Command>& commands);
+// Reads the leading set-up and store lines; the reader stands at the first line after them.
+ScriptSetup takeSetup(ScriptReader& reader);
 
 // The options of the run with the script's set-up applied: the script describes the session it
 // replays, so its seed, frame and level win over the command line's (each difference is logged).

@@ -21,8 +21,7 @@ TEST(HostOptions, NoArgumentsPlayInAWindowWithTheDefaults) {
 
 TEST(HostOptions, ReadsEveryOptionInBothSpellings) {
     auto r = parseOptions({"--assets", "/a", "--save-dir=/s", "--seed", "-42", "--app-layer=stdio", "--frame",
-                           "720x1152", "--level", "2-7", "--record", "rec.txt", "--replay", "bug.txt",
-                           "--fullscreen"});
+                           "720x1152", "--level", "2-7", "--record", "rec.txt", "--fullscreen"});
     ASSERT_TRUE(r.ok()) << r.error;
     const auto& o = r.options;
     EXPECT_EQ(o.assetsDir, "/a");
@@ -36,7 +35,6 @@ TEST(HostOptions, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o.level->world, 2);
     EXPECT_EQ(o.level->level, 7);
     EXPECT_EQ(o.recordPath, "rec.txt");
-    EXPECT_EQ(o.replayPath, "bug.txt");
     EXPECT_TRUE(o.fullscreen);
 }
 
@@ -45,6 +43,21 @@ TEST(HostOptions, AScriptMeansAHeadlessRun) {
     ASSERT_TRUE(r.ok());
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.scriptPath, "-");
+    // Unless it plays in a window; a recording replays in a window unless headless, and a script
+    // after it goes on headless.
+    struct Case {
+        std::vector<std::string> args;
+        bool headless;
+    };
+    for (const Case& c :
+         {Case{{"--window", "--script", "s.txt"}, false}, Case{{"--replay", "bug.txt"}, false},
+          Case{{"--headless", "--replay", "bug.txt"}, true},
+          Case{{"--replay", "bug.txt", "--script", "s.txt"}, true}}) {
+        r = parseOptions(c.args);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.headless, c.headless) << c.args[0] << " " << c.args[1];
+    }
+    EXPECT_EQ(parseOptions({"--replay", "bug.txt"}).options.replayPath, "bug.txt");
     EXPECT_TRUE(parseOptions({"--help"}).options.help);
     EXPECT_TRUE(parseOptions({"-h"}).options.help);
     EXPECT_TRUE(parseOptions({"--version"}).options.version);
@@ -95,10 +108,11 @@ TEST(HostOptions, BadCommandLinesGiveOneClearLine) {
         {{"--level", "4-1"}, "--level needs WORLD-LEVEL (1-1 to 3-30), not \"4-1\""},
         {{"--level", "1-31"}, "--level needs WORLD-LEVEL (1-1 to 3-30), not \"1-31\""},
         {{"--level", "1"}, "--level needs WORLD-LEVEL (1-1 to 3-30), not \"1\""},
-        {{"--script", "a", "--replay", "b"},
-         "--script and --replay cannot be combined (--replay plays in a window)"},
-        {{"--headless", "--replay", "b"},
-         "--replay plays in a window; replay headless with --headless --script FILE"},
+        {{"--save-dir", "s", "--replay", "b"},
+         "--replay plays on a store of its own (the recording's); it cannot be combined with --save-dir"},
+        {{"--window"}, "--window goes with --script (it plays the script in a window)"},
+        {{"--window", "--headless", "--script", "a"}, "--window and --headless cannot be combined"},
+        {{"--window", "--script", "a", "--fullscreen"}, ""},
         {{"--script", "-", "--app-layer", "stdio"},
          "--script - and --app-layer stdio both read standard input; give the script as a file"},
         {{"--headless", "--fullscreen"},

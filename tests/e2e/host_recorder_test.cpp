@@ -73,7 +73,8 @@ TEST_F(HostRecorder, InputsAreSeparatedByTheFramesBetweenThem) {
     recorder.stepDone();
     recorder.background();
     recorder.foreground();
-    recorder.boardSet({"12345612", "23456123"});
+    recorder.boardSet({"12345612", "23456123", "12345612", "23456123", "12345612", "23456123", "12345612",
+                       "23456123", "12345612", "23456123"});
     recorder.storeSet("nowsmallLevel", "int", "3");
     recorder.stepDone();
     recorder.touch(eng::TouchPhase::Ended, eng::Vec2(0.1f, 0)); // after the last step
@@ -91,11 +92,16 @@ TEST_F(HostRecorder, InputsAreSeparatedByTheFramesBetweenThem) {
               "frames 2\n"
               "background\n"
               "foreground\n"
-              "set-board 12345612 23456123\n"
+              "set-board 12345612 23456123 12345612 23456123 12345612 23456123 12345612 23456123 "
+              "12345612 23456123\n"
               "store set nowsmallLevel int 3\n"
               "frames 1\n"
               "queue up 0.100000001 0\n"
               "# end of the session\n");
+    // Every line the recorder writes is one a replay takes.
+    const std::optional<host::driver::ScriptError> refused =
+        host::driver::checkScript(folder.read("rec.txt"), host::driver::ScriptDialect::Recording);
+    EXPECT_FALSE(refused) << host::driver::formatScriptError(*refused);
 }
 
 TEST_F(HostRecorder, AFileThatCannotBeWrittenIsAnError) {

@@ -119,9 +119,9 @@ WindowRun runWindow(const hostproc::TempFolder& folder, bool verbose) {
     std::filesystem::create_directories(folder.file("save"));
     folder.write("save/UserDefault.sqlite", "not a database at all");
     std::filesystem::remove(folder.file("dump.json"));
-    folder.write("replay.txt", "frames 30\ntap 400 540\nwait 0.5\ndump " + folder.file("dump.json") + "\n");
-    std::vector<std::string> args = {"--save-dir", folder.file("save"), "--replay",
-                                     folder.file("replay.txt")};
+    folder.write("script.txt", "frames 30\ntap 400 540\nwait 0.5\ndump " + folder.file("dump.json") + "\n");
+    std::vector<std::string> args = {"--save-dir", folder.file("save"), "--window", "--script",
+                                     folder.file("script.txt")};
     if (verbose) {
         args.push_back("--verbose");
     }
@@ -191,14 +191,14 @@ TEST(SessionLogWindow, AMissingSoundDeviceIsSaidOnceAndTheLogStaysQuietAfter) {
     // first. Seven seconds of frames in the window (it runs at real speed), every line on the
     // terminal too.
     hostproc::TempFolder folder;
-    folder.write("replay.txt", "frames 420\ndump " + folder.file("dump.json") + "\n");
+    folder.write("script.txt", "frames 420\ndump " + folder.file("dump.json") + "\n");
     {
-        hostproc::Background window(
-            MATCH3_BINARY,
-            {"--save-dir", folder.file("save"), "--replay", folder.file("replay.txt"), "--verbose"},
-            folder.file("out.txt"), folder.file("err.txt"),
-            {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99",
-             "XDG_STATE_HOME=" + folder.file("state")});
+        hostproc::Background window(MATCH3_BINARY,
+                                    {"--save-dir", folder.file("save"), "--window", "--script",
+                                     folder.file("script.txt"), "--verbose"},
+                                    folder.file("out.txt"), folder.file("err.txt"),
+                                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:99",
+                                     "XDG_STATE_HOME=" + folder.file("state")});
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!std::filesystem::exists(folder.file("dump.json")) && window.running() &&
                std::chrono::steady_clock::now() < deadline) {

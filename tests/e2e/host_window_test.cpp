@@ -23,17 +23,16 @@ TEST(HostWindow, AReplayInTheWindowEndsWhereTheHeadlessReplayEnds) {
         {"--save-dir", folder.file("save0"), "--record", folder.file("rec.txt"), "--script", "-"},
         "frames 20\ntap 400 540\nwait 1\ntap 236 945\nwait 0.5\n");
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
-    std::string recording = folder.read("rec.txt");
-    folder.write("headless.txt", recording + "dump " + folder.file("headless.json") + "\n");
-    folder.write("window.txt", recording + "dump " + folder.file("window.json") + "\n");
-
-    auto headless =
-        hostproc::match3({"--save-dir", folder.file("save1"), "--script", folder.file("headless.txt")});
+    auto headless = hostproc::match3({"--replay", folder.file("rec.txt"), "--script",
+                                      folder.write("headless.txt", "dump " + folder.file("headless.json"))});
     ASSERT_EQ(headless.exitCode, 0) << headless.err;
 
     {
+        // The recording replayed as data, then a script of our own that dumps where it ended.
         hostproc::Background window(
-            MATCH3_BINARY, {"--save-dir", folder.file("save2"), "--replay", folder.file("window.txt")},
+            MATCH3_BINARY,
+            {"--replay", folder.file("rec.txt"), "--window", "--script",
+             folder.write("window.txt", "dump " + folder.file("window.json"))},
             folder.file("window.out"), folder.file("window.err"),
             {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME=" + folder.file("state")});
         // The window plays in real time: the session is under three seconds long. (Dumps appear

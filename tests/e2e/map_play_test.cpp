@@ -89,9 +89,10 @@ TEST(MapPlay, ARecordingSaysHowToReplayTheMapFileAndReplaysWithIt) {
               std::string::npos)
         << recording;
 
+    // Replayed as a received recording is, then a script of our own looks at where it ended.
     hostproc::Result replayed =
-        hostproc::match3({"--assets", MATCH3_ASSETS, "--map", map, "--time", "50", "--script",
-                          folder.write("replay.txt", recording + "dump -\n")});
+        hostproc::match3({"--assets", MATCH3_ASSETS, "--map", map, "--time", "50", "--replay",
+                          folder.file("rec.txt"), "--script", folder.write("end.txt", "dump -\n")});
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
     rapidjson::Document original = hostjson::parse(folder.read("played.json"));
     rapidjson::Document again = hostjson::parse(replayed.out);
