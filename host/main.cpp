@@ -1,5 +1,7 @@
 // match3: parses the command line and hands over to the part of the program that was asked for.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -20,6 +22,18 @@ int usageError(const std::string& message) {
     return 2;
 }
 
+// A command whose output is its answer (a list, a value, the help, check's summary) has failed
+// when that output was lost (a full disk, /dev/full): exit status 1 at least, as the system's own
+// tools do.
+int keptOutput(int code) {
+    const bool lost = std::fflush(stdout) != 0 || std::ferror(stdout) || std::ferror(stderr);
+    if (!lost) {
+        return code;
+    }
+    std::fprintf(stderr, "match3: the output could not be written: %s\n", std::strerror(errno));
+    return code == 0 ? 1 : code;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -37,19 +51,19 @@ int main(int argc, char** argv) {
     const host::Options& options = parsed.options;
     if (options.help) {
         std::fputs(host::usageText().c_str(), stdout);
-        return 0;
+        return keptOutput(0);
     }
     if (options.version) {
         std::printf("match3 %s\n", MATCH3_VERSION);
-        return 0;
+        return keptOutput(0);
     }
     switch (options.subcommand) {
     case host::Subcommand::Store:
-        return host::runStoreCommand(options, stdout, stderr);
+        return keptOutput(host::runStoreCommand(options, stdout, stderr));
     case host::Subcommand::Bot:
-        return host::runBotCommand(options, stdout, stderr);
+        return keptOutput(host::runBotCommand(options, stdout, stderr));
     case host::Subcommand::Check:
-        return host::runCheckCommand(options, stdout, stderr);
+        return keptOutput(host::runCheckCommand(options, stdout, stderr));
     case host::Subcommand::None:
         break;
     }

@@ -65,9 +65,17 @@ std::string writeOutputFile(const std::string& path, const std::string& bytes) {
     if (S_ISDIR(info.st_mode)) {
         return "it is a folder";
     }
-    int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    // Opening a FIFO that no process reads would wait for ever; without blocking it fails at once.
+    int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        return lastError();
+        return errno == ENXIO ? "it is a FIFO that no process reads" : lastError();
+    }
+    // The writes wait for a reader that is there, however slowly it reads.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        std::string reason = lastError();
+        close(fd);
+        return reason;
     }
     return writeAndClose(fd, bytes);
 }

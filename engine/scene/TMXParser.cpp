@@ -3,7 +3,10 @@
 // data, image-collection tile sets and other orientations are refused with a log line.
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/AssetPath.h"
@@ -31,6 +34,56 @@ constexpr uint32_t kFlipBits = 0x80000000u | 0x40000000u | 0x20000000u;
 constexpr size_t kMaxMarkup = 1 << 17;
 
 using Reporter = FileProblem;
+
+// Where the files a map names (tile set files, their pictures) may be. A map named among the
+// assets ("tmx/1-1.tmx") names files among them: a name may not climb above the assets. A map
+// given by its path (--map, check) may also name files in its own folder and below it; nothing
+// else, symbolic links followed, so that a map cannot have the game read "../../../../etc/passwd".
+class MapFolders {
+public:
+    explicit MapFolders(const std::string& mapDir) : m_byPath(!mapDir.empty() && mapDir[0] == '/') {
+        if (!m_byPath) {
+            return;
+        }
+        m_roots.push_back(canonical(mapDir));
+        for (const std::string& folder : FileUtils::getInstance()->getSearchPaths()) {
+            m_roots.push_back(canonical(folder));
+        }
+    }
+
+    // name as found in a file of the map in folder base; false when it lies outside.
+    bool resolve(const std::string& base, const std::string& name, std::string& out) const {
+        std::string resolved;
+        if (!resolveAssetPath(base, name, resolved)) {
+            return false;
+        }
+        if (m_byPath && resolved[0] == '/') {
+            const std::filesystem::path real = canonical(resolved);
+            bool inside = false;
+            for (const std::filesystem::path& root : m_roots) {
+                inside = inside || std::mismatch(root.begin(), root.end(), real.begin(), real.end()).first ==
+                                       root.end();
+            }
+            if (!inside) {
+                return false;
+            }
+        }
+        out = resolved;
+        return true;
+    }
+    const char* where() const {
+        return m_byPath ? "outside the map's folder and the assets" : "outside the assets";
+    }
+
+private:
+    static std::filesystem::path canonical(const std::string& path) {
+        std::error_code ec;
+        std::filesystem::path real = std::filesystem::weakly_canonical(path, ec);
+        return (ec ? std::filesystem::path(path) : real).lexically_normal();
+    }
+    bool m_byPath;
+    std::vector<std::filesystem::path> m_roots;
+};
 
 // Refuses, before the XML tree is built, a text no map can be: too long, holding a NUL (which
 // would end the XML reader's text early) or more markup than any map needs.
@@ -75,8 +128,8 @@ bool readInt(const XMLElement& element, const char* name, int low, int high, boo
 
 // Fills the geometry and image of a tile set from a <tileset> element (inline or the root of a
 // .tsx file); imageDir is the folder its image name is relative to.
-bool readTilesetBody(const XMLElement& element, const std::string& imageDir, TMXTilesetInfo& set,
-                     const Reporter& report) {
+bool readTilesetBody(const XMLElement& element, const std::string& imageDir, const MapFolders& folders,
+                     TMXTilesetInfo& set, const Reporter& report) {
     std::string what = "tile set \"" + set.name + "\"";
     if (const char* name = element.Attribute("name")) {
         set.name = name;
@@ -93,9 +146,9 @@ bool readTilesetBody(const XMLElement& element, const std::string& imageDir, TMX
     if (!image || !image->Attribute("source")) {
         return report.fail("%s has no image (tile sets of separate images are not supported)", w);
     }
-    if (!resolveAssetPath(imageDir, image->Attribute("source"), set.imagePath)) {
-        return report.fail("%s names the image \"%s\", which is outside the assets", w,
-                           image->Attribute("source"));
+    if (!folders.resolve(imageDir, image->Attribute("source"), set.imagePath)) {
+        return report.fail("%s names the image \"%s\", which is %s", w, image->Attribute("source"),
+                           folders.where());
     }
     if (!readInt(*image, "width", 1, kMaxImagePixels, true, 0, set.imageWidth, report, w) ||
         !readInt(*image, "height", 1, kMaxImagePixels, true, 0, set.imageHeight, report, w)) {
@@ -117,8 +170,8 @@ bool readTilesetBody(const XMLElement& element, const std::string& imageDir, TMX
     return true;
 }
 
-bool readTileset(const XMLElement& element, const std::string& mapDir, TMXTilesetInfo& set,
-                 const Reporter& report) {
+bool readTileset(const XMLElement& element, const std::string& mapDir, const MapFolders& folders,
+                 TMXTilesetInfo& set, const Reporter& report) {
     int firstGid = 0;
     if (!readInt(element, "firstgid", 1, int(~kFlipBits), true, 0, firstGid, report, "a tile set")) {
         return false;
@@ -126,11 +179,11 @@ bool readTileset(const XMLElement& element, const std::string& mapDir, TMXTilese
     set.firstGid = unsigned(firstGid);
     const char* source = element.Attribute("source");
     if (!source) {
-        return readTilesetBody(element, mapDir, set, report);
+        return readTilesetBody(element, mapDir, folders, set, report);
     }
     std::string tsxPath;
-    if (!resolveAssetPath(mapDir, source, tsxPath)) {
-        return report.fail("tile set file \"%s\" is outside the assets", source);
+    if (!folders.resolve(mapDir, source, tsxPath)) {
+        return report.fail("tile set file \"%s\" is %s", source, folders.where());
     }
     std::string text;
     if (!FileUtils::getInstance()->getContents(tsxPath, text, TMX_MAX_FILE_BYTES)) {
@@ -148,7 +201,7 @@ bool readTileset(const XMLElement& element, const std::string& mapDir, TMXTilese
         return report.fail("tile set file %s has no <tileset>", tsxPath.c_str());
     }
     set.name = tsxPath;
-    return readTilesetBody(*root, FileUtils::directoryOf(tsxPath), set, report);
+    return readTilesetBody(*root, FileUtils::directoryOf(tsxPath), folders, set, report);
 }
 
 const TMXTilesetInfo* tilesetFor(const std::vector<TMXTilesetInfo>& sets, uint32_t gid) {
@@ -270,13 +323,14 @@ private:
 
 bool readTilesets(const XMLElement& root, const std::string& mapDir, TMXMapInfo& map,
                   const Reporter& report) {
+    const MapFolders folders(mapDir);
     for (const XMLElement* element = root.FirstChildElement("tileset"); element;
          element = element->NextSiblingElement("tileset")) {
         if (map.tilesets.size() >= kMaxTilesets) {
             return report.fail("more than %zu tile sets", kMaxTilesets);
         }
         TMXTilesetInfo set;
-        if (!readTileset(*element, mapDir, set, report)) {
+        if (!readTileset(*element, mapDir, folders, set, report)) {
             return false;
         }
         if (!map.tilesets.empty()) {

@@ -1,8 +1,9 @@
 // What the driver and the recorder write, when writing fails and when the path is no plain file:
 // a recording that cannot be written stops the run before it starts, one that fails later stops
 // with a line while the game goes on, and a dump or screenshot that cannot be written stops the
-// script with its line number. A dump replaces a plain file whole, but writes into a FIFO, a
-// device or a symbolic link in place, leaving it what it was.
+// script with its line number (a FIFO that nobody reads among them, at once). A dump replaces a
+// plain file whole, but writes into a FIFO, a device or a symbolic link in place, leaving it what
+// it was.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -106,6 +107,8 @@ TEST_F(DriverOutputs, ARecordingThatFailsLaterStopsWithOneLineAndTheGameGoesOn) 
 
 TEST_F(DriverOutputs, ADumpOrScreenshotThatCannotBeWrittenStopsTheScript) {
     fs::create_symlink("/dev/full", folder.file("full.png"));
+    // Nothing ever opens it for reading.
+    ASSERT_EQ(mkfifo(folder.file("unread").c_str(), 0600), 0);
     struct Case {
         std::string script;
         std::string redirect;
@@ -118,9 +121,12 @@ TEST_F(DriverOutputs, ADumpOrScreenshotThatCannotBeWrittenStopsTheScript) {
          "script:2: screenshot: cannot write " + folder.file("full.png") + ": No space left on device"},
         {"frames 5\ndump {dir}/full.png\nframes 5\n", "> /dev/null",
          "script:2: dump: cannot write " + folder.file("full.png") + ": No space left on device"},
+        {"frames 5\ndump {dir}/unread\nframes 5\n", "> /dev/null",
+         "script:2: dump: cannot write " + folder.file("unread") + ": it is a FIFO that no process reads"},
     };
     for (const Case& c : cases) {
-        hostproc::Result r = shell("exec", headless(script(c.script)), c.redirect);
+        // (A run that waits for ever is stopped and fails.)
+        hostproc::Result r = shell("exec timeout 60", headless(script(c.script)), c.redirect);
         EXPECT_EQ(r.exitCode, 2) << c.script << r.err;
         EXPECT_EQ(lastLine(r.err), c.line) << c.script;
         EXPECT_TRUE(fs::is_symlink(folder.file("full.png")));

@@ -63,7 +63,7 @@ TEST(HostCli, HelpListsTheOptions) {
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option :
          {"--assets", "--save-dir", "--seed", "--app-layer", "--headless", "--script", "--frame",
-          "--fullscreen", "--level", "--record", "--replay", "--verbose", "store list"}) {
+          "--fullscreen", "--level", "--record", "--replay", "--window", "--verbose", "store list"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
     // And how to play.
@@ -72,6 +72,34 @@ TEST(HostCli, HelpListsTheOptions) {
     for (const char* control : {"drag a tile to its neighbour", "click or tap", "Escape, Backspace, Space, B",
                                 "arrows, D-pad, left stick", "Enter, A", "P, Start"}) {
         EXPECT_NE(r.out.find(control, controls), std::string::npos) << control;
+    }
+}
+
+// A command whose answer is lost (a full disk) has not done its work: exit status 1.
+TEST(HostCli, ACommandWhoseOutputIsLostExitsWithOne) {
+    hostproc::TempFolder save;
+    ASSERT_EQ(match3({"--save-dir", save.path(), "store", "set", "score1-3", "int", "3"}).exitCode, 0);
+    struct Case {
+        std::string words;
+        std::string redirect;
+    };
+    const Case cases[] = {
+        {"--save-dir '" + save.path() + "' store list", "> /dev/full"},
+        {"--save-dir '" + save.path() + "' store get score1-3", "> /dev/full"},
+        {"--help", "> /dev/full"},
+        {"--version", "> /dev/full"},
+        {"--assets '" MATCH3_ASSETS "' check", "2> /dev/full"},
+    };
+    for (const Case& c : cases) {
+        hostproc::Result r = hostproc::run(
+            "/bin/sh", {"-c", "exec '" + std::string(MATCH3_BINARY) + "' " + c.words + " " + c.redirect});
+        EXPECT_EQ(r.exitCode, 1) << c.words << "\n" << r.err;
+        // The same commands with somewhere to write succeed.
+        EXPECT_EQ(hostproc::run("/bin/sh", {"-c", "exec '" + std::string(MATCH3_BINARY) + "' " + c.words +
+                                                      " > /dev/null 2>&1"})
+                      .exitCode,
+                  0)
+            << c.words;
     }
 }
 

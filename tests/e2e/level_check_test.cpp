@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/base/Log.h"
 #include "support/host_process.h"
@@ -179,6 +180,51 @@ TEST_F(LevelCheck, MapsTheGameCannotReadAsALevelGetOneLine) {
         EXPECT_EQ(r.err.rfind(path + ": " + message, 0), 0u) << r.err;
         EXPECT_EQ(r.exitCode, 1);
     }
+}
+
+// A map four folders deep may not have the game read /etc/passwd as a tile set or a picture,
+// nor reach it through a link in its folder: its files are its folder's and the game's assets.
+TEST_F(LevelCheck, FilesOutsideTheMapsFolderAndTheAssetsAreRefused) {
+    const std::string deep = m_folder.file("maps/mine");
+    std::filesystem::create_directories(deep);
+    std::filesystem::create_directory_symlink("/etc", deep + "/system");
+    const std::string layers = levelmap::layerXml("base", GROUND) + levelmap::layerXml("props", ONE_TARGET) +
+                               levelmap::layerXml("wall", NOTHING);
+    auto mapIn = [&](const std::string& name, const std::string& tileSet) {
+        const std::string path = deep + "/" + name;
+        std::ofstream(path) << levelmap::mapXml(tileSet, layers);
+        return path;
+    };
+    const std::string outside = "is outside the map's folder and the assets";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {mapIn("climbing.tmx", " <tileset firstgid=\"1\" source=\"../../../../etc/passwd\"/>\n"),
+         "tile set file \"../../../../etc/passwd\" " + outside},
+        {mapIn("linked.tmx", " <tileset firstgid=\"1\" source=\"system/passwd\"/>\n"),
+         "tile set file \"system/passwd\" " + outside},
+        {mapIn("picture.tmx", " <tileset firstgid=\"1\" name=\"g\" tilewidth=\"90\" tileheight=\"90\">"
+                              "<image source=\"../../../../etc/passwd\" width=\"540\" height=\"90\"/>"
+                              "</tileset>\n"),
+         "tile set \"g\" names the image \"../../../../etc/passwd\", which " + outside},
+    };
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path);
+        hostproc::Result checked = check({path});
+        EXPECT_EQ(checked.exitCode, 1);
+        ASSERT_EQ(lines(checked.out).size(), 1u) << checked.out;
+        EXPECT_NE(checked.out.find(reason), std::string::npos) << checked.out;
+        hostproc::Result played =
+            hostproc::match3({"--assets", MATCH3_ASSETS, "--save-dir", m_folder.file("save"), "--map", path,
+                              "--script", m_folder.write("s.txt", "frames 30\n")});
+        EXPECT_EQ(played.exitCode, 0) << played.err;
+        EXPECT_NE(played.err.find(reason), std::string::npos) << played.err;
+        EXPECT_EQ(played.err.find("/etc/passwd is not valid XML"), std::string::npos) << played.err;
+    }
+    // The map's own folder, and the game's assets from anywhere, stay open to it.
+    for (const char* file : {"ground.tsx", "pieces.tsx", "01.png", "02.png"}) {
+        std::filesystem::copy_file(std::string(MATCH3_ASSETS) + "/tmx/" + file, deep + "/" + file);
+    }
+    EXPECT_EQ(check({mapIn("beside.tmx", levelmap::tileSetFiles("."))}).out, "");
+    EXPECT_EQ(check({mapIn("assets.tmx", levelmap::tileSetFilesFrom(deep))}).out, "");
 }
 
 TEST_F(LevelCheck, AGoodMapPassesAndACopyOfItIsTheSameLevel) {
