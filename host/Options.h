@@ -31,11 +31,11 @@ struct Options {
     bool headless = false;
     // "-" reads the script from standard input. A script implies a headless run, unless window.
     std::string scriptPath;
+    // The script plays in a window at real speed.
+    bool window = false;
     // The system asks for reduced motion (a browser's prefers-reduced-motion): a player who has
     // not chosen on the settings page starts with it. Not a command-line option.
     bool systemPrefersReducedMotion = false;
-    // The script plays in a window at real speed.
-    bool window = false;
     std::optional<FrameSize> frame;
     bool fullscreen = false;
     std::optional<LevelChoice> level;
