@@ -88,7 +88,7 @@ TEST(HostCli, ACommandWhoseOutputIsLostExitsWithOne) {
         {"--save-dir '" + save.path() + "' store get score1-3", "> /dev/full"},
         {"--help", "> /dev/full"},
         {"--version", "> /dev/full"},
-        {"--assets '" MATCH3_ASSETS "' check", "2> /dev/full"},
+        {"--assets '" MATCH3_ASSETS "' check", "> /dev/full"},
     };
     for (const Case& c : cases) {
         hostproc::Result r = hostproc::run(

@@ -210,8 +210,8 @@ TEST_F(LevelCheck, FilesOutsideTheMapsFolderAndTheAssetsAreRefused) {
         SCOPED_TRACE(path);
         hostproc::Result checked = check({path});
         EXPECT_EQ(checked.exitCode, 1);
-        ASSERT_EQ(lines(checked.out).size(), 1u) << checked.out;
-        EXPECT_NE(checked.out.find(reason), std::string::npos) << checked.out;
+        ASSERT_EQ(lines(checked.err).size(), 1u) << checked.err;
+        EXPECT_NE(checked.err.find(reason), std::string::npos) << checked.err;
         hostproc::Result played =
             hostproc::match3({"--assets", MATCH3_ASSETS, "--save-dir", m_folder.file("save"), "--map", path,
                               "--script", m_folder.write("s.txt", "frames 30\n")});
@@ -223,8 +223,8 @@ TEST_F(LevelCheck, FilesOutsideTheMapsFolderAndTheAssetsAreRefused) {
     for (const char* file : {"ground.tsx", "pieces.tsx", "01.png", "02.png"}) {
         std::filesystem::copy_file(std::string(MATCH3_ASSETS) + "/tmx/" + file, deep + "/" + file);
     }
-    EXPECT_EQ(check({mapIn("beside.tmx", levelmap::tileSetFiles("."))}).out, "");
-    EXPECT_EQ(check({mapIn("assets.tmx", levelmap::tileSetFilesFrom(deep))}).out, "");
+    EXPECT_EQ(check({mapIn("beside.tmx", levelmap::tileSetFiles("."))}).exitCode, 0);
+    EXPECT_EQ(check({mapIn("assets.tmx", levelmap::tileSetFilesFrom(deep))}).exitCode, 0);
 }
 
 TEST_F(LevelCheck, AGoodMapPassesAndACopyOfItIsTheSameLevel) {
