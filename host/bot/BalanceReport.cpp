@@ -81,6 +81,28 @@ std::string escapeHtml(const std::string& text) {
     return escaped;
 }
 
+// A paragraph of prose broken into lines of about width characters at spaces outside its tags, so
+// that the report reads and diffs as text.
+std::string wrapProse(const std::string& html, size_t width = 100) {
+    std::string out;
+    out.reserve(html.size() + html.size() / width);
+    size_t lineStart = 0;
+    bool inTag = false;
+    for (char c : html) {
+        inTag = c == '<' ? true : c == '>' ? false : inTag;
+        if (c == ' ' && !inTag && out.size() - lineStart >= width) {
+            out += '\n';
+            lineStart = out.size();
+            continue;
+        }
+        out += c;
+        if (c == '\n') {
+            lineStart = out.size();
+        }
+    }
+    return out;
+}
+
 std::string levelName(const LevelSummary& s) {
     return eng::format("%d-%d", s.world, s.level);
 }
@@ -129,10 +151,10 @@ std::string chartSvg(const std::vector<PlaySet>& sets) {
         }
         for (size_t k = 0; k < sets.size(); ++k) {
             const LevelSummary& s = sets[k].levels[i];
-            stars[k] += eng::format("%s%.1f,%.1f", stars[k].empty() ? "" : " ", x + barWidth / 2,
-                                    top + height * (1 - s.meanStars / 3));
-            rates[k] += eng::format("%s%.1f,%.1f", rates[k].empty() ? "" : " ", x + barWidth / 2,
-                                    top + height * (1 - s.winRate()));
+            // Ten points a line.
+            const char* gap = i == 0 ? "" : i % 10 == 0 ? "\n" : " ";
+            stars[k] += eng::format("%s%.1f,%.1f", gap, x + barWidth / 2, top + height * (1 - s.meanStars / 3));
+            rates[k] += eng::format("%s%.1f,%.1f", gap, x + barWidth / 2, top + height * (1 - s.winRate()));
         }
         const bool newWorld = i > 0 && levels[i].world != levels[i - 1].world;
         if (newWorld) {
@@ -290,7 +312,7 @@ SetFigures figuresOf(const PlaySet& set) {
 
 std::string setSentence(const PlaySet& set, const ReportSettings& settings) {
     const SetFigures f = figuresOf(set);
-    return eng::format(
+    return wrapProse(eng::format(
         "<p><b>%s</b>: %d plays of each of %zu levels by the bot with the seeds of <code>--seed %ld</code>; "
         "it "
         "looks at a resting board for %.2g s before each move%s. %d of %d plays won (%.1f %%), mean stars "
@@ -298,14 +320,14 @@ std::string setSentence(const PlaySet& set, const ReportSettings& settings) {
         escapeHtml(set.label).c_str(), set.runs, set.levels.size(), set.seed, set.thinkSeconds,
         settings.timeLimit ? eng::format(", every level with %d s", *settings.timeLimit).c_str() : "", f.wins,
         f.runs, 100 * f.winRate(), f.meanStars, f.lowestName().c_str(), 100 * f.lowestWinRate(), f.below,
-        f.below == 1 ? "" : "s", 100 * UNSEEN_WIN_RATE_FLOOR);
+        f.below == 1 ? "" : "s", 100 * UNSEEN_WIN_RATE_FLOOR));
 }
 
 // How the time table was made and how it holds on seeds the tuning never saw.
 std::string heldOutHtml(const std::vector<PlaySet>& sets) {
     const SetFigures tuned = figuresOf(sets[0]), unseen = figuresOf(sets[1]);
     std::string html = "<h2>Plays the tuning never saw</h2>\n";
-    html += eng::format(
+    html += wrapProse(eng::format(
         "<p>The time table is tuned on the plays of the first set (<code>match3 bot --runs %d --seed %ld "
         "--tune FILE</code>): every level is played with %d s, a limit no level needs, and gets the "
         "shortest time that gives the win rate aimed for it (%.0f %% at the start of the first world, "
@@ -315,14 +337,14 @@ std::string heldOutHtml(const std::vector<PlaySet>& sets) {
         "the %dth fastest of 100 plays rather than the 80th. Without the margin a level with a long tail of "
         "slow wins keeps its aim only on the plays it was tuned on.</p>\n",
         sets[0].runs, sets[0].seed, TUNING_TIME_LIMIT, 100 * aimFor({1, 1}).winRate,
-        100 * aimFor({3, 30}).winRate, 100 * TUNING_CONFIDENCE, confidentWins(0.8, 100));
-    html += eng::format(
+        100 * aimFor({3, 30}).winRate, 100 * TUNING_CONFIDENCE, confidentWins(0.8, 100)));
+    html += wrapProse(eng::format(
         "<p>The second set's seeds are none of the first's. On them the lowest level, %s, wins %.0f %% (on "
         "the "
         "tuning plays the lowest, %s, %.0f %%), and %.1f %% of all plays are won (%.1f %% on the tuning "
         "plays).</p>\n",
         unseen.lowestName().c_str(), 100 * unseen.lowestWinRate(), tuned.lowestName().c_str(),
-        100 * tuned.lowestWinRate(), 100 * unseen.winRate(), 100 * tuned.winRate());
+        100 * tuned.lowestWinRate(), 100 * unseen.winRate(), 100 * tuned.winRate()));
     return html;
 }
 
@@ -340,7 +362,7 @@ const LevelSummary& sameLevel(const PlaySet& set, const LevelSummary* level) {
 std::string personHtml(const PlaySet& quick, const PlaySet& slow) {
     const SetFigures q = figuresOf(quick), w = figuresOf(slow);
     std::string html = "<h2>The bot and a person</h2>\n";
-    html += eng::format(
+    html += wrapProse(eng::format(
         "<p>The bot is a plain heuristic. Once the board has come to rest it looks at it for its thinking "
         "time, then makes the swap that clears the most targets, then the one that clears the most tiles, "
         "then the lowest. It never misses a swap that is on the board and never tires, but it never plans a "
@@ -355,7 +377,7 @@ std::string personHtml(const PlaySet& quick, const PlaySet& slow) {
         slow.thinkSeconds, slow.thinkSeconds, slow.thinkSeconds, quick.thinkSeconds, 100 * w.winRate(),
         100 * q.winRate(), w.meanStars, q.meanStars, w.lowestName().c_str(), 100 * w.lowestWinRate(),
         w.lowest ? 100 * sameLevel(quick, w.lowest).winRate() : 0.0, quick.thinkSeconds, w.below,
-        w.below == 1 ? " wins" : "s win", 100 * UNSEEN_WIN_RATE_FLOOR);
+        w.below == 1 ? " wins" : "s win", 100 * UNSEEN_WIN_RATE_FLOOR));
     return html;
 }
 
@@ -413,9 +435,9 @@ std::string reportHtml(const std::vector<PlaySet>& sets, const ReportSettings& s
     for (const PlaySet& set : sets) {
         html += setSentence(set, settings);
     }
-    html += "<p>Stars from the seconds left on a win: more than 20 give three, more than 12 two, more than "
-            "6 one. Regenerate this page with <code>" +
-            escapeHtml(settings.command) + "</code>.</p>\n";
+    html += wrapProse("<p>Stars from the seconds left on a win: more than 20 give three, more than 12 two, "
+                      "more than 6 one. Regenerate this page with <code>" +
+                      escapeHtml(settings.command) + "</code>.</p>\n");
     html += chartSvg(sets);
     if (sets.size() > 1) {
         html += heldOutHtml(sets);

@@ -12,9 +12,14 @@ for f in games/match3 share/games/match3/assets/tmx/timeset.json share/games/mat
          share/man/man6/match3.6.gz share/doc/match3/copyright share/doc/match3/changelog.gz; do
   [ -e "$prefix/$f" ] || fail "$f is missing under $prefix"
 done
-for f in share/doc/match3/README.md share/doc/match3/levels.md share/doc/match3/levels/pieces.png; do
+# The player's README (compressed), and the level designer's guide the man page points to
+# (compressed in a package).
+for f in share/doc/match3/README.gz share/doc/match3/levels/pieces.png; do
   [ -e "$prefix/$f" ] || fail "$f is missing under $prefix"
 done
+[ -e "$prefix/share/doc/match3/levels.md" ] || [ -e "$prefix/share/doc/match3/levels.md.gz" ] ||
+  fail "share/doc/match3/levels.md is missing under $prefix"
+[ ! -e "$prefix/share/doc/match3/README.md" ] || fail "the developers' README is installed"
 # Only the game's own files among the assets: the 90 levels, their two tile sets and pictures, the
 # time table; the Tiled project and designers' maps of other names stay out.
 extra=$(cd "$prefix/share/games/match3/assets/tmx" && ls | grep -vE '^([0-9]+-[0-9]+\.tmx|ground\.tsx|pieces\.tsx|0[12]\.png|timeset\.json)$' || true)
