@@ -7,6 +7,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/KeyCode.h"
 #include "engine/scene/Label.h"
+#include "play/GameScene.h"
 #include "play/GameText.h"
 #include "play/Notice.h"
 
@@ -167,6 +168,11 @@ void SettingsPage::press(int tag) {
     case TAG_CLOCK_DOWN:
     case TAG_CLOCK_UP:
         settings::setRelaxedClock(stepClock(settings::relaxedClock(), tag == TAG_CLOCK_UP ? 1 : -1));
+        // A level keeps the clock it began with: a change in mid-level would be a way round it.
+        if (dynamic_cast<GameScene*>(getParent())) {
+            // TRANSLATORS: a note when the clock is changed on the settings page during a level.
+            play::showNotice(getParent(), tr("The new clock starts with the next level"));
+        }
         break;
     case TAG_MOTION_DOWN:
     case TAG_MOTION_UP:

@@ -3,6 +3,7 @@
 
 #include "engine/core/Touch.h"
 #include "menus/SettingsPage.h"
+#include "play/Notice.h"
 #include "menus/SmallScene.h"
 
 namespace {
@@ -296,7 +297,13 @@ TEST_F(PauseTest, ThePausePagesSettingsButtonOpensTheSettingsOverItAndBackCloses
     tap(settingsButton->convertToWorldSpace(
         eng::Vec2(settingsButton->getContentSize().width / 2, settingsButton->getContentSize().height / 2)));
     frames(1);
-    ASSERT_NE(screen->getChildByTag(SettingsPage::TAG), nullptr);
+    auto* settingsPage = dynamic_cast<SettingsPage*>(screen->getChildByTag(SettingsPage::TAG));
+    ASSERT_NE(settingsPage, nullptr);
+    // The level keeps its clock; the note says when the new one counts.
+    const int limit = screen->timeLimit;
+    settingsPage->press(SettingsPage::TAG_CLOCK_UP);
+    EXPECT_EQ(screen->timeLimit, limit);
+    EXPECT_NE(screen->getChildByTag(play::TAG_NOTICE), nullptr);
     key(eng::KEY_BACK);
     frames(1);
     EXPECT_EQ(screen->getChildByTag(SettingsPage::TAG), nullptr);
