@@ -27,6 +27,7 @@ leaderboards, the daily level), JSON over HTTP/1.1 on /v1/...
   --level-generator FILE the level generator's script (default: the source tree's
                          tools/levels/make_levels.py); the daily level needs it and python3
   --daily-plays N        the bot's plays that price a day's level (default 40)
+  --allow-origin ORIGIN  a page of the game on ORIGIN (http://HOST:PORT) may call the service
   --behind-proxy         a reverse proxy on this machine names the client in X-Forwarded-For
   --requests-per-minute N  requests a minute from one address (default 600)
   --version              the version
@@ -84,6 +85,12 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& out
             ok = number(1, 256, out.replayWorkers);
         } else if (name == "--requests-per-minute") {
             ok = number(1, 100000000, out.limits.requestsPerMinutePerAddress);
+        } else if (name == "--allow-origin") {
+            ok = take(out.allowOrigin);
+            if (ok && out.allowOrigin.rfind("http://", 0) != 0 && out.allowOrigin.rfind("https://", 0) != 0) {
+                error = "--allow-origin takes an origin, http(s)://HOST[:PORT]";
+                return false;
+            }
         } else if (name == "--behind-proxy" && !hasValue) {
             out.behindProxy = true;
         } else if (name == "--help" && !hasValue) {

@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     }
     server::Service service(*storage, options.limits);
     service.trustProxy(options.behindProxy);
+    service.allowOrigin(options.allowOrigin);
 
     // Runs are replayed by this very program in worker processes.
     char self[4096];

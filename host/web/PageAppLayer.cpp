@@ -2,12 +2,15 @@
 
 #include "engine/bridge/Bridge.h"
 #include "engine/platform/FileUtils.h"
+#include "runs/DailyMaps.h"
+#include "runs/Run.h"
 #include "web/PageBridge.h"
 
 namespace web {
 namespace {
 
 PageAppLayer* g_running = nullptr;
+bool g_sendRuns = false;
 
 } // namespace
 
@@ -40,6 +43,24 @@ void PageAppLayer::stop() {
     m_desktop.stop();
     g_running = nullptr;
     m_started = false;
+}
+
+void sendRunsToThePage(bool on) {
+    g_sendRuns = on;
+}
+
+std::function<void(host::runs::Run run)> PageAppLayer::runSink() {
+    if (!g_sendRuns) {
+        return {};
+    }
+    return [](host::runs::Run run) {
+        int64_t day = 0;
+        if (host::runs::dailyDayOf(DAILY_FOLDER, run.mapPath, day)) {
+            notifyPage("run", host::runs::runJson(run, day));
+        } else if (run.level) {
+            notifyPage("run", host::runs::runJson(run));
+        }
+    };
 }
 
 PageAppLayer* runningPageAppLayer() {

@@ -19,12 +19,22 @@ public:
 
     bool start() override;
     void stop() override;
+    // Each level played to its end goes to the page as a run (notify "run", the submission's
+    // JSON); the page's app layer sends it to the game service, when the page has one.
+    std::function<void(host::runs::Run run)> runSink() override;
+
+    // Where the page's app layer writes the day's level (runs/DailyMaps.h).
+    static constexpr const char* DAILY_FOLDER = "/tmp/daily/";
     void answerLikeTheDesktop(const std::string& json) { m_desktop.handleOutgoing(json); }
 
 private:
     DesktopAppLayer m_desktop;
     bool m_started = false;
 };
+
+// The page's app layer plays with the game service: from the next start on, the levels played to
+// their end go to the page as runs. Without it no run is recorded.
+void sendRunsToThePage(bool on);
 
 // The running page app layer, for the page's calls; null when none runs.
 PageAppLayer* runningPageAppLayer();

@@ -116,6 +116,11 @@ EMSCRIPTEN_KEEPALIVE void match3_prefer_reduced_motion() {
     g_prefersReducedMotion = true;
 }
 
+// Before main(): the page's app layer sends the levels' runs to the game service.
+EMSCRIPTEN_KEEPALIVE void match3_send_runs() {
+    web::sendRunsToThePage(true);
+}
+
 EMSCRIPTEN_KEEPALIVE void match3_set_hidden(int hidden) {
     if (g_game) {
         g_game->setHidden(hidden != 0);

@@ -136,6 +136,24 @@ void Service::install(httplib::Server& server) {
                      what.c_str());
         sendError(res, 500, "server_error", "the request failed on the server");
     });
+    if (!m_allowOrigin.empty()) {
+        // A browser asks first whether the page's origin may send the account's header.
+        server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            if (req.method != "OPTIONS") {
+                return httplib::Server::HandlerResponse::Unhandled;
+            }
+            // The origin itself is added below, as to every answer.
+            res.status = 204;
+            res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, DELETE");
+            res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
+            res.set_header("Access-Control-Max-Age", "600");
+            return httplib::Server::HandlerResponse::Handled;
+        });
+        server.set_post_routing_handler([this](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Access-Control-Allow-Origin", m_allowOrigin);
+            res.set_header("Vary", "Origin");
+        });
+    }
     server.Get("/v1/health", guarded([this](const httplib::Request&, httplib::Response& res) {
                    int schema = m_storage.schemaVersion();
                    sendObject(res, 200, [&](JsonWriter& w) {

@@ -46,6 +46,8 @@ public:
     // Takes the client's address from the last X-Forwarded-For hop when the peer is this
     // machine (a reverse proxy in front).
     void trustProxy(bool on) { m_trustProxy = on; }
+    // The origin of a page of the game elsewhere that may call the service from a browser.
+    void allowOrigin(std::string origin) { m_allowOrigin = std::move(origin); }
     // Seconds since 1970 (tests move the clock).
     void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
     int64_t now() const { return m_clock(); }
@@ -78,6 +80,7 @@ private:
     const LevelCatalog* m_catalog = nullptr;
     DailyLevels* m_daily = nullptr;
     bool m_trustProxy = false;
+    std::string m_allowOrigin;
     std::function<int64_t()> m_clock;
     RateLimiter m_perAddress;
     RateLimiter m_perAccount;

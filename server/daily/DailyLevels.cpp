@@ -10,12 +10,11 @@
 #include "engine/bridge/JsonMembers.h"
 #include "engine/platform/FileUtils.h"
 #include "runs/ChildProcess.h"
+#include "runs/DailyMaps.h"
 
 namespace server {
 namespace {
 
-// The files a map of the game's own tile sets needs beside it.
-const char* const TILE_SET_FILES[] = {"ground.tsx", "pieces.tsx", "01.png", "02.png"};
 // A recipe the bot cannot win is drawn again, at most this often.
 constexpr int ATTEMPTS = 5;
 constexpr double AIM = 0.7;
@@ -26,17 +25,7 @@ bool readWhole(const std::string& path, std::string& out) {
 
 // A folder holding the game's tile sets, where a map of the day can be played from.
 bool prepareFolder(const std::string& folder, const std::string& assetsDir, std::string& error) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    for (const char* name : TILE_SET_FILES) {
-        std::filesystem::copy_file(assetsDir + "/tmx/" + name, folder + "/" + name,
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec) {
-            error = "cannot copy the tile set " + std::string(name) + " into " + folder + ": " + ec.message();
-            return false;
-        }
-    }
-    return true;
+    return host::runs::copyTileSets(assetsDir + "/tmx/", folder, error);
 }
 
 } // namespace
@@ -69,7 +58,7 @@ std::optional<DailyLevel> DailyLevels::make(int64_t day, std::string& error) {
     if (!prepareFolder(folder, m_tools.assetsDir, error)) {
         return std::nullopt;
     }
-    const std::string mapPath = folder + "/daily-" + std::to_string(day) + ".tmx";
+    const std::string mapPath = host::runs::dailyMapPath(folder, day);
     for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
         ChildResult made = runChild({"/usr/bin/env", "python3", m_tools.generator, "--daily", std::to_string(day),
                                      "--attempt", std::to_string(attempt * 50), mapPath},
@@ -102,7 +91,7 @@ std::optional<DailyLevel> DailyLevels::make(int64_t day, std::string& error) {
 
 std::string DailyLevels::mapFile(const DailyLevel& level) {
     const std::string folder = m_tools.folder + "/maps";
-    const std::string path = folder + "/daily-" + std::to_string(level.day) + ".tmx";
+    const std::string path = host::runs::dailyMapPath(folder, level.day);
     std::string error, existing;
     if (readWhole(path, existing) && existing == level.map) {
         return path;

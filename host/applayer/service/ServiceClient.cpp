@@ -15,13 +15,12 @@
 #include "engine/bridge/Bridge.h"
 #include "engine/bridge/JsonMembers.h"
 #include "engine/platform/FileUtils.h"
+#include "runs/DailyMaps.h"
 
 namespace service {
 namespace {
 
 constexpr auto LONGEST_RETRY = std::chrono::minutes(5);
-// The same files a map of the game's tile sets needs beside it as on the service.
-const char* const TILE_SET_FILES[] = {"ground.tsx", "pieces.tsx", "01.png", "02.png"};
 
 void post(std::string message) {
     eng::Bridge::getInstance()->postIncoming(std::move(message));
@@ -123,17 +122,7 @@ ServiceClient::ServiceClient(std::string url, std::string saveFolder, std::strin
 }
 
 bool ServiceClient::dailyDay(const std::string& mapPath, int64_t& day) const {
-    const std::string prefix = m_saveFolder + "daily/daily-";
-    if (mapPath.rfind(prefix, 0) != 0) {
-        return false;
-    }
-    char* end = nullptr;
-    long long n = std::strtoll(mapPath.c_str() + prefix.size(), &end, 10);
-    if (n <= 0 || std::string(end) != ".tmx") {
-        return false;
-    }
-    day = n;
-    return true;
+    return host::runs::dailyDayOf(m_saveFolder + "daily/", mapPath, day);
 }
 
 ServiceClient::~ServiceClient() {
@@ -492,17 +481,13 @@ void ServiceClient::showDaily() {
         eng::json::readInt(*d, "seconds", panel.seconds);
         // The day's map beside copies of the game's tile sets, like any map file.
         const std::string folder = m_saveFolder + "daily/";
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        for (const char* name : TILE_SET_FILES) {
-            std::string source = m_tileSetFolder + name;
-            std::filesystem::copy_file(source, folder + name, std::filesystem::copy_options::overwrite_existing, ec);
-        }
-        panel.path = folder + "daily-" + std::to_string(panel.day) + ".tmx";
+        std::string error;
+        bool copied = host::runs::copyTileSets(m_tileSetFolder, folder, error);
+        panel.path = host::runs::dailyMapPath(folder, panel.day);
         {
             std::ofstream out(panel.path, std::ios::binary | std::ios::trunc);
             out << map;
-            if (!out.flush() || ec) {
+            if (!out.flush() || !copied) {
                 post(panelmessages::notice("The daily level cannot be kept in the save folder."));
                 return;
             }

@@ -179,6 +179,13 @@ async function connectPage(Module, copier) {
     answerLikeTheDesktop(text) {
       Module.ccall("match3_answer_like_the_desktop", null, ["string"], [String(text)]);
     },
+    // For an app layer that plays with the game service: from start() on, every level played
+    // to its end comes to its run(text) as the submission's JSON; and it may keep files the
+    // game reads (the day's level) in the game's own folders.
+    sendRuns() {
+      call("match3_send_runs");
+    },
+    fs: Module.FS,
   };
   const appLayer = window.match3AppLayer || defaultAppLayer;
 
@@ -229,6 +236,13 @@ async function connectPage(Module, copier) {
   Module.match3Page = {
     notify(kind, text) {
       switch (kind) {
+        case "run":
+          try {
+            appLayer.run && appLayer.run(text);
+          } catch (error) {
+            console.error("app layer: run failed:", error);
+          }
+          break;
         case "bridge":
           try {
             appLayer.receive(text);
