@@ -30,6 +30,10 @@ leaderboards, the daily level), JSON over HTTP/1.1 on /v1/...
   --allow-origin ORIGIN  a page of the game on ORIGIN (http://HOST:PORT) may call the service
   --behind-proxy         a reverse proxy on this machine names the client in X-Forwarded-For
   --requests-per-minute N  requests a minute from one address (default 600)
+  --account-requests-per-minute N  requests a minute of one account (default 300)
+  --accounts-per-hour N  new accounts an hour from one address (default 20)
+  --runs-per-hour N      runs an hour of one account (default 120)
+  --reuse-port           share the port with other servers on this machine (SO_REUSEPORT)
   --version              the version
   --help                 this text
 )";
@@ -97,6 +101,14 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& out
             out.help = true;
         } else if (name == "--version" && !hasValue) {
             out.version = true;
+        } else if (name == "--account-requests-per-minute") {
+            ok = number(1, 100000000, out.limits.requestsPerMinutePerAccount);
+        } else if (name == "--accounts-per-hour") {
+            ok = number(1, 100000000, out.limits.accountsPerHourPerAddress);
+        } else if (name == "--runs-per-hour") {
+            ok = number(1, 100000000, out.limits.runsPerHour);
+        } else if (name == "--reuse-port" && !hasValue) {
+            out.reusePort = true;
         } else if (name == "--level-generator") {
             ok = take(out.levelGenerator);
         } else if (name == "--daily-plays") {

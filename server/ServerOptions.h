@@ -15,6 +15,8 @@ struct ServerOptions {
     std::string assetsDir;
     int replayWorkers = 0;
     bool behindProxy = false;
+    // Several processes on one port, the kernel spreading the connections.
+    bool reusePort = false;
     // A page on this origin may call the service (CORS), e.g. http://127.0.0.1:8080.
     std::string allowOrigin;
     ServiceLimits limits;

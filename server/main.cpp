@@ -123,7 +123,16 @@ int main(int argc, char** argv) {
     http.set_write_timeout(5, 0);
     http.set_keep_alive_timeout(2);
     http.set_keep_alive_max_count(1000);
+    // Small answers go out at once, not after the client's delayed acknowledgement.
+    http.set_tcp_nodelay(true);
     service.install(http);
+    if (options.reusePort) {
+        http.set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+            setsockopt(sock, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+        });
+    }
 
     int port = options.port;
     if (port == 0) {
@@ -143,6 +152,10 @@ int main(int argc, char** argv) {
                 storage->kind().c_str(), schema);
     std::fflush(stdout);
     bool served = http.listen_after_bind();
+    if (made) {
+        std::error_code ec;
+        std::filesystem::remove_all(made, ec);
+    }
     // Wakes the stopper when the server ended for another reason.
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();

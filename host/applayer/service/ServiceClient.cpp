@@ -171,6 +171,7 @@ void ServiceClient::run() {
     m_http->set_connection_timeout(3, 0);
     m_http->set_read_timeout(45, 0);
     m_http->set_write_timeout(10, 0);
+    m_http->set_tcp_nodelay(true);
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         auto due = [this] {
