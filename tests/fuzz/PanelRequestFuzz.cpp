@@ -1,5 +1,5 @@
-// The app layer's requests for the game's own panels: any params for one of the three handlers
-// (the input's length picks which) show its panel or are dropped with a log line, never a crash,
+// The app layer's requests for the game's own panels: any params for one of the handlers
+// (the input's length picks which of the five) show its panel or are dropped with a log line, never a crash,
 // over a running scene of a headless director.
 #include "app/PanelRequests.h"
 #include "engine/core/Director.h"
@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return running;
     }();
     const char* handlers[] = {panelrequests::SHOW_EXIT_PROMPT, panelrequests::SHOW_LEADERBOARD,
-                              panelrequests::SHOW_NOTICE};
-    const std::string handler = handlers[size % 3];
+                              panelrequests::SHOW_NOTICE, panelrequests::SHOW_FRIENDS,
+                              panelrequests::SHOW_DAILY};
+    const std::string handler = handlers[size % 5];
     eng::Bridge* bridge = eng::Bridge::getInstance();
     // The input stands where the request's params object goes (an exit prompt takes none); input
     // that breaks the message is dropped by the bridge.
