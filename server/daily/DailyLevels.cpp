@@ -18,6 +18,7 @@ namespace {
 // A recipe the bot cannot win is drawn again, at most this often.
 constexpr int ATTEMPTS = 5;
 constexpr double AIM = 0.7;
+constexpr auto RETRY_AFTER = std::chrono::minutes(10);
 
 bool readWhole(const std::string& path, std::string& out) {
     return eng::FileUtils::getInstance()->getContents(path, out);
@@ -40,10 +41,17 @@ std::optional<DailyLevel> DailyLevels::level(int64_t day, std::string& error) {
     if (std::optional<DailyLevel> known = m_storage.daily(day)) {
         return known;
     }
-    std::optional<DailyLevel> made = make(day, error);
-    if (!made) {
+    const auto now = std::chrono::steady_clock::now();
+    if (auto failed = m_failed.find(day); failed != m_failed.end() && now - failed->second < RETRY_AFTER) {
+        error = "the day's level could not be made; it is tried again in a few minutes";
         return std::nullopt;
     }
+    std::optional<DailyLevel> made = make(day, error);
+    if (!made) {
+        m_failed[day] = now;
+        return std::nullopt;
+    }
+    m_failed.erase(day);
     // Another server may have made the day's level at the same time: the first one stored stays.
     m_storage.insertDaily(*made, int64_t(std::time(nullptr)));
     return m_storage.daily(day);

@@ -1,5 +1,7 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -41,6 +43,9 @@ private:
     Tools m_tools;
     // One day is made at a time in this process; other servers make the same level.
     std::mutex m_making;
+    // A day whose level could not be made is not tried again for a while (the bot's pricing is
+    // dear): day -> when it failed.
+    std::map<int64_t, std::chrono::steady_clock::time_point> m_failed;
 };
 
 } // namespace server

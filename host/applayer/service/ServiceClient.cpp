@@ -147,6 +147,10 @@ void ServiceClient::stop() {
             return;
         }
         m_stopping = true;
+        // A request under way ends now; a run it carried is still in the save folder.
+        if (m_http) {
+            m_http->stop();
+        }
     }
     m_wake.notify_all();
     m_worker.join();
@@ -167,7 +171,10 @@ void ServiceClient::waitUntilIdle() {
 }
 
 void ServiceClient::run() {
-    m_http = std::make_unique<httplib::Client>(m_url);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_http = std::make_unique<httplib::Client>(m_url);
+    }
     m_http->set_connection_timeout(3, 0);
     m_http->set_read_timeout(45, 0);
     m_http->set_write_timeout(10, 0);
@@ -206,7 +213,6 @@ void ServiceClient::run() {
         m_busy = false;
     }
     m_idle.notify_all();
-    lock.unlock();
     m_http.reset();
 }
 
