@@ -22,7 +22,8 @@ constexpr long OPENING_FRAMES = 10 * 60;
 // A recording ends on the frame its result page showed; a little more is allowed for rounding.
 constexpr long CLOSING_FRAMES = 2 * 60;
 
-// Only what the game's run recorder writes; anything else is no run a player played.
+// Of what a recording may hold, what a run's holds after its head: a board set by hand or a
+// store changed on the way is no run a player played.
 bool runMayHold(const driver::Command& c, std::string& why) {
     using K = driver::CommandKind;
     switch (c.kind) {
@@ -68,6 +69,11 @@ ReplayResult refused(const std::string& why) {
 } // namespace
 
 ReplayResult replayRun(const Run& run, const std::string& assetsDir, const std::string& saveDir, int mapSeconds) {
+    // The one reader of recordings: only the lines a recording holds, as --replay takes them.
+    if (std::optional<driver::ScriptError> error =
+            driver::checkScript(run.recording, driver::ScriptDialect::Recording)) {
+        return refused("the recording is not one the game writes: " + driver::formatScriptError(*error));
+    }
     driver::ParsedScript parsed = driver::parseScript(run.recording);
     if (parsed.error) {
         return refused("the recording is not a driver script: " + driver::formatScriptError(*parsed.error));
