@@ -33,8 +33,12 @@ pids+=($!)
 await '[ -S "$work/runtime/match3-test" ]' ||
   skip "weston cannot run here: $(grep -m 1 -i -E 'fatal|error' "$work/weston.log" || tail -n 1 "$work/weston.log")"
 
+# Under AddressSanitizer, leaks are not looked for here: the system's Wayland, EGL and libdecor
+# code leaves some at exit, much of it in libraries loaded and gone again by then, which no
+# suppression can name. The game's own leaks are looked for by the window tests on SDL's dummy
+# video driver.
 env -u DISPLAY -u SDL_VIDEODRIVER WAYLAND_DISPLAY=match3-test XDG_RUNTIME_DIR="$work/runtime" \
-  SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$work/state" \
+  SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$work/state" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   "$game" --assets "$assets" --save-dir "$work/save" >"$work/out" 2>"$work/err" &
 game_pid=$!
 pids+=("$game_pid")
