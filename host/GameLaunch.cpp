@@ -2,6 +2,7 @@
 
 #include "Options.h"
 #include "app/GameApplication.h"
+#include "app/Language.h"
 #include "app/NativeEntry.h"
 #include "app/RandomSeed.h"
 #include "app/SavedKeys.h"
@@ -23,6 +24,8 @@ bool GameLaunch::launch(const Options& options, std::string& error) {
         forceTileSeed(*options.seed);
     }
     m_app.reset(nativeInit());
+    // The first screen is built in the player's language.
+    language::start(options.language, options.systemLanguages);
     if (!m_app || !m_app->applicationDidFinishLaunching()) {
         error = "the game could not start (see the log above)";
         return false;

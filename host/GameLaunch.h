@@ -18,7 +18,8 @@ public:
     GameLaunch(const GameLaunch&) = delete;
     GameLaunch& operator=(const GameLaunch&) = delete;
 
-    // The view, renderer and audio backend must be in place. Applies --seed, creates the
+    // The view, renderer and audio backend must be in place. Applies --seed, puts the run's
+    // language in use (--language, else the saved choice, else the system's), creates the
     // application through the native start-up entry, runs its launch handler and, for --level,
     // writes the chosen world and level and opens the play screen; for --map it opens the play
     // screen on the map file, which writes nothing. False, with the reason, when launching failed.

@@ -6,9 +6,19 @@
 #include <string_view>
 
 #include "TextParse.h"
+#include "app/Language.h"
 
 namespace host {
 namespace {
+
+// "en, de, fr, ..."
+std::string languageCodes() {
+    std::string codes;
+    for (const language::Language& each : language::languages()) {
+        codes += (codes.empty() ? "" : ", ") + std::string(each.code);
+    }
+    return codes;
+}
 
 // One option of the table: its handler gets the value (empty for a switch) and returns an
 // error text or "".
@@ -91,6 +101,12 @@ const std::vector<OptionEntry>& optionTable() {
              return seconds && *seconds >= 1 && *seconds <= 3600
                         ? std::string()
                         : "--time needs whole seconds from 1 to 3600, not \"" + v + "\"";
+         }},
+        {"--language", true,
+         [](Options& o, const std::string& v) {
+             const language::Language* chosen = language::find(v);
+             o.language = chosen ? chosen->code : "";
+             return chosen ? std::string() : "--language is one of " + languageCodes() + ", not \"" + v + "\"";
          }},
         {"--record", true,
          [](Options& o, const std::string& v) {
@@ -299,6 +315,9 @@ options:
   --frame WxH           emulate a device frame of W x H pixels
   --fullscreen          fill the screen
   --level W-L           open level L of world W right after start-up
+  --language CODE       play in a language for this run: en, de, fr, es, pt-BR, it or ja
+                        (default: the one chosen on the settings page, else the system's from
+                        LANGUAGE, LC_ALL, LC_MESSAGES and LANG, else English)
   --map FILE.tmx        play a level map outside the worlds (checked first; nothing is saved;
                         Retry reads the file again)
   --time SECONDS        the time limit of the --map level: 1 to 3600 (default 120)

@@ -45,6 +45,12 @@ struct Options {
     std::string recordPath;
     // A recording replayed as data (only the lines a recording holds), in a window unless headless.
     std::string replayPath;
+    // The language of the run (--language): a code of the game's ("de", "pt-BR"); "" for the
+    // saved choice or the system's.
+    std::string language;
+    // The system's language preferences, most wanted first: not from the command line but from
+    // the host (the desktop's environment, the page's navigator.languages).
+    std::vector<std::string> systemLanguages;
     // The game service (accounts, friends, verified runs, the boards, the daily level); empty:
     // the config file's, else none.
     std::string serverUrl;

@@ -1,5 +1,6 @@
 #include "TextParse.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -139,6 +140,18 @@ std::string checkStoreValue(std::string_view type, std::string_view value) {
         return "";
     }
     return "the type is int, bool or string, not " + quoted(type);
+}
+
+std::vector<std::string> splitList(std::string_view list, char separator) {
+    std::vector<std::string> items;
+    while (!list.empty()) {
+        const size_t end = std::min(list.find(separator), list.size());
+        if (end > 0) {
+            items.emplace_back(list.substr(0, end));
+        }
+        list.remove_prefix(std::min(end + 1, list.size()));
+    }
+    return items;
 }
 
 } // namespace host

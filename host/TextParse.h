@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Strict readers for words of the command line and of driver scripts: the whole word must be the
 // number, nothing before or after it.
@@ -22,6 +23,9 @@ std::optional<LevelChoice> parseLevelChoice(std::string_view word);
 
 // "true"/"1" and "false"/"0".
 std::optional<bool> parseBool(std::string_view word);
+
+// The non-empty items of a list ("fr:de", "fr-FR,fr,en") between its separators.
+std::vector<std::string> splitList(std::string_view list, char separator);
 
 // The text in double quotes, for messages.
 std::string quoted(std::string_view text);

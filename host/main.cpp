@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <string>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -11,6 +12,7 @@
 #include "CheckCommand.h"
 #include "Options.h"
 #include "StoreCommand.h"
+#include "SystemLanguage.h"
 #include "WindowRun.h"
 #include "bot/BotCommand.h"
 #include "driver/HeadlessRun.h"
@@ -48,7 +50,8 @@ int main(int argc, char** argv) {
     if (!parsed.ok()) {
         return usageError(parsed.error);
     }
-    const host::Options& options = parsed.options;
+    host::Options& options = parsed.options;
+    options.systemLanguages = host::systemLanguages(std::getenv);
     if (options.help) {
         std::fputs(host::usageText().c_str(), stdout);
         return keptOutput(0);

@@ -1,16 +1,21 @@
 #include "app/GameApplication.h"
 
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "app/WordedPictures.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/View.h"
-#include "app/Settings.h"
+#include "menus/DialogPage.h"
 #include "menus/MainScene.h"
 #include "play/GameScene.h"
 #include "play/GameSceneState.h"
 
 GameApplication::GameApplication() = default;
 
-GameApplication::~GameApplication() = default;
+GameApplication::~GameApplication() {
+    language::setChangeListener(nullptr);
+}
 
 eng::Size GameApplication::designSizeForFrame(const eng::Size& frame) {
     float sx = frame.width / 800.0f;
@@ -33,6 +38,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0f / 60);
     savingNotice.watch();
+    // A language chosen on the settings page shows at once on the screen under it.
+    language::setChangeListener([] { showWordedPicturesAgain(sceneShowing()); });
     settings::applyVolumes();
     director->runWithScene(MainScene::createScene());
     addAdEvent(SHOW_FULL, "");

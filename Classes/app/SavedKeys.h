@@ -14,19 +14,22 @@ inline constexpr const char* STARS_PATTERN = "score%d-%d";          // int (star
 inline constexpr const char* BEST_SCORE_PATTERN = "bestscore%d-%d"; // int, default 0
 inline constexpr const char* EVER_LOGGED_IN = "FaceBookEverLogin";  // bool, read without default
 inline constexpr const char* MESSAGES = "loadMsg";                  // string, default ""
+// The language the player chose ("de", "pt-BR"); absent until one is chosen, and the system's
+// language serves.
+inline constexpr const char* LANGUAGE = "language"; // string, default ""
 
 // The settings page (Settings.h) and what the game has taught the player.
-inline constexpr const char* MUSIC_VOLUME = "musicVolume";          // int (percent 0..100), default 100
-inline constexpr const char* EFFECTS_VOLUME = "effectsVolume";      // int (percent 0..100), default 100
-inline constexpr const char* RELAXED_CLOCK = "relaxedClock";        // int (RelaxedClock 0..3), default 0
-inline constexpr const char* REDUCED_MOTION = "reducedMotion";      // bool, default false
-inline constexpr const char* BACK_KEY = "keyBack";                  // int (engine key code), default Esc
-inline constexpr const char* PAUSE_KEY = "keyPause";                // int, default P
-inline constexpr const char* PICK_UP_KEY = "keyPickUp";             // int, default Enter
+inline constexpr const char* MUSIC_VOLUME = "musicVolume";     // int (percent 0..100), default 100
+inline constexpr const char* EFFECTS_VOLUME = "effectsVolume"; // int (percent 0..100), default 100
+inline constexpr const char* RELAXED_CLOCK = "relaxedClock";   // int (RelaxedClock 0..3), default 0
+inline constexpr const char* REDUCED_MOTION = "reducedMotion"; // bool, default false
+inline constexpr const char* BACK_KEY = "keyBack";             // int (engine key code), default Esc
+inline constexpr const char* PAUSE_KEY = "keyPause";           // int, default P
+inline constexpr const char* PICK_UP_KEY = "keyPickUp";        // int, default Enter
 // The relaxed clock of the win that holds a level's stored stars; 0 (or absent) for the normal one.
-inline constexpr const char* RELAXED_WIN_PATTERN = "relaxed%d-%d";  // int (RelaxedClock 0..3), default 0
+inline constexpr const char* RELAXED_WIN_PATTERN = "relaxed%d-%d"; // int (RelaxedClock 0..3), default 0
 // A card that explains ice, walls or stones has been shown once.
-inline constexpr const char* CARD_SEEN_PATTERN = "cardSeen-%s";     // bool, default false
+inline constexpr const char* CARD_SEEN_PATTERN = "cardSeen-%s"; // bool, default false
 
 inline constexpr int WORLD_COUNT = 3;
 inline constexpr int LEVELS_PER_WORLD = 30;

@@ -12,6 +12,40 @@ namespace {
 
 constexpr const char* TIMER_KEY = "savingNotice";
 
+// The reasons the store gives most (SQLite's and the system's words), for the catalogues; each is
+// shown in the player's language, any other as it is.
+[[maybe_unused]] constexpr const char* KNOWN_REASONS[] = {
+    // TRANSLATORS: the reason in the note that progress is not being saved: writing failed.
+    toTranslate("disk I/O error"),
+    // TRANSLATORS: the reason in the note that progress is not being saved.
+    toTranslate("database or disk is full"),
+    // TRANSLATORS: the reason in the note that progress is not being saved: another program has
+    // the save file.
+    toTranslate("database is locked"),
+    // TRANSLATORS: the reason in the note that progress is not being saved.
+    toTranslate("attempt to write a readonly database"),
+    // TRANSLATORS: the reason in the note that progress is not being saved.
+    toTranslate("unable to open database file"),
+    // TRANSLATORS: the reason in the note that progress is not being saved.
+    toTranslate("the file is read-only"),
+    // TRANSLATORS: the system's part of the reason in the note that progress is not being saved,
+    // in brackets after the first part.
+    toTranslate("No space left on device"),
+    // TRANSLATORS: the system's part of the reason in the note that progress is not being saved.
+    toTranslate("Read-only file system"),
+    // TRANSLATORS: the system's part of the reason in the note that progress is not being saved.
+    toTranslate("Permission denied"),
+};
+
+// "disk I/O error (No space left on device)": each part in the player's language where known.
+std::string reasonText(const std::string& reason) {
+    const size_t open = reason.find(" (");
+    if (open == std::string::npos || reason.back() != ')') {
+        return tr(reason);
+    }
+    return tr(reason.substr(0, open)) + " (" + tr(reason.substr(open + 2, reason.size() - open - 3)) + ")";
+}
+
 } // namespace
 
 SavingNotice::~SavingNotice() {
@@ -36,10 +70,10 @@ void SavingNotice::watch() {
 }
 
 std::string SavingNotice::text(const std::string& reason) {
-    // TRANSLATORS: a note over any screen when the save file cannot be written; %s is the reason,
-    // in English (a disk that is full, a file another program holds). On one or two lines of
-    // about 30 letters each.
-    return eng::format(tr("Progress is not being saved: %s"), reason.c_str());
+    // TRANSLATORS: a note over any screen when the save file cannot be written; %s is the reason
+    // (a disk that is full, a file another program holds). On one or two lines of about 30
+    // letters each.
+    return eng::format(tr("Progress is not being saved: %s"), reasonText(reason).c_str());
 }
 
 void SavingNotice::problemFound(const std::string& reason) {

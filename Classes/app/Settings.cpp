@@ -94,18 +94,22 @@ int relaxedSeconds(int normalSeconds, RelaxedClock clock) {
 }
 
 std::string relaxedClockText(RelaxedClock clock) {
-    // TRANSLATORS: the clock row of the settings page and the mark of a relaxed win on the result
-    // page: the level's time, one and a half times it, twice it, or no clock (about 9 letters fit).
+    // The clock row of the settings page and the mark of a relaxed win on the result page; about 9
+    // letters fit.
     switch (clock) {
     case RelaxedClock::OneAndAHalf:
+        // TRANSLATORS: the relaxed clock (about 9 letters): one and a half times the level's time.
         return tr("1.5x TIME");
     case RelaxedClock::Double:
+        // TRANSLATORS: the relaxed clock (about 9 letters): twice the level's time.
         return tr("2x TIME");
     case RelaxedClock::None:
+        // TRANSLATORS: the relaxed clock (about 9 letters): no clock at all, the level never ends.
         return tr("NO CLOCK");
     case RelaxedClock::Normal:
         break;
     }
+    // TRANSLATORS: the clock row of the settings page (about 9 letters): the level's own time.
     return tr("NORMAL");
 }
 

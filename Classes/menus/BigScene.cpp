@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "app/SavedKeys.h"
-#include "app/Texts.h"
-#include "app/Settings.h"
 #include "app/ScreenFit.h"
+#include "app/Settings.h"
+#include "app/Texts.h"
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/base/Create.h"
@@ -217,8 +217,8 @@ void BigScene::addLevelCounter(int levelsWon, eng::Node* plate, eng::Node* icon)
         addPlaced(getNodeByNum("star_n%d.png", levelsWon), plate->getPositionX() + 40, icon->getPositionY());
     eng::Node* slash = addPlaced(play::frameSprite("star_n10.png"), won->getPositionX() + widthOf(won) - 5,
                                  won->getPositionY());
-    eng::Node* thirty = addPlaced(getNodeByNum("star_n%d.png", 30), slash->getPositionX() + widthOf(slash) - 5,
-                                  slash->getPositionY());
+    eng::Node* thirty = addPlaced(getNodeByNum("star_n%d.png", 30),
+                                  slash->getPositionX() + widthOf(slash) - 5, slash->getPositionY());
     // Wide digits ("30 / 30") would run past the plate's rounded end: the icon and the counter
     // move left together until the counter ends inside it.
     const float end = thirty->getPositionX() + widthOf(thirty) * scale;
@@ -261,8 +261,10 @@ void BigScene::sayWhatOpens(int world) {
     const int have = world == 2 ? getScoreByNum(1) : getScoreByNum(1) + getScoreByNum(2);
     // TRANSLATORS: a note when a locked world is touched: the stars it needs and the world, then
     // the stars the player has (in the worlds before it); two lines of about 30 letters.
-    const std::string text = eng::format(tr("Collect %d \u2605 to open World %d"), needed, world) + "\n" +
-                             eng::format(tr("You have %d \u2605"), have);
+    const char* collect = tr("Collect %d \u2605 to open World %d");
+    // TRANSLATORS: the second line of that note: the stars the player has (about 30 letters).
+    const char* youHave = tr("You have %d \u2605");
+    const std::string text = eng::format(collect, needed, world) + "\n" + eng::format(youHave, have);
     // Just under the world's picture, over the plate.
     const float y = picture->getPositionY() - heightOf(picture) * scale / 2;
     play::showNotice(this, text, y);

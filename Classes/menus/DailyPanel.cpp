@@ -21,20 +21,26 @@ void showDailyPanel(eng::Node* screen, DailyInfo info) {
         return;
     }
     removePanel(screen, TAG_DAILY_PANEL);
-    DialogPage* page = DialogPage::create("gamescene/board_bg.png", tr("DAILY LEVEL"), RIBBON_FROM_TOP, nullptr);
+    // TRANSLATORS: the title on the daily level's ribbon, in capitals; about 12 letters fit,
+    // longer ones are drawn smaller.
+    const char* title = tr("DAILY LEVEL");
+    DialogPage* page = DialogPage::create("gamescene/board_bg.png", title, RIBBON_FROM_TOP, nullptr);
     page->addText(info.date, 34, page->panelPoint(0, 165));
+    // TRANSLATORS: under the daily level's day: its seconds (%d) and that every player has the
+    // same level today; one line of about 40 letters, drawn smaller when longer.
     page->addText(eng::format(tr("%d seconds: the same level for everybody today"), info.seconds), 24,
                   page->panelPoint(0, 205))
         ->fitWidth(520 * page->fitScale());
     const eng::Vec2 left(0, 0.5f), right(1, 0.5f);
     if (info.rows.empty()) {
+        // TRANSLATORS: the daily level's empty board; about 26 letters.
         page->addText(tr("Nobody has won it yet."), 28, page->panelPoint(0, 330));
     }
     for (size_t i = 0; i < info.rows.size() && i < DAILY_ROWS; ++i) {
         const ServiceBoard::Row& row = info.rows[i];
         const float fromTop = 270 + 50 * float(i);
-        page->addText(eng::format("%lld.", static_cast<long long>(row.rank)), 30, page->panelPoint(-190, fromTop),
-                      right);
+        page->addText(eng::format("%lld.", static_cast<long long>(row.rank)), 30,
+                      page->panelPoint(-190, fromTop), right);
         std::string name = row.me ? eng::format(tr("%s (you)"), row.name.c_str()) : row.name;
         page->addText(name, 30, page->panelPoint(-175, fromTop), left)->fitWidth(260 * page->fitScale());
         page->addText(std::to_string(row.value), 30, page->panelPoint(235, fromTop), right);
@@ -42,6 +48,7 @@ void showDailyPanel(eng::Node* screen, DailyInfo info) {
     const bool playable = !info.path.empty() && info.seconds > 0 && info.seconds <= MOST_SECONDS;
     if (playable) {
         const MapFileLevel level{info.path, info.seconds};
+        // TRANSLATORS: the daily level's button that starts it, in capitals (about 10 letters).
         eng::MenuItem* play = addWordButton(page, tr("PLAY"), TAG_DAILY_PLAY, 0, 610, 220, [level] {
             eng::log("panels: the daily level, %s", level.path.c_str());
             playMapFile(level);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/Language.h"
 #include "app/SavedKeys.h"
 #include "app/Texts.h"
 #include "engine/base/Log.h"
@@ -47,8 +48,8 @@ void showLeaderboard(eng::Node* screen, std::vector<LeaderboardEntry> entries) {
     }
     // TRANSLATORS: the title on the leaderboard's ribbon, in capitals; about 12 letters fit,
     // longer ones are drawn smaller.
-    DialogPage* page =
-        DialogPage::create("gamescene/board_bg.png", tr("LEADERBOARD"), RIBBON_FROM_TOP, nullptr);
+    const char* title = tr("LEADERBOARD");
+    DialogPage* page = DialogPage::create("gamescene/board_bg.png", title, RIBBON_FROM_TOP, nullptr);
     if (entries.empty()) {
         // TRANSLATORS: the empty leaderboard's first line; about 24 letters fit.
         page->addText(tr("No results yet."), ROW_HEIGHT, page->panelPoint(0, EMPTY_FROM_TOP))
@@ -69,8 +70,8 @@ void showLeaderboard(eng::Node* screen, std::vector<LeaderboardEntry> entries) {
                       right);
         eng::Label* level = page->addText(levelReachedText(entries[i].value), ROW_HEIGHT,
                                           page->panelPoint(LEVEL_LEFT, fromTop), left);
-        eng::Label* date =
-            page->addText(entries[i].date, ROW_HEIGHT * 0.8f, page->panelPoint(DATE_RIGHT, fromTop), right);
+        eng::Label* date = page->addText(language::dateText(entries[i].date), ROW_HEIGHT * 0.8f,
+                                         page->panelPoint(DATE_RIGHT, fromTop), right);
         // The level keeps clear of the date, however long its words are.
         const float dateWidth = date->getContentSize().width * date->getScale();
         level->fitWidth((DATE_RIGHT - LEVEL_LEFT - DATE_GAP) * page->fitScale() - dateWidth);

@@ -14,7 +14,7 @@ constexpr int TAG_LEADERBOARD = 7003;
 constexpr int TAG_LEADERBOARD_CLOSE = 7012;
 
 // One result on the board: the value the game submits for a won level (world * 30 + level) and
-// the day it was first reached ("2026-12-24"; may be empty).
+// the day it was first reached ("2026-12-24", shown in the language's form; may be empty).
 struct LeaderboardEntry {
     int value = 0;
     std::string date;

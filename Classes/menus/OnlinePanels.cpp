@@ -21,12 +21,16 @@ constexpr float SMALL = 26;
 // The words of a message's row.
 std::string messageText(const FriendsInfo::Message& m) {
     if (m.action == "heart") {
+        // TRANSLATORS: a message on the friends panel: %s is a friend's name; about 26 letters with
+        // the name (a longer row is drawn smaller).
         return eng::format(tr("%s gave you a heart"), m.uname.c_str());
     }
     if (m.action == "askLives") {
+        // TRANSLATORS: a message on the friends panel: %s is a friend's name; about 26 letters.
         return eng::format(tr("%s asks for lives"), m.uname.c_str());
     }
     if (m.action == "friend") {
+        // TRANSLATORS: a message on the friends panel: %s is a player's name; about 26 letters.
         return eng::format(tr("%s asks to be friends"), m.uname.c_str());
     }
     return m.uname;
@@ -86,8 +90,9 @@ std::string groupedCode(const std::string& digits) {
 
 eng::MenuItem* addWordButton(DialogPage* page, const std::string& text, int tag, float dx, float fromTop,
                              float width, const std::function<void()>& pressed) {
-    eng::MenuItem* button = page->addButton("gamescene/btn_blank.png", "gamescene/btn_blank2.png", tag,
-                                            page->panelPoint(dx, fromTop), [pressed](eng::Ref*) { pressed(); });
+    eng::MenuItem* button =
+        page->addButton("gamescene/btn_blank.png", "gamescene/btn_blank2.png", tag,
+                        page->panelPoint(dx, fromTop), [pressed](eng::Ref*) { pressed(); });
     // The blank picture is 150 wide: a narrower button is drawn smaller, a wider one as it is.
     if (width < 150) {
         button->setScale(button->getScale() * width / 150.0f);
@@ -106,11 +111,16 @@ void showFriendsPanel(eng::Node* screen, FriendsInfo info) {
     }
     removePanel(screen, TAG_FRIENDS_PANEL);
     removePanel(screen, TAG_NUMBER_PAD);
+    // TRANSLATORS: the title on the friends panel's ribbon, in capitals; about 12 letters fit.
     DialogPage* page = DialogPage::create("gamescene/board_bg.png", tr("FRIENDS"), RIBBON_FROM_TOP, nullptr);
-    page->addText(eng::format(tr("Your code: %s"), groupedCode(info.code).c_str()), LINE, page->panelPoint(0, 160));
+    // TRANSLATORS: the friends panel's first line: %s is the player's friend code (digits in
+    // groups); about 24 letters.
+    page->addText(eng::format(tr("Your code: %s"), groupedCode(info.code).c_str()), LINE,
+                  page->panelPoint(0, 160));
     page->addText(info.name, SMALL, page->panelPoint(0, 198))->fitWidth(500 * page->fitScale());
     const eng::Vec2 left(0, 0.5f);
     if (info.friends.empty()) {
+        // TRANSLATORS: the friends panel without friends; one line of about 36 letters.
         page->addText(tr("No friends yet: give them your code."), SMALL, page->panelPoint(0, 250));
     }
     for (size_t i = 0; i < info.friends.size() && i < FRIEND_ROWS; ++i) {
@@ -118,21 +128,29 @@ void showFriendsPanel(eng::Node* screen, FriendsInfo info) {
         page->addText(info.friends[i].name, LINE, page->panelPoint(-235, fromTop), left)
             ->fitWidth(300 * page->fitScale());
         const std::string id = info.friends[i].id;
+        // TRANSLATORS: a friend's row's button that sends a heart, in capitals (about 7 letters).
         addWordButton(page, tr("HEART"), TAG_FRIENDS_HEART + int(i), 175, fromTop, 130,
                       [id] { speak(FB_SEND_SHEART, FRIENDS_PANEL_CALL, id); });
     }
     for (size_t i = 0; i < info.messages.size() && i < MESSAGE_ROWS; ++i) {
         const float fromTop = 470 + 55 * float(i);
         const FriendsInfo::Message m = info.messages[i];
-        page->addText(messageText(m), SMALL, page->panelPoint(-235, fromTop), left)->fitWidth(330 * page->fitScale());
+        page->addText(messageText(m), SMALL, page->panelPoint(-235, fromTop), left)
+            ->fitWidth(330 * page->fitScale());
+        // TRANSLATORS: a message's button that takes it (a heart, a friend), in capitals (about 7
+        // letters).
         addWordButton(page, tr("ACCEPT"), TAG_FRIENDS_ACCEPT + int(i), 175, fromTop, 130, [m] { accept(m); });
     }
     if (!info.note.empty()) {
         page->addText(info.note, SMALL * 0.85f, page->panelPoint(0, 640))->fitWidth(520 * page->fitScale());
     }
     eng::Node* onScreen = screen;
+    // TRANSLATORS: the friends panel's button that opens the code pad, in capitals (about 10
+    // letters).
     addWordButton(page, tr("ADD FRIEND"), TAG_FRIENDS_ADD, -190, CLOSE_FROM_TOP, 170,
                   [onScreen] { showNumberPad(onScreen); });
+    // TRANSLATORS: the friends panel's button that asks every friend for lives, in capitals
+    // (about 10 letters).
     addWordButton(page, tr("ASK LIVES"), TAG_FRIENDS_ASK, 190, CLOSE_FROM_TOP, 170,
                   [] { speak(FB_ASK_LIVES, FRIENDS_PANEL_CALL, ""); });
     page->addButton("gamescene/btn_close.png", "gamescene/btn_close2.png", TAG_FRIENDS_CLOSE,

@@ -1,5 +1,6 @@
 // Score feedback over the board: the points of each cleared line rise from where it was, and a
 // cascade of several clears calls out its length. Drawn only: no input, no effect on the rules.
+#include "app/Language.h"
 #include "app/Texts.h"
 #include "board/GameBox.h"
 #include "board/GameTile.h"
@@ -44,7 +45,7 @@ void GameScene::showClearFeedback(const std::vector<std::string>& before) {
     }
     const float s = scale;
     for (const ClearedLine& line : clearedLines(before, gameBox->colourRows(), GameBox::SCORE_PER_TILE)) {
-        eng::Label* points = play::gameText("+" + std::to_string(line.points), POINTS_TEXT_HEIGHT * s);
+        eng::Label* points = play::gameText("+" + language::numberText(line.points), POINTS_TEXT_HEIGHT * s);
         points->setColor(POINTS_COLOUR);
         points->setCascadeOpacityEnabled(true);
         points->setPosition(cellMiddle(line.cell, s));

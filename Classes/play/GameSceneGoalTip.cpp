@@ -1,6 +1,7 @@
 // The panel with the level's goal that opens every level; the first lifted touch dismisses it.
 // Besides the number of targets it says how long the level lasts and how many clears each kind of
 // target needs, and the first level with ice, walls or stones brings a card that explains them.
+#include "app/Language.h"
 #include "app/SavedKeys.h"
 #include "app/Settings.h"
 #include "app/Texts.h"
@@ -23,6 +24,11 @@ constexpr int Z_TIP = 200;
 constexpr int Z_TIP_MASK = 198;
 constexpr int Z_TIP_DIGITS = 10;
 constexpr float SLIDE_SECONDS = 0.5f;
+// The words under the goal, in the panel's lower band: its middle below the panel's, its height
+// and the width they may take.
+constexpr float PROMPT_BELOW_MIDDLE = 148;
+constexpr float PROMPT_HEIGHT = 40;
+constexpr float PROMPT_WIDTH = 440;
 
 // Left and right of the panel's round well, design pixels from the panel's middle (unscaled).
 constexpr float SECONDS_X = -190;
@@ -58,16 +64,19 @@ const char* cardName(GameScene::CardKind kind) {
 }
 
 std::string cardText(GameScene::CardKind kind) {
+    // The cards explain a piece the first time a level has it: two short lines of about 28
+    // letters each, the piece's name in capitals first.
     switch (kind) {
-    // TRANSLATORS: the cards that explain a piece the first time a level has it; two short lines
-    // of about 28 letters each.
     case GameScene::CardKind::Ice:
+        // TRANSLATORS: the goal tip's card for ice: two lines of about 28 letters each.
         return tr("ICE: the monster in it cannot move.\nClear it twice to break the ice.");
     case GameScene::CardKind::Wall:
+        // TRANSLATORS: the goal tip's card for walls: two lines of about 28 letters each.
         return tr("WALL: it fills its cell.\nClear monsters beside it twice.");
     case GameScene::CardKind::Stone:
         break;
     }
+    // TRANSLATORS: the goal tip's card for stones: two lines of about 28 letters each.
     return tr("STONE: it never breaks.\nMonsters slide around it.");
 }
 
@@ -91,7 +100,8 @@ std::vector<GameScene::CardKind> GameScene::newCardKinds() const {
         for (int x = 0; x < GameBox::COLUMNS; ++x) {
             for (int y = 0; y < GameBox::ROWS; ++y) {
                 const GameTile* cell = gameBox->objectAtXandY(x, y);
-                const bool stone = baseLayer && int(baseLayer->getTileGIDAt(eng::Vec2(float(x), float(GameBox::ROWS - 1 - y)))) == piece::STONE;
+                const bool stone = baseLayer && int(baseLayer->getTileGIDAt(eng::Vec2(
+                                                    float(x), float(GameBox::ROWS - 1 - y)))) == piece::STONE;
                 has[int(CardKind::Ice)] |= cell->ice;
                 has[int(CardKind::Wall)] |= cell->wall && !stone;
                 has[int(CardKind::Stone)] |= stone;
@@ -164,11 +174,17 @@ void GameScene::showTaskTip() {
     seconds->setPosition(P.x + SECONDS_X * s, P.y);
     tip->addChild(seconds, Z_TIP_DIGITS, TAG_TIP_SECONDS);
     const bool noClock = !clockEndsLevel();
-    // TRANSLATORS: the goal tip's time: the level's seconds above the word, or no clock at all.
-    eng::Label* number = play::gameText(noClock ? tr("NO") : std::to_string(timeLimit), SECONDS_HEIGHT * s);
+    // TRANSLATORS: the goal tip's time, in large type over "CLOCK" when the level has none: NO
+    // (about 4 letters).
+    const char* noWord = tr("NO");
+    eng::Label* number =
+        play::gameText(noClock ? noWord : language::numberText(timeLimit), SECONDS_HEIGHT * s);
     number->setPosition(0, 14 * s);
     seconds->addChild(number);
-    eng::Label* unit = play::gameText(noClock ? tr("CLOCK") : tr("SECONDS"), SECONDS_LABEL_HEIGHT * s);
+    // TRANSLATORS: the goal tip's time, under its number: the unit of the level's time, in small
+    // capitals (about 9 letters).
+    const char* secondsWord = tr("SECONDS");
+    eng::Label* unit = play::gameText(noClock ? tr("CLOCK") : secondsWord, SECONDS_LABEL_HEIGHT * s);
     unit->setColor(TIP_TEXT);
     unit->setPosition(0, -30 * s);
     seconds->addChild(unit);
@@ -197,8 +213,11 @@ void GameScene::showTaskTip() {
         row->addChild(kindIcon);
         // TRANSLATORS: a row of the goal tip: how many targets of a kind, and how many clears
         // each needs (about 14 letters fit).
-        const std::string text = clears == 1 ? eng::format(tr("%d \u00d7 1 clear"), counts[clears])
-                                             : eng::format(tr("%d \u00d7 %d clears"), counts[clears], clears);
+        const char* once = tr("%d \u00d7 1 clear");
+        // TRANSLATORS: the same for targets that need %d (2 or 3) clears each (about 14 letters).
+        const char* times = tr("%d \u00d7 %d clears");
+        const std::string text =
+            clears == 1 ? eng::format(once, counts[clears]) : eng::format(times, counts[clears], clears);
         eng::Label* label = play::gameText(text, KIND_TEXT_HEIGHT * s);
         label->setAnchorPoint(eng::Vec2(0, 0.5f));
         label->setPosition(KINDS_TEXT_X * s, 0);
@@ -227,4 +246,11 @@ void GameScene::showTaskTip() {
         cardTop -= height + CARD_GAP * s;
         eng::log("goal tip: a card explains %s", cardName(kind));
     }
+
+    // TRANSLATORS: under the level's goal on the panel that opens every level; a tap anywhere
+    // starts the level. One line of about 24 letters (a longer one is drawn smaller).
+    eng::Label* prompt = play::gameText(tr("Tap to start"), PROMPT_HEIGHT * s);
+    prompt->setPosition(P.x, P.y - PROMPT_BELOW_MIDDLE * s);
+    prompt->fitWidth(PROMPT_WIDTH * s);
+    tip->addChild(prompt);
 }

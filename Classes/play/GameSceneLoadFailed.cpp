@@ -41,7 +41,10 @@ std::string withoutCannotBeLoaded(const std::string& problem) {
 
 std::string moreProblems(size_t count) {
     // TRANSLATORS: under the reason on the page of a level that cannot be loaded, one short line.
-    return count == 1 ? tr("and 1 more problem") : eng::format(tr("and %zu more problems"), count);
+    const char* one = tr("and 1 more problem");
+    // TRANSLATORS: the same for more problems than one (%zu: how many), one short line.
+    const char* more = tr("and %zu more problems");
+    return count == 1 ? std::string(one) : eng::format(more, count);
 }
 
 } // namespace

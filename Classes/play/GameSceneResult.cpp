@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/Settings.h"
 #include "app/SavedKeys.h"
+#include "app/Settings.h"
 #include "app/Texts.h"
 #include "board/GameBox.h"
 #include "engine/action/InstantActions.h"
@@ -178,14 +178,14 @@ void GameScene::overPage() {
 
     // A level played on a relaxed clock says so under its title.
     if (relaxedClock != 0) {
+        const std::string clock = settings::relaxedClockText(settings::RelaxedClock(relaxedClock));
         // TRANSLATORS: on the result page of a level played on a relaxed clock; %s is the clock
         // ("2x TIME", "NO CLOCK"). The stars still count from the level's normal time.
-        eng::Label* mark = play::gameText(
-            eng::format(tr("Relaxed clock: %s"),
-                        settings::relaxedClockText(settings::RelaxedClock(relaxedClock)).c_str()),
-            RELAXED_MARK_HEIGHT * s);
+        const std::string text = eng::format(tr("Relaxed clock: %s"), clock.c_str());
+        eng::Label* mark = play::gameText(text, RELAXED_MARK_HEIGHT * s);
         mark->setColor(RELAXED_MARK_COLOUR);
-        mark->setPosition(P.x, title->getPositionY() - title->getContentSize().height * s / 2 - RELAXED_MARK_GAP * s);
+        mark->setPosition(P.x, title->getPositionY() - title->getContentSize().height * s / 2 -
+                                   RELAXED_MARK_GAP * s);
         mark->fitWidth(panelSize.width * s * 0.8f);
         page->addChild(mark, Z_TITLE, TAG_RELAXED_MARK);
     }

@@ -20,6 +20,7 @@
 #include "engine/scene/Texture2D.h"
 #include "menus/DigitRow.h"
 #include "play/GameScene.h"
+#include "play/GameText.h"
 #include "play/MapFileLevel.h"
 #include "play/PlayNodes.h"
 
@@ -45,7 +46,8 @@ constexpr FrameAnimation ANIMATIONS[] = {
 };
 
 // The font is among them: a level's first points and combo would otherwise read and decode it in
-// the middle of a cascade, and that frame came 30 ms late.
+// the middle of a cascade, and that frame came 30 ms late (the language's own letters are loaded
+// with them: loadTextSheets).
 constexpr const char* SHEETS[] = {"plist/monsterlist.plist", "plist/sandian.plist", "plist/scorenum.plist",
                                   "plist/num.plist",         "plist/bomp.plist",    "plist/font.plist"};
 
@@ -253,6 +255,7 @@ void GameScene::loadSheetsAndAnimations() {
     for (const char* sheet : SHEETS) {
         frames->addSpriteFramesWithFile(sheet);
     }
+    play::loadTextSheets(false);
     for (const FrameAnimation& wanted : ANIMATIONS) {
         eng::RefVector<eng::SpriteFrame> list;
         for (int n = 1; n <= wanted.lastFrame; ++n) {

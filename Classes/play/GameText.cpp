@@ -2,23 +2,41 @@
 
 #include <vector>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/SpriteFrameCache.h"
 
 namespace play {
 namespace {
 
 constexpr const char* FONT_SHEET = "plist/font.plist";
+// The letters of the language in use beyond the common sheet's (only a language's folder has one).
+constexpr const char* LETTERS_SHEET = "plist/letters.plist";
 constexpr const char* GLYPH_PATTERN = "font_%04X.png";
 // The room each glyph's cell leaves around the letter for its outline, on either side.
 constexpr float GLYPH_PAD = 4;
 
+// The sheets of the language in use, loaded or not.
+std::vector<const char*> textSheets() {
+    std::vector<const char*> sheets{FONT_SHEET};
+    if (eng::FileUtils::getInstance()->isFileExist(LETTERS_SHEET)) {
+        sheets.push_back(LETTERS_SHEET);
+    }
+    return sheets;
+}
+
 } // namespace
 
-eng::Label* gameText(const std::string& text, float lineHeight) {
+void loadTextSheets(bool onlyMissing) {
     eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
-    if (!frames->isSpriteFramesWithFileLoaded(FONT_SHEET)) {
-        frames->addSpriteFramesWithFile(FONT_SHEET);
+    for (const char* sheet : textSheets()) {
+        if (!onlyMissing || !frames->isSpriteFramesWithFileLoaded(sheet)) {
+            frames->addSpriteFramesWithFile(sheet);
+        }
     }
+}
+
+eng::Label* gameText(const std::string& text, float lineHeight) {
+    loadTextSheets(true);
     eng::Label* label = eng::Label::create(text, GLYPH_PATTERN, 2 * GLYPH_PAD);
     label->setScale(lineHeight / TEXT_LINE_HEIGHT);
     return label;

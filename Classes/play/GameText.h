@@ -20,4 +20,9 @@ eng::Label* gameText(const std::string& text, float lineHeight = TEXT_LINE_HEIGH
 // shrunk with its label.
 eng::Label* wrappedGameText(const std::string& text, float lineHeight, float width, int maxLines);
 
+// Loads the font's sheets of the language in use: the common letters, and the language's own when
+// it has more (its folder's plist/letters.plist). Either all of them, noting that a screen wants
+// them, or only those not loaded yet.
+void loadTextSheets(bool onlyMissing);
+
 } // namespace play

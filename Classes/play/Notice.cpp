@@ -1,5 +1,9 @@
 #include "play/Notice.h"
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/core/Director.h"
@@ -18,17 +22,60 @@ constexpr float TWO_LINE_HEIGHT = 34;
 // The text keeps this far from the plate's rounded ends.
 constexpr float SIDE_ROOM = 56;
 
-// text on two lines, broken at the space nearest its middle; text as it is when it has none.
-std::string onTwoLines(const std::string& text) {
-    const size_t middle = text.size() / 2;
-    size_t best = std::string::npos;
-    for (size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + 1)) {
-        if (best == std::string::npos ||
-            (at > middle ? at - middle : middle - at) < (best > middle ? best - middle : middle - best)) {
-            best = at;
+// Where a line may begin: at a letter's first byte, not inside a word of Latin letters or
+// digits, and not with a mark that closes what stands before it or a small kana (Japanese writing
+// has no spaces, and no line starts with "\u3001", "\uff01" or "\u30c3").
+bool mayBeginLine(const std::string& text, size_t at) {
+    static const char* const NO_LINE_START[] = {
+        "\u3001", "\u3002", "\uff01", "\uff1f", "\uff09", "\u300d", "\u300f", "\u30fc", "\uff1a",
+        "\u2026", "\u30fb", "\u3041", "\u3043", "\u3045", "\u3047", "\u3049", "\u3063", "\u3083",
+        "\u3085", "\u3087", "\u308e", "\u30a1", "\u30a3", "\u30a5", "\u30a7", "\u30a9", "\u30c3",
+        "\u30e3", "\u30e5", "\u30e7", "\u30ee", "\u30f5", "\u30f6"};
+    if (at == 0 || at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
+        return false;
+    }
+    auto latin = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    if (latin(text[at]) && latin(text[at - 1])) {
+        return false;
+    }
+    for (const char* mark : NO_LINE_START) {
+        if (text.compare(at, std::char_traits<char>::length(mark), mark) == 0) {
+            return false;
         }
     }
-    return best == std::string::npos ? text : text.substr(0, best) + "\n" + text.substr(best + 1);
+    return true;
+}
+
+// text on two lines, broken at the space nearest its middle; a text without spaces (Japanese)
+// between the two letters nearest it; text as it is when it cannot be broken.
+std::string onTwoLines(const std::string& text) {
+    // The middle by letters, not bytes: a Japanese letter takes three.
+    std::vector<size_t> starts;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) {
+            starts.push_back(at);
+        }
+    }
+    const bool spaced = text.find(' ') != std::string::npos;
+    const size_t middle = starts.size() / 2;
+    size_t best = std::string::npos;
+    size_t bestDistance = 0;
+    for (size_t i = 1; i < starts.size(); ++i) {
+        const size_t at = starts[i];
+        if (spaced ? text[at] != ' ' : !mayBeginLine(text, at)) {
+            continue;
+        }
+        const size_t distance = i > middle ? i - middle : middle - i;
+        if (best == std::string::npos || distance < bestDistance) {
+            best = at;
+            bestDistance = distance;
+        }
+    }
+    if (best == std::string::npos) {
+        return text;
+    }
+    return spaced ? text.substr(0, best) + "\n" + text.substr(best + 1)
+                  : text.substr(0, best) + "\n" + text.substr(best);
 }
 
 // A line may shrink this far to stay one line; a longer text takes two.

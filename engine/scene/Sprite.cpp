@@ -16,9 +16,15 @@ namespace {
 
 // A path under one of the asset folders is shown relative to it ("gamescene/bg.png").
 std::string assetName(const std::string& path) {
-    for (const std::string& folder : FileUtils::getInstance()->getSearchPaths()) {
+    FileUtils* files = FileUtils::getInstance();
+    for (const std::string& folder : files->getSearchPaths()) {
         if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0) {
-            return path.substr(folder.size());
+            // A language's copy goes by the name of the picture it stands for.
+            const std::string name = path.substr(folder.size());
+            const std::string& language = files->getLanguageFolder();
+            return !language.empty() && name.compare(0, language.size(), language) == 0
+                       ? name.substr(language.size())
+                       : name;
         }
     }
     return path;

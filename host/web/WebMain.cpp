@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Options.h"
+#include "TextParse.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/core/Director.h"
@@ -26,6 +27,8 @@ bool g_drivenByTest = false;
 bool g_prefersReducedMotion = false;
 // The options the page started the game with, for a start over at the title.
 host::Options g_options;
+// The browser's languages, most wanted first (navigator.languages).
+std::vector<std::string> g_systemLanguages;
 
 void onAnimationFrame() {
     if (g_game && !g_game->frame(emscripten_get_now() / 1000.0)) {
@@ -55,7 +58,8 @@ bool startGame(const host::Options& options, std::string& error) {
 std::vector<std::string> usableOptions(const std::vector<std::string>& args) {
     std::vector<std::string> kept;
     for (size_t i = 0; i < args.size(); i += 2) {
-        std::vector<std::string> pair(args.begin() + long(i), args.begin() + long(std::min(i + 2, args.size())));
+        std::vector<std::string> pair(args.begin() + long(i),
+                                      args.begin() + long(std::min(i + 2, args.size())));
         host::OptionsResult alone = host::parseOptions(pair);
         if (alone.ok()) {
             kept.insert(kept.end(), pair.begin(), pair.end());
@@ -98,6 +102,7 @@ int main(int argc, char** argv) {
     if (!parsed.ok()) {
         return fail("the page's address asks for something the game does not know: " + parsed.error);
     }
+    parsed.options.systemLanguages = g_systemLanguages;
     // Every committed change is copied to IndexedDB at once (page.js coalesces the copies).
     eng::UserDefault::setCommitListener([] { web::notifyPage("store-committed"); });
     g_options = parsed.options;
@@ -119,6 +124,11 @@ EMSCRIPTEN_KEEPALIVE void match3_prefer_reduced_motion() {
 // Before main(): the page's app layer sends the levels' runs to the game service.
 EMSCRIPTEN_KEEPALIVE void match3_send_runs() {
     web::sendRunsToThePage(true);
+}
+
+// Before main(): the browser's languages, most wanted first, separated by commas ("fr-FR,fr,en").
+EMSCRIPTEN_KEEPALIVE void match3_set_system_languages(const char* list) {
+    g_systemLanguages = host::splitList(list ? list : "", ',');
 }
 
 EMSCRIPTEN_KEEPALIVE void match3_set_hidden(int hidden) {

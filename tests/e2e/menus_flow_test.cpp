@@ -244,8 +244,8 @@ TEST_F(MenuFlow, TheExitPromptAndTheLeaderboardAreTheGamesOwnPanels) {
     const Value* board = dumps[2].overlay(7003);
     ASSERT_NE(board, nullptr) << "the ranking button opens the board";
     EXPECT_EQ(Dump::texts(*board),
-              (std::vector<std::string>{"LEADERBOARD", "1.", "World 2 \u00b7 Level 2", "2026-12-24", "2.",
-                                        "World 1 \u00b7 Level 4", "2026-12-01"}));
+              (std::vector<std::string>{"LEADERBOARD", "1.", "World 2 \u00b7 Level 2", "Dec 24, 2026", "2.",
+                                        "World 1 \u00b7 Level 4", "Dec 1, 2026"}));
     const Value* close = Dump::below(*board, 7012);
     ASSERT_NE(close, nullptr);
 

@@ -137,9 +137,9 @@ TEST_F(DialogTest, TheLeaderboardShowsTheBestLevelsFirstWithTheirDays) {
                     std::string(40, '9') + R"("}]})"));
     ASSERT_NE(dialog(TAG_LEADERBOARD), nullptr);
     EXPECT_EQ(texts(TAG_LEADERBOARD),
-              (std::vector<std::string>{"LEADERBOARD", "1.", "World 2 \u00b7 Level 4", "2026-12-20", "2.",
+              (std::vector<std::string>{"LEADERBOARD", "1.", "World 2 \u00b7 Level 4", "Dec 20, 2026", "2.",
                                         "World 1 \u00b7 Level 30", "", "3.", "World 1 \u00b7 Level 4", "",
-                                        "4.", "World 1 \u00b7 Level 1", "2026-11-02"}));
+                                        "4.", "World 1 \u00b7 Level 1", "Nov 2, 2026"}));
     EXPECT_TRUE(log.has("panels: showLeaderboard: 4 entries without a level value left out"));
 
     tapNode(button(TAG_LEADERBOARD, TAG_LEADERBOARD_CLOSE));

@@ -1,10 +1,14 @@
 // The settings page: opened from the title's settings button, its rows step the volumes, the
 // relaxed clock and reduced motion and store them at once, its key caps choose the keys of Back,
 // pause and pick up (which the whole game then hears), and Back or Close close it.
+#include "app/Language.h"
 #include "app/SavedKeys.h"
 #include "app/Settings.h"
+#include "app/WordedPictures.h"
 #include "engine/core/KeyCode.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
 #include "menus/BigScene.h"
 #include "menus/MainScene.h"
 #include "menus/MenuParts.h"
@@ -25,7 +29,9 @@ protected:
     }
     // The page opens on the title's layer, as on the play screen.
     eng::Node* title() const { return screen<MainScene>(); }
-    SettingsPage* page() const { return dynamic_cast<SettingsPage*>(title()->getChildByTag(SettingsPage::TAG)); }
+    SettingsPage* page() const {
+        return dynamic_cast<SettingsPage*>(title()->getChildByTag(SettingsPage::TAG));
+    }
     eng::Node* button(int tag) const {
         return page() ? page()->getChildByTag(DialogPage::TAG_BUTTONS)->getChildByTag(tag) : nullptr;
     }
@@ -39,8 +45,9 @@ protected:
         return label ? label->getString() : "(none)";
     }
     void openFromTheTitle() {
-        eng::Node* gear = screen<MainScene>()->getChildByTag(MainScene::TAG_SETTINGS_MENU)->getChildByTag(
-            MainScene::TAG_SETTINGS);
+        eng::Node* gear = screen<MainScene>()
+                              ->getChildByTag(MainScene::TAG_SETTINGS_MENU)
+                              ->getChildByTag(MainScene::TAG_SETTINGS);
         ASSERT_NE(gear, nullptr);
         tapNode(gear);
         ASSERT_NE(page(), nullptr);
@@ -75,19 +82,27 @@ TEST_F(SettingsTest, TheRowsStepTheirValuesStoreThemAndStopAtTheEnds) {
     const Case cases[] = {
         {SettingsPage::TAG_MUSIC_UP, 1, SettingsPage::TAG_MUSIC_VALUE, savedkeys::MUSIC_VOLUME, 100, "100%"},
         {SettingsPage::TAG_MUSIC_DOWN, 3, SettingsPage::TAG_MUSIC_VALUE, savedkeys::MUSIC_VOLUME, 70, "70%"},
-        {SettingsPage::TAG_EFFECTS_DOWN, 12, SettingsPage::TAG_EFFECTS_VALUE, savedkeys::EFFECTS_VOLUME, 0, "0%"},
-        {SettingsPage::TAG_EFFECTS_UP, 2, SettingsPage::TAG_EFFECTS_VALUE, savedkeys::EFFECTS_VOLUME, 20, "20%"},
-        {SettingsPage::TAG_CLOCK_UP, 1, SettingsPage::TAG_CLOCK_VALUE, savedkeys::RELAXED_CLOCK, 1, "1.5x TIME"},
-        {SettingsPage::TAG_CLOCK_UP, 5, SettingsPage::TAG_CLOCK_VALUE, savedkeys::RELAXED_CLOCK, 3, "NO CLOCK"},
-        {SettingsPage::TAG_CLOCK_DOWN, 1, SettingsPage::TAG_CLOCK_VALUE, savedkeys::RELAXED_CLOCK, 2, "2x TIME"},
-        {SettingsPage::TAG_MOTION_UP, 1, SettingsPage::TAG_MOTION_VALUE, savedkeys::REDUCED_MOTION, 1, "REDUCED"},
-        {SettingsPage::TAG_MOTION_DOWN, 1, SettingsPage::TAG_MOTION_VALUE, savedkeys::REDUCED_MOTION, 0, "FULL"},
+        {SettingsPage::TAG_EFFECTS_DOWN, 12, SettingsPage::TAG_EFFECTS_VALUE, savedkeys::EFFECTS_VOLUME, 0,
+         "0%"},
+        {SettingsPage::TAG_EFFECTS_UP, 2, SettingsPage::TAG_EFFECTS_VALUE, savedkeys::EFFECTS_VOLUME, 20,
+         "20%"},
+        {SettingsPage::TAG_CLOCK_UP, 1, SettingsPage::TAG_CLOCK_VALUE, savedkeys::RELAXED_CLOCK, 1,
+         "1.5x TIME"},
+        {SettingsPage::TAG_CLOCK_UP, 5, SettingsPage::TAG_CLOCK_VALUE, savedkeys::RELAXED_CLOCK, 3,
+         "NO CLOCK"},
+        {SettingsPage::TAG_CLOCK_DOWN, 1, SettingsPage::TAG_CLOCK_VALUE, savedkeys::RELAXED_CLOCK, 2,
+         "2x TIME"},
+        {SettingsPage::TAG_MOTION_UP, 1, SettingsPage::TAG_MOTION_VALUE, savedkeys::REDUCED_MOTION, 1,
+         "REDUCED"},
+        {SettingsPage::TAG_MOTION_DOWN, 1, SettingsPage::TAG_MOTION_VALUE, savedkeys::REDUCED_MOTION, 0,
+         "FULL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         press(c.tag, c.times);
         const bool isBool = std::string(c.key) == savedkeys::REDUCED_MOTION;
-        EXPECT_EQ(isBool ? int(store().getBoolForKey(c.key, false)) : store().getIntegerForKey(c.key, -1), c.stored);
+        EXPECT_EQ(isBool ? int(store().getBoolForKey(c.key, false)) : store().getIntegerForKey(c.key, -1),
+                  c.stored);
         EXPECT_EQ(shown(c.valueTag), c.text);
     }
     // The audio service plays at the stored volumes; the title's switches are untouched.
@@ -96,8 +111,9 @@ TEST_F(SettingsTest, TheRowsStepTheirValuesStoreThemAndStopAtTheEnds) {
     EXPECT_TRUE(savedkeys::musicOn());
     EXPECT_TRUE(savedkeys::effectsOn());
     // The title's sound switches still mute and unmute, whatever the volume.
-    eng::Node* switches =
-        screen<MainScene>()->getChildByTag(MainScene::TAG_SOUND_PANEL)->getChildByTag(MainScene::TAG_SWITCH_MENU);
+    eng::Node* switches = screen<MainScene>()
+                              ->getChildByTag(MainScene::TAG_SOUND_PANEL)
+                              ->getChildByTag(MainScene::TAG_SWITCH_MENU);
     screen<MainScene>()->menuCloseCallback(switches->getChildByTag(MainScene::TAG_MUSIC_OFF));
     EXPECT_FALSE(savedkeys::musicOn());
     EXPECT_EQ(settings::musicVolume(), 70);
@@ -173,6 +189,66 @@ TEST_F(SettingsTest, AStoreNamingAKeyThatCannotBeChosenKeepsTheActionsOwn) {
     EXPECT_EQ(settings::musicVolume(), 100);
     store().setIntegerForKey(savedkeys::RELAXED_CLOCK, -2);
     EXPECT_EQ(settings::relaxedClock(), settings::RelaxedClock::Normal);
+}
+
+// Every picture showing a file, anywhere under node, whose file has that name.
+void picturesNamed(const eng::Node* node, const std::string& name, std::vector<const eng::Sprite*>& out) {
+    auto* sprite = dynamic_cast<const eng::Sprite*>(node);
+    if (sprite && sprite->getDisplayName() == name) {
+        out.push_back(sprite);
+    }
+    for (const eng::Node* child : node->getChildren()) {
+        picturesNamed(child, name, out);
+    }
+}
+
+TEST_F(SettingsTest, TheLanguageRowSwitchesTheGameAtOnceAndKeepsTheChoice) {
+    // As the application has it: a change shows on the screen under the page at once.
+    language::setChangeListener([] { showWordedPicturesAgain(sceneShowing()); });
+    const std::string assets = std::string(MATCH3_ASSETS) + "/";
+    auto playButtonPath = [this] {
+        std::vector<const eng::Sprite*> found;
+        picturesNamed(title(), "firstpage/play.png", found);
+        return found.empty() ? std::string("(none)") : found.front()->getTexture()->getPath();
+    };
+    auto ribbon = [this] {
+        eng::Node* band = page() ? page()->getChildByTag(DialogPage::TAG_RIBBON) : nullptr;
+        auto* label = band && !band->getChildren().empty()
+                          ? dynamic_cast<eng::Label*>(band->getChildren().front())
+                          : nullptr;
+        return label ? label->getString() : "(none)";
+    };
+    openFromTheTitle();
+    EXPECT_EQ(shown(SettingsPage::TAG_LANGUAGE_VALUE), "English");
+    EXPECT_EQ(playButtonPath(), assets + "firstpage/play.png");
+    struct Step {
+        int tag;
+        const char* name;
+        const char* title;
+        const char* code;
+    };
+    const Step steps[] = {
+        {SettingsPage::TAG_LANGUAGE_UP, "Deutsch", "EINSTELLUNGEN", "de"},
+        {SettingsPage::TAG_LANGUAGE_UP, "Fran\u00e7ais", "R\u00c9GLAGES", "fr"},
+        {SettingsPage::TAG_LANGUAGE_DOWN, "Deutsch", "EINSTELLUNGEN", "de"},
+        {SettingsPage::TAG_LANGUAGE_DOWN, "English", "SETTINGS", "en"},
+        {SettingsPage::TAG_LANGUAGE_DOWN, "\u65e5\u672c\u8a9e", "\u8a2d\u5b9a", "ja"}, // round from the first
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.code);
+        press(s.tag);
+        ASSERT_NE(page(), nullptr) << "the page stays open, drawn again";
+        EXPECT_EQ(shown(SettingsPage::TAG_LANGUAGE_VALUE), s.name);
+        EXPECT_EQ(ribbon(), s.title);
+        EXPECT_EQ(store().getStringForKey(savedkeys::LANGUAGE, ""), s.code);
+        const std::string own = std::string(s.code) == "en" ? "" : "lang/" + std::string(s.code) + "/";
+        EXPECT_EQ(playButtonPath(), assets + own + "firstpage/play.png") << "the title under the page";
+    }
+    // The page drawn again still closes with Back.
+    releaseKey(eng::KEY_BACK);
+    EXPECT_EQ(page(), nullptr);
+    language::setChangeListener(nullptr);
+    language::use("en");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // replaced rather than stacked when another note comes.
 #include <gtest/gtest.h>
 
+#include "app/Language.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "play/Notice.h"
@@ -77,4 +78,35 @@ TEST_F(NoticeTest, ALongNoteIsShrunkToItsPlate) {
     eng::Node* plate = m_screen->getChildByTag(play::TAG_NOTICE);
     eng::Label* text = noteText();
     EXPECT_LT(text->getContentSize().width * text->getScale(), plate->getContentSize().width);
+}
+
+TEST_F(NoticeTest, TextWithoutSpacesBreaksBetweenLettersAndNeverBeforeAClosingMark) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        // No spaces: broken at the letters' middle (not the bytes'), and not inside "Backspace"
+        // or before the "\u3001" that follows it.
+        {"\u77e2\u5370\u30ad\u30fc\u3001Backspace\u3001\u30b9\u30da\u30fc\u30b9\u306f\u5909\u3048\u3089\u308c"
+         "\u307e\u305b\u3093",
+         "\u77e2\u5370\u30ad\u30fc\u3001Backspace\u3001\n\u30b9\u30da\u30fc\u30b9\u306f\u5909\u3048\u3089"
+         "\u308c"
+         "\u307e\u305b\u3093"},
+        // The middle falls on a small "\u30c3": the line breaks before the letter ahead of it.
+        {"\u30b2\u30fc\u30e0\u3092\u7d42\u4e86\u3059\u308b\uff1f\u30bf\u30a4\u30e0\u30a2\u30c3\u30d7\uff01"
+         "\u307e"
+         "\u3060\u8a18\u9332\u304c\u3042\u308a\u307e\u305b\u3093\u3002",
+         "\u30b2\u30fc\u30e0\u3092\u7d42\u4e86\u3059\u308b\uff1f\u30bf\u30a4\u30e0\n\u30a2\u30c3\u30d7\uff01"
+         "\u307e"
+         "\u3060\u8a18\u9332\u304c\u3042\u308a\u307e\u305b\u3093\u3002"},
+    };
+    // Japanese letters, as wide as a Japanese player sees them.
+    ASSERT_TRUE(language::use("ja"));
+    for (const Case& c : cases) {
+        play::showNotice(m_screen, c.text);
+        ASSERT_NE(noteText(), nullptr);
+        EXPECT_EQ(noteText()->getString(), c.shown);
+    }
+    language::use("en");
 }

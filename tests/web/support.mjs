@@ -20,9 +20,10 @@ export const pageFolder = process.env.MATCH3_WEB_PAGE || path.join(sourceRoot, "
 export const DESIGN = { width: 800, height: 1280 };
 
 // One browser and one server (of the test build, unless told) for a test file; close() ends both.
-export async function startBrowser(folder = testPageFolder) {
+// browserArgs: more of the browser's own options ("--lang=fr").
+export async function startBrowser(folder = testPageFolder, browserArgs = []) {
   const { server, url } = await serveFolder(folder);
-  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio"];
+  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio", ...browserArgs];
   // Chromium's sandbox cannot start as root.
   if (process.getuid && process.getuid() === 0) {
     args.push("--no-sandbox");

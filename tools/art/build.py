@@ -1,5 +1,8 @@
-"""Draws every image of the game into assets/, packs the sprite sheets, writes the particle file
-and the contact sheet. Run with Debian's python3 (it has cairo): /usr/bin/python3 build.py ROOT"""
+"""Draws every image of the game into assets/, each language's copies of the worded pictures and
+its letters sheet into assets/lang/CODE/, packs the sprite sheets, writes the particle file and the
+contact sheet. Run with Debian's python3 (it has cairo): /usr/bin/python3 build.py ROOT
+(/usr/bin/python3 build.py ROOT --languages-only: only assets/lang/)."""
+import concurrent.futures
 import os
 import subprocess
 import sys
@@ -9,6 +12,7 @@ import cairo
 
 from app_icon import WINDOW_ICON_SIZE, app_icon, app_icons
 from contact_sheet import write_contact_sheet
+from font import letters_frames
 from frames import all_frames
 from images_board import board_images
 from images_focus import focus_images
@@ -16,9 +20,16 @@ from images_scenery import scenery
 from images_ui import pages, play_screen, selection_screens, title_screen
 from packer import write_sheet
 from particle import write_particle
+from words import LANGUAGES, speak
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lang"))
+import po  # noqa: E402  (tools/lang: the catalogues)
 
 # The real ImageMagick writes the JPEG backgrounds.
 CONVERT = "/usr/bin/convert"
+# The languages' pictures go to the page too (seven sets of them): pngquant keeps each to a
+# palette of its own colours, a third of the size and no visible change.
+PNGQUANT = "/usr/bin/pngquant"
 
 SHEET_WIDTH = {"sandian": 1460, "bomp": 1024, "num": 512, "scorenum": 512, "monsterlist": 512, "edge": 256, "font": 1024}
 
@@ -36,14 +47,76 @@ def write_image(root, rel, surface):
         surface.write_to_png(path)
 
 
-def main(root, contact_path):
-    assets = os.path.join(root, "assets")
+# Letters a language's numbers, shares and days use beyond its texts': the no-break spaces that
+# group French digits and stand before a percent sign (Classes/app/Language.cpp).
+FORMS_LETTERS = {"fr": "\u202f", "de": "\u00a0", "es": "\u00a0"}
+
+
+def all_images():
     images = {}
     for part in (scenery(), title_screen(), selection_screens(), play_screen(), pages(), board_images(),
                  focus_images()):
         images.update(part)
+    return images
+
+
+def _same(a, b):
+    return (a.get_width(), a.get_height()) == (b.get_width(), b.get_height()) and bytes(a.get_data()) == bytes(b.get_data())
+
+
+def worded_pictures(images):
+    """The pictures with words in them: those that change when their words do."""
+    speak("check")
+    try:
+        changed = all_images()
+    finally:
+        speak("en")
+    return sorted(rel for rel, surface in images.items() if not _same(surface, changed[rel]))
+
+
+def quantize(paths):
+    """Quantizes the pictures at paths in place, several at once (a picture stays as it is where
+    that is no smaller or loses too much)."""
+    def one(path):
+        done = subprocess.run([PNGQUANT, "--force", "--skip-if-larger", "--quality", "70-95", "--output", path,
+                               path])
+        # 98: no smaller; 99: below the quality asked for. Either way the picture stays unquantized.
+        if done.returncode not in (0, 98, 99):
+            raise RuntimeError("pngquant failed on %s" % path)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        list(pool.map(one, paths))
+
+
+def write_languages(assets, worded):
+    """Each language's copies of the worded pictures and its letters sheet, in assets/lang/CODE/;
+    returns {language: {picture: surface}} for the contact sheet."""
+    drawn = {}
+    for lang in LANGUAGES:
+        folder = os.path.join(assets, "lang", lang)
+        speak(lang)
+        try:
+            images = all_images()
+        finally:
+            speak("en")
+        drawn[lang] = {rel: images[rel] for rel in worded}
+        for rel in worded:
+            write_image(folder, rel, images[rel])
+        written = [os.path.join(folder, rel) for rel in worded]
+        letters = letters_frames(po.translated_texts(lang) + [FORMS_LETTERS.get(lang, "")])
+        if letters:
+            write_sheet(letters, os.path.join(folder, "plist", "letters.png"), SHEET_WIDTH["font"])
+            written.append(os.path.join(folder, "plist", "letters.png"))
+        quantize(written)
+    return drawn
+
+
+def main(root, contact_path):
+    assets = os.path.join(root, "assets")
+    images = all_images()
     for rel, surface in sorted(images.items()):
         write_image(assets, rel, surface)
+    worded = worded_pictures(images)
+    write_languages(assets, worded)
     sheets = all_frames()
     for sheet, frames in sorted(sheets.items()):
         write_sheet(frames, os.path.join(assets, "plist", sheet + ".png"), SHEET_WIDTH[sheet])
@@ -65,7 +138,8 @@ def main(root, contact_path):
         pass
     os.makedirs(os.path.dirname(contact_path), exist_ok=True)
     write_contact_sheet(items, contact_path, extras)
-    print("art: %d images, %d frames in %d sheets" % (len(images), sum(len(f) for f in sheets.values()), len(sheets)))
+    print("art: %d images, %d frames in %d sheets; %d worded pictures in %d more languages"
+          % (len(images), sum(len(f) for f in sheets.values()), len(sheets), len(worded), len(LANGUAGES)))
 
 
 def _natural(name):
@@ -73,6 +147,16 @@ def _natural(name):
     return [int(t) if t.isdigit() else t for t in re.split(r"(\d+)", name)]
 
 
+def languages_only(assets):
+    """Only the languages' pictures and letters sheets, into assets/lang/ (the tests compare them
+    with the committed ones)."""
+    write_languages(assets, worded_pictures(all_images()))
+
+
 if __name__ == "__main__":
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
-    main(os.path.abspath(root), os.path.join(os.path.abspath(root), "docs", "contact_sheet.png"))
+    args = [a for a in sys.argv[1:] if a != "--languages-only"]
+    root = args[0] if args else os.path.join(os.path.dirname(__file__), "..", "..")
+    if "--languages-only" in sys.argv[1:]:
+        languages_only(os.path.join(os.path.abspath(root), "assets"))
+    else:
+        main(os.path.abspath(root), os.path.join(os.path.abspath(root), "docs", "contact_sheet.png"))

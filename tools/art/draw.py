@@ -7,6 +7,15 @@ import cairo
 from palette import INK, WHITE, shade
 
 FONT = "DejaVu Sans"
+# The font of a language's words where DejaVu has not its letters.
+LANGUAGE_FONTS = {"ja": "Noto Sans CJK JP"}
+_font = FONT
+
+
+def use_font_of(lang):
+    """Draws the words that follow in the font of language lang ("en", "de", "ja", ...)."""
+    global _font
+    _font = LANGUAGE_FONTS.get(lang, FONT)
 
 
 def canvas(w, h):
@@ -106,7 +115,7 @@ def soft_shadow(ctx, path_fn, dx=0.0, dy=4.0, spread=6, alpha=0.35, rgb=INK):
 
 
 def set_font(ctx, size, bold=True):
-    ctx.select_font_face(FONT, cairo.FONT_SLANT_NORMAL,
+    ctx.select_font_face(_font, cairo.FONT_SLANT_NORMAL,
                          cairo.FONT_WEIGHT_BOLD if bold else cairo.FONT_WEIGHT_NORMAL)
     ctx.set_font_size(size)
 
@@ -117,22 +126,85 @@ def text_extent(ctx, s, size):
     return ext
 
 
-def outlined_text(ctx, s, cx, cy, size, fill=WHITE, outline=INK, outline_w=None, max_w=None,
-                  fill_source=None, shadow=True, letter_spacing=0.0):
-    """Centred bold text, white with a dark outline by default; shrinks to fit max_w."""
-    if outline_w is None:
-        outline_w = max(2.0, size * 0.16)
+# Words that would shrink below this share of their size go on two lines instead, when that lets
+# them be larger.
+TWO_LINES_BELOW = 0.8
+# Two lines share the height of one line of the size asked for, this far apart (of that size).
+TWO_LINE_SIZE = 0.62
+TWO_LINE_STEP = 0.66
+
+
+# The room words keep from the edges of their picture (tests/lang/check_pictures.py checks it).
+TEXT_MARGIN = 3
+SHADOW_DROP = 0.08
+
+
+def _drawn_height(ctx, s, size, outline_w, shadow):
+    """The height of the words as drawn: their letters' ink, the outline round it, the shadow."""
+    set_font(ctx, size)
+    return ctx.text_extents(s).height + 2 * outline_w + (size * SHADOW_DROP if shadow else 0)
+
+
+def _fitted(ctx, s, size, outline_w, max_w, letter_spacing, max_h=None, shadow=True):
+    """The size at which s fits max_w and max_h (outline and shadow included), and the outline at
+    that size."""
     while True:
         set_font(ctx, size)
         width = _spaced_width(ctx, s, letter_spacing)
-        if max_w is None or width + outline_w * 2 <= max_w or size < 8:
-            break
+        fits_w = max_w is None or width + outline_w * 2 <= max_w
+        fits_h = max_h is None or _drawn_height(ctx, s, size, outline_w, shadow) <= max_h
+        if (fits_w and fits_h) or size < 8:
+            return size, outline_w
         size *= 0.95
         outline_w = min(outline_w, max(2.0, size * 0.16))
+
+
+def two_line_split(s):
+    """s broken at the space nearest its middle, or None when it has no space."""
+    spaces = [i for i, ch in enumerate(s) if ch == " "]
+    if not spaces:
+        return None
+    at = min(spaces, key=lambda i: abs(i - len(s) / 2.0))
+    return s[:at], s[at + 1:]
+
+
+def outlined_text(ctx, s, cx, cy, size, fill=WHITE, outline=INK, outline_w=None, max_w=None,
+                  fill_source=None, shadow=True, letter_spacing=0.0, two_lines=True, max_h=None):
+    """Centred bold text, white with a dark outline by default; fitted to max_w (and max_h, which
+    then also centres the shadow with the words): smaller type, or two lines in the height of one
+    when the words would otherwise shrink much. Returns the size."""
+    if outline_w is None:
+        outline_w = max(2.0, size * 0.16)
+    fitted, fitted_outline = _fitted(ctx, s, size, outline_w, max_w, letter_spacing, max_h, shadow)
+    halves = two_line_split(s) if two_lines and max_w is not None else None
+    if halves and fitted < size * TWO_LINES_BELOW:
+        line_size = size * TWO_LINE_SIZE
+        line_outline = min(outline_w, max(2.0, line_size * 0.16))
+        step = size * TWO_LINE_STEP
+        line_h = None if max_h is None else max_h / 2.0
+        sizes = [_fitted(ctx, half, line_size, line_outline, max_w, letter_spacing, line_h, shadow) for half in halves]
+        smaller = min(sizes)
+        if smaller[0] > fitted * 1.05:
+            if max_h is not None:
+                step = min(step, max_h / 2.0)
+            for i, half in enumerate(halves):
+                _draw_outlined(ctx, half, cx, cy + (i - 0.5) * step, smaller[0], fill, outline, smaller[1],
+                               fill_source, shadow, letter_spacing, max_h is not None)
+            return smaller[0]
+    _draw_outlined(ctx, s, cx, cy, fitted, fill, outline, fitted_outline, fill_source, shadow, letter_spacing,
+                   max_h is not None)
+    return fitted
+
+
+def _draw_outlined(ctx, s, cx, cy, size, fill, outline, outline_w, fill_source, shadow, letter_spacing,
+                   centre_shadow=False):
     set_font(ctx, size)
+    width = _spaced_width(ctx, s, letter_spacing)
     ext = ctx.text_extents(s)
     x = cx - width / 2.0 - (ext.x_bearing if letter_spacing == 0.0 else 0.0)
     y = cy - (ext.y_bearing + ext.height / 2.0)
+    if centre_shadow and shadow:
+        y -= size * SHADOW_DROP / 2.0
 
     def path(c):
         _spaced_path(c, s, x, y, letter_spacing)
@@ -142,7 +214,7 @@ def outlined_text(ctx, s, cx, cy, size, fill=WHITE, outline=INK, outline_w=None,
     if shadow:
         ctx.new_path()
         ctx.save()
-        ctx.translate(0, size * 0.08)
+        ctx.translate(0, size * SHADOW_DROP)
         path(ctx)
         rgba(ctx, shade(outline, 0.7), 0.55)
         ctx.set_line_width(outline_w * 2.0)
@@ -230,7 +302,8 @@ def button_image(w, h, colour, label=None, pressed=False, icon=None, radius=None
         icon(ctx, w / 2.0, cy, min(w, fh) * 0.5)
     if label is not None:
         size = label_size or fh * 0.42
-        outlined_text(ctx, label, w / 2.0, cy, size, max_w=w - 2 * pad - fh * 0.35, outline_w=max(2.0, size * 0.13))
+        outlined_text(ctx, label, w / 2.0, cy, size, max_w=w - 2 * pad - fh * 0.35, outline_w=max(2.0, size * 0.13),
+                      max_h=fh * 0.8)
     return surface
 
 

@@ -2,11 +2,12 @@
 import math
 
 import icons
-from draw import (button_image, canvas, gold_star, linear, outlined_text, panel, plate, polygon_path, radial,
+from draw import (TEXT_MARGIN, button_image, canvas, gold_star, linear, outlined_text, panel, plate, polygon_path, radial,
                   rgba, round_button_image, rounded_rect, soft_shadow, star_path)
 from monsters import draw_monster
 from palette import (BUTTON_BLUE, BUTTON_GREEN, BUTTON_ORANGE, BUTTON_PINK, BUTTON_PURPLE, BUTTON_RED,
                      CREAM, GOLD, GREY, GREY_DEEP, INK, PANEL, PANEL_EDGE, PLATE, WHITE, hex_rgb, shade)
+from words import say
 
 
 def label(text, w, h, size=None, fill=WHITE, gradient=None):
@@ -16,9 +17,10 @@ def label(text, w, h, size=None, fill=WHITE, gradient=None):
         from draw import set_font
         _, probe = canvas(4, 4)
         set_font(probe, size)
-        w = int(probe.text_extents(text).width + 2 * max(2.0, size * 0.16) + 8)
+        w = int(probe.text_extents(text).width + 2 * max(2.0, size * 0.16) + 2 * TEXT_MARGIN + 4)
     surface, ctx = canvas(w, h)
-    outlined_text(ctx, text, w / 2.0, h / 2.0, size, fill=fill, max_w=w - 2, fill_source=_gradient(gradient))
+    outlined_text(ctx, text, w / 2.0, h / 2.0, size, fill=fill, max_w=w - 2 * TEXT_MARGIN,
+                  fill_source=_gradient(gradient), max_h=h - 2 * TEXT_MARGIN)
     return surface
 
 
@@ -26,7 +28,8 @@ def stacked_label(lines, w, line_h, size, gradient=None):
     """Transparent image with one outlined line of text per line_h pixels, each centred."""
     surface, ctx = canvas(w, line_h * len(lines))
     for i, text in enumerate(lines):
-        outlined_text(ctx, text, w / 2.0, line_h * (i + 0.5), size, max_w=w - 2, fill_source=_gradient(gradient))
+        outlined_text(ctx, text, w / 2.0, line_h * (i + 0.5), size, max_w=w - 2 * TEXT_MARGIN,
+                      fill_source=_gradient(gradient), two_lines=False, max_h=line_h - 2 * TEXT_MARGIN)
     return surface
 
 
@@ -43,7 +46,7 @@ def _gradient(colours):
 def title_plate(text, w, h, colour=PLATE):
     surface, ctx = canvas(w, h)
     plate(ctx, 4, 4, w - 8, h - 12, colour)
-    outlined_text(ctx, text, w / 2.0, (h - 12) / 2.0 + 3, (h - 12) * 0.52, max_w=w - 40)
+    outlined_text(ctx, text, w / 2.0, (h - 12) / 2.0 + 3, (h - 12) * 0.52, max_w=w - 40, max_h=(h - 12) * 0.8)
     return surface
 
 
@@ -54,7 +57,7 @@ def pair(prefix_normal, prefix_pressed, make):
 def title_screen():
     out = {}
     out.update(pair("firstpage/play.png", "firstpage/play2.png",
-                    lambda p: button_image(300, 130, BUTTON_GREEN, "PLAY", p, label_size=58)))
+                    lambda p: button_image(300, 130, BUTTON_GREEN, say("PLAY"), p, label_size=58)))
     round_buttons = [("rank", "rank2", BUTTON_ORANGE, icons.trophy),
                      ("rate_w1", "rate_w2", BUTTON_PINK, icons.star),
                      ("more_a1", "more_a2", BUTTON_PURPLE, icons.more),
@@ -69,12 +72,12 @@ def title_screen():
     # the settings, in the sky's top right corner
     out.update(round_icon_pair("firstpage/settings.png", "firstpage/settings_2.png", 96, BUTTON_PURPLE, icons.gear))
     # the top row switches the music, the bottom row the sound effects
-    out["firstpage/sound_e1.png"] = label("MUSIC", 116, 44, 28)
-    out["firstpage/music.png"] = label("SOUND", 116, 44, 28)
+    out["firstpage/sound_e1.png"] = label(say("MUSIC"), 116, 44, 28)
+    out["firstpage/music.png"] = label(say("SOUND"), 116, 44, 28)
     out["firstpage/sound_bg_on_1.png"] = radio(False)
     out["firstpage/sound_bg_on_2.png"] = radio(True)
-    out["firstpage/on.png"] = switch_word("ON")
-    out["firstpage/off.png"] = switch_word("OFF")
+    out["firstpage/on.png"] = switch_word(say("ON"))
+    out["firstpage/off.png"] = switch_word(say("OFF"))
     return out
 
 
@@ -117,7 +120,7 @@ def switch_word(text):
     # the word sits in the right part; the switch item is placed just left of the image
     w, h = 90, 44
     surface, ctx = canvas(w, h)
-    outlined_text(ctx, text, 50, h / 2.0, 28, max_w=76)
+    outlined_text(ctx, text, 50, h / 2.0, 28, max_w=76, max_h=h - 2 * TEXT_MARGIN)
     return surface
 
 
@@ -128,8 +131,8 @@ def round_icon_pair(normal, pressed, d, colour, icon):
 def selection_screens():
     out = {}
     out.update(round_icon_pair("firstpage/btn_back.png", "firstpage/btn_back_1.png", 100, BUTTON_ORANGE, icons.back))
-    out["firstpage/select-world.png"] = title_plate("SELECT WORLD", 460, 80)
-    out["firstpage/stages_s.png"] = title_plate("SELECT LEVEL", 460, 80)
+    out["firstpage/select-world.png"] = title_plate(say("SELECT WORLD"), 460, 80)
+    out["firstpage/stages_s.png"] = title_plate(say("SELECT LEVEL"), 460, 80)
     out["firstpage/level_0.png"] = world_plate()
     out["firstpage/level.png"] = level_icon()
     out["firstpage/star_c2.png"] = small_star_image()
@@ -286,10 +289,10 @@ def play_screen():
     out = {}
     out["gamescene/frame_e1.png"] = top_frame()
     out["gamescene/frame_e2.png"] = canvas(12, 12)[0]
-    out["gamescene/score.png"] = label("SCORE", 130, 38, 30)
-    out["gamescene/level_e1.png"] = label("LEVEL", None, 38, 30)
-    out["gamescene/target.png"] = label("TARGET", 150, 38, 30)
-    out["gamescene/best-score.png"] = label("BEST SCORE", None, 40, 28)
+    out["gamescene/score.png"] = label(say("SCORE"), 130, 38, 30)
+    out["gamescene/level_e1.png"] = label(say("LEVEL"), None, 38, 30)
+    out["gamescene/target.png"] = label(say("TARGET"), 150, 38, 30)
+    out["gamescene/best-score.png"] = label(say("BEST SCORE"), None, 40, 28)
     out.update(round_icon_pair("gamescene/btn_pause.png", "gamescene/btn_pause2.png", 84, BUTTON_ORANGE, icons.pause))
     out["gamescene/progress_bg.png"] = bar_back(640, 28)
     out["gamescene/progress1.png"] = bar_fill(628, 18)
@@ -389,10 +392,10 @@ def pages():
     out["gamescene/complete_bg.png"] = result_panel(hex_rgb("#FFE9C2"), PANEL_EDGE)
     out["gamescene/failed_bg.png"] = result_panel(hex_rgb("#E3E8F2"), hex_rgb("#6D7E9C"))
     # the page titles are written on their ribbons, so title and ribbon never part
-    out["gamescene/complete.png"] = ribbon_title("COMPLETE!", gradient=(hex_rgb("#FFF7B0"), hex_rgb("#FFB300")))
-    out["gamescene/failed.png"] = ribbon_title("FAILED", gradient=FAILED_BLUE, colour=FAILED_RIBBON)
-    out["gamescene/cannot_load.png"] = stacked_label(["LEVEL CANNOT", "BE LOADED"], 500, 76, 54, FAILED_BLUE)
-    out["gamescene/pause.png"] = ribbon_title("PAUSE")
+    out["gamescene/complete.png"] = ribbon_title(say("COMPLETE!"), gradient=(hex_rgb("#FFF7B0"), hex_rgb("#FFB300")))
+    out["gamescene/failed.png"] = ribbon_title(say("FAILED"), gradient=FAILED_BLUE, colour=FAILED_RIBBON)
+    out["gamescene/cannot_load.png"] = stacked_label([say("LEVEL CANNOT"), say("BE LOADED")], 500, 76, 54, FAILED_BLUE)
+    out["gamescene/pause.png"] = ribbon_title(say("PAUSE"))
     # a blank ribbon for titles the game writes itself, and the panels of its dialogs
     out["gamescene/ribbon.png"] = ribbon_title(None)
     out["gamescene/dialog_bg.png"] = dialog_panel(560, 340)
@@ -418,13 +421,13 @@ def pages():
                ("btn_settings", "btn_settings2", BUTTON_PURPLE, "SETTINGS")]
     for normal, pressed, colour, text in buttons:
         out.update(pair("gamescene/%s.png" % normal, "gamescene/%s.png" % pressed,
-                        lambda p, c=colour, t=text: button_image(140, 76, c, t, p, label_size=25)))
+                        lambda p, c=colour, t=text: button_image(140, 76, c, say(t), p, label_size=25)))
     out["gamescene/star_c3.png"] = big_star()
     out["gamescene/star_drop.png"] = big_star(5)
     out["gamescene/star_empty.png"] = star_place()
     out["gamescene/rate_0.png"] = rate_banner()
     out.update(pair("gamescene/btn_1.png", "gamescene/btn_2.png",
-                    lambda p: button_image(130, 56, BUTTON_PINK, "RATE", p, label_size=26)))
+                    lambda p: button_image(130, 56, BUTTON_PINK, say("RATE"), p, label_size=26)))
     out["gamescene/rateshow.png"] = rate_panel()
     # blank buttons the game writes on (the panels of the game service: tabs, the number pad)
     out.update(pair("gamescene/btn_blank.png", "gamescene/btn_blank2.png",
@@ -434,7 +437,7 @@ def pages():
     out["gamescene/note_bg.png"] = note_plate()
     out.update(round_icon_pair("gamescene/close.png", "gamescene/close2.png", 64, BUTTON_RED, icons.cross))
     out.update(pair("gamescene/rate_1.png", "gamescene/rate_2.png",
-                    lambda p: button_image(220, 70, BUTTON_PINK, "RATE NOW", p, label_size=28)))
+                    lambda p: button_image(220, 70, BUTTON_PINK, say("RATE NOW"), p, label_size=28)))
     return out
 
 
@@ -469,7 +472,8 @@ def goal_panel():
     ctx.arc(w / 2.0, h / 2.0 + 12, 70, 0, 2 * math.pi)
     rgba(ctx, shade(PANEL, 0.88))
     ctx.fill()
-    outlined_text(ctx, "Tap to start", w / 2.0, h - 62, 28, fill=WHITE, outline=shade(PANEL_EDGE, 0.8))
+    # the words under the goal ("Tap to start") are the game's, in the player's language; they sit
+    # on the lower band, 148 below the panel's middle (GameSceneGoalTip.cpp)
     return surface
 
 
@@ -517,7 +521,7 @@ def ribbon_title(text, gradient=None, colour=PLATE):
     plate(ctx, band_x, band_y, w - 2 * band_x, band_h, colour, r=band_h * 0.3)
     if text:
         outlined_text(ctx, text, w / 2.0, band_y + band_h / 2.0, 52, max_w=w - 2 * band_x - 30,
-                      fill_source=_gradient(gradient))
+                      fill_source=_gradient(gradient), max_h=band_h + 8)
     return surface
 
 
@@ -559,7 +563,7 @@ def rate_banner():
     w, h = 500, 90
     surface, ctx = canvas(w, h)
     plate(ctx, 4, 6, w - 8, h - 16, hex_rgb("#FF8FC0"), r=34)
-    outlined_text(ctx, "Like it?", 140, h / 2.0 - 3, 30, max_w=220)
+    outlined_text(ctx, say("Like it?"), 140, h / 2.0 - 3, 30, max_w=220, max_h=h - 30)
     return surface
 
 
@@ -567,8 +571,8 @@ def rate_panel():
     w, h = 500, 400
     surface, ctx = canvas(w, h)
     panel(ctx, 10, 10, w - 20, h - 24, 44, PANEL, PANEL_EDGE)
-    outlined_text(ctx, "Enjoying the game?", w / 2.0, 95, 34, max_w=w - 110)
+    outlined_text(ctx, say("Enjoying the game?"), w / 2.0, 95, 34, max_w=w - 110)
     for i, cx in enumerate((w / 2.0 - 90, w / 2.0 - 45, w / 2.0, w / 2.0 + 45, w / 2.0 + 90)):
         gold_star(ctx, cx, 170, 20)
-    outlined_text(ctx, "Give us five stars!", w / 2.0, 232, 26, max_w=w - 110)
+    outlined_text(ctx, say("Give us five stars!"), w / 2.0, 232, 26, max_w=w - 110)
     return surface

@@ -298,6 +298,9 @@ async function connectPage(Module, copier) {
   match3.copies = copier.copies;
   // What the game holds: its WebAssembly memory (grown, never given back) in bytes.
   match3.memoryBytes = () => Module.HEAP8.length;
+  // The game speaks the first of the browser's languages it knows, until the player chooses one.
+  const languages = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language];
+  Module.ccall("match3_set_system_languages", null, ["string"], [languages.filter(Boolean).join(",")]);
   performance.mark("match3-main");
   Module.callMain(gameArguments());
   if (match3.state === "running" && hiddenNow()) {
