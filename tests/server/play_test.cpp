@@ -258,6 +258,15 @@ TEST_F(PlayTest, TheDailyLevelIsTheSameForTwoGamesAndPlaysAsAMapFile) {
     ASSERT_TRUE(playing["game"].IsObject()) << allText(playing);
     EXPECT_TRUE(playing["game"]["fromMapFile"].GetBool());
     EXPECT_EQ(playing["game"]["timeLimit"].GetInt(), day["seconds"].GetInt());
+
+    // Played to its end, the day's level is a run the service replays on its own copy of the map.
+    rapidjson::Document end = ann.playToEnd({"frames 30", DAILY_BUTTON, "frames 3", tapTag(annDaily, TAG_DAILY_PLAY)}, {});
+    ASSERT_TRUE(end["game"].IsObject());
+    std::vector<server::RunRecord> runs = runsOf(ann);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].board, "daily:" + std::to_string(day["day"].GetInt64()));
+    EXPECT_EQ(runs[0].score, end["game"]["score"].GetInt64());
+    EXPECT_EQ(board("/v1/boards/daily/today")["size"].GetInt(), end["game"]["levelWon"].GetBool() ? 1 : 0);
 }
 
 } // namespace

@@ -113,14 +113,17 @@ public:
     // Returns the final dump's "game" (score, stars, timeLeft...), as JSON text.
     // throughMenus: from the title, Play, world 1 and its first level, as a player opens 1-1.
     rapidjson::Document winLevel(const std::string& level, bool throughMenus = false) {
-        std::vector<std::string> lines{"wait 1", "tap 400 640", "wait 1.5"};
-        std::vector<std::string> options{"--level", level};
         if (throughMenus) {
-            lines.insert(lines.begin(), {"frames 30", "tap 400 540", "wait 0.3", "tap 236 945", "wait 0.3",
-                                         "tap 145 980"});
-            options.clear();
+            return playToEnd({"frames 30", "tap 400 540", "wait 0.3", "tap 236 945", "wait 0.3", "tap 145 980"}, {});
         }
-        for (int step = 0; step < 80; ++step) {
+        return playToEnd({}, {"--level", level});
+    }
+
+    // The level that opening (script lines) or options open, played to its end as the bot would.
+    rapidjson::Document playToEnd(const std::vector<std::string>& opening, const std::vector<std::string>& options) {
+        std::vector<std::string> lines = opening;
+        lines.insert(lines.end(), {"wait 1", "tap 400 640", "wait 1.5"});
+        for (int step = 0; step < 200; ++step) {
             rapidjson::Document dump = lastDump(play(lines, options));
             if (!dump.IsObject() || !dump.HasMember("game")) {
                 ADD_FAILURE() << "no dump";
@@ -145,7 +148,7 @@ public:
             }
             lines.push_back("wait 1.5");
         }
-        ADD_FAILURE() << "level " << level << " did not end";
+        ADD_FAILURE() << "the level did not end";
         return rapidjson::Document();
     }
 
