@@ -130,4 +130,8 @@ void PostgresSession::lockForMigration() {
     script("SELECT pg_advisory_xact_lock(2727270001)");
 }
 
+void PostgresSession::lockKey(int64_t key) {
+    query("SELECT pg_advisory_xact_lock(?::bigint)", {key});
+}
+
 } // namespace server

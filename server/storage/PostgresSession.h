@@ -21,6 +21,7 @@ public:
     bool healthy() override;
     void script(const std::string& sql) override;
     void lockForMigration() override;
+    void lockKey(int64_t key) override;
 
     // "?" placeholders outside quotes numbered for PostgreSQL.
     static std::string numbered(const std::string& sql);

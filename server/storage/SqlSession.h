@@ -36,6 +36,9 @@ public:
     virtual void script(const std::string& sql) = 0;
     // Takes the lock that lets one process at a time migrate the schema, until commit.
     virtual void lockForMigration() = 0;
+    // Inside a transaction: waits for any other transaction holding the same key, until commit
+    // (two players asking each other at once become friends once).
+    virtual void lockKey(int64_t key) = 0;
 };
 
 // Runs body in a transaction: committed when it returns, rolled back when it throws.

@@ -23,6 +23,7 @@ public:
     void script(const std::string& sql) override;
     // BEGIN IMMEDIATE already keeps other writers out.
     void lockForMigration() override {}
+    void lockKey(int64_t) override {}
 
 private:
     sqlite3* m_db = nullptr;

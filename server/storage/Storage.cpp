@@ -1,5 +1,6 @@
 #include "storage/Storage.h"
 
+#include "net/Sha256.h"
 #include "storage/Migrations.h"
 
 namespace server {
@@ -89,6 +90,14 @@ void Storage::setName(const std::string& id, const std::string& name) {
 FriendRequestOutcome Storage::requestFriend(const std::string& from, const std::string& to, int64_t now) {
     auto session = m_pool->lease();
     return inTransaction(*session, [&] {
+        // The pair, whoever asks: two requests that cross wait for each other.
+        const std::string pair = from < to ? from + to : to + from;
+        const auto digest = net::sha256(pair);
+        int64_t key = 0;
+        for (int i = 0; i < 8; ++i) {
+            key = key << 8 | digest[size_t(i)];
+        }
+        session->lockKey(key & 0x3fffffffffffffff);
         if (!session->query("SELECT 1 FROM friends WHERE owner = ? AND friend = ?", {from, to}).empty()) {
             return FriendRequestOutcome::AlreadyFriends;
         }

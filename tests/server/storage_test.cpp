@@ -121,6 +121,17 @@ TEST_P(StorageTest, FriendsAreMutualOnceBothAsked) {
     EXPECT_FALSE(storage->removeFriend(b.id, a.id));
 }
 
+TEST_P(StorageTest, TwoPlayersAskingEachOtherAtOnceBecomeFriends) {
+    for (int round = 0; round < 10; ++round) {
+        Account a = account("a" + std::to_string(round), "Ann"), b = account("b" + std::to_string(round), "Bob");
+        std::thread other([&] { storage->requestFriend(b.id, a.id, 1); });
+        storage->requestFriend(a.id, b.id, 1);
+        other.join();
+        EXPECT_TRUE(storage->areFriends(a.id, b.id)) << round;
+        EXPECT_TRUE(storage->requestsTo(a.id).empty() && storage->requestsTo(b.id).empty()) << round;
+    }
+}
+
 TEST_P(StorageTest, MessagesListInOrderWithTheSendersNameAndGoOnlyFromTheirOwnList) {
     Account a = account("a1", "Ann"), b = account("b2", "Bob");
     storage->insertMessage(Message{"r2", b.id, a.id, "", "heart", "1", 20});
