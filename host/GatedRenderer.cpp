@@ -8,10 +8,14 @@ bool GatedRenderer::drawMissedFrame() {
     if (!takeMissedFrame()) {
         return false;
     }
+    drawNow();
+    return true;
+}
+
+void GatedRenderer::drawNow() {
     setOpen(true);
     eng::Director::getInstance()->drawScene();
     setOpen(false);
-    return true;
 }
 
 void GatedRenderer::beginFrame(const eng::Size& designSize) {

@@ -21,6 +21,8 @@ public:
     // When a frame was dropped, the director draws its last state now, through the open gate.
     // True when it did.
     bool drawMissedFrame();
+    // The director draws its current state now, through the open gate.
+    void drawNow();
 
     void beginFrame(const eng::Size& designSize) override;
     void endFrame() override;

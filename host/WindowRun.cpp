@@ -196,6 +196,12 @@ int loop(eng::SdlView& view, GatedRenderer& gate, GameSession& session, Replay& 
         if (gate.drawMissedFrame() && !shown) {
             shown = window.showPendingFrame();
         }
+        // In the background no step runs, and so nothing is drawn; a window uncovered or resized
+        // there (or the pause page that going there opened) still needs its picture, now.
+        if (!director->isAnimating() && director->needsRedraw()) {
+            gate.drawNow();
+            shown = window.showPendingFrame() || shown;
+        }
         // Sound effects asked for at start-up are decoded after the first frame, one at a time
         // while a step leaves time to spare.
         if (shown && untilNextStep() > kSpareForDecoding) {

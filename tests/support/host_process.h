@@ -124,6 +124,7 @@ public:
     Background(const Background&) = delete;
     Background& operator=(const Background&) = delete;
 
+    pid_t pid() const { return m_pid; }
     // Whether it is still running.
     bool running() {
         if (m_pid <= 0 || m_exitCode >= 0) {

@@ -100,6 +100,7 @@ void SdlView::setBackground(bool background) {
         return;
     }
     m_inBackground = background;
+    log(background ? "window: to the background (focus lost or minimised)" : "window: back in the foreground");
     const std::function<void()>& hook = background ? onEnterBackground : onEnterForeground;
     if (hook) {
         hook();
