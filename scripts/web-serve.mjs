@@ -1,5 +1,8 @@
 // A plain static file server for the browser build, on 127.0.0.1 only, with no special headers
-// (the page must work from any static host).
+// (the page must work from any static host). It serves the build's precompressed copies as a
+// static host set up as the README says does: FILE.br (or FILE.gz) for FILE when the browser
+// takes that encoding, with Content-Encoding and Vary; and it answers revalidations (ETag,
+// If-None-Match) with 304.
 //   node scripts/web-serve.mjs FOLDER [PORT]     PORT 0 (the default) takes a free one
 // Prints "serving FOLDER at http://127.0.0.1:PORT/" once it listens. Also imported by the browser
 // tests: serveFolder(folder, port) resolves to {server, url}.
@@ -38,16 +41,42 @@ export function serveFolder(folder, port = 0) {
         res.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
         return;
       }
-      res.writeHead(200, {
+      const accepted = String(req.headers["accept-encoding"] || "");
+      let body = file;
+      let size = info.size;
+      let encoding = null;
+      for (const [name, suffix] of [["br", ".br"], ["gzip", ".gz"]]) {
+        if (encoding || !new RegExp(`\\b${name}\\b`).test(accepted)) {
+          continue;
+        }
+        const copy = await fs.stat(file + suffix).catch(() => null);
+        if (copy && copy.isFile()) {
+          body = file + suffix;
+          size = copy.size;
+          encoding = name;
+        }
+      }
+      const tag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}${encoding ? "-" + encoding : ""}"`;
+      const headers = {
         "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-        "Content-Length": info.size,
         "Cache-Control": "no-cache",
-      });
+        ETag: tag,
+        Vary: "Accept-Encoding",
+      };
+      if (req.headers["if-none-match"] === tag) {
+        res.writeHead(304, headers).end();
+        return;
+      }
+      if (encoding) {
+        headers["Content-Encoding"] = encoding;
+      }
+      headers["Content-Length"] = size;
+      res.writeHead(200, headers);
       if (req.method === "HEAD") {
         res.end();
         return;
       }
-      createReadStream(file).pipe(res);
+      createReadStream(body).pipe(res);
     } catch {
       res.writeHead(400).end("bad request\n");
     }

@@ -78,7 +78,7 @@ test("the canvas keeps the game's shape, letterboxed and sharp, through resizes 
   await context.close();
 });
 
-test("the page has a title, an icon and a manifest for the home screen, in portrait", async () => {
+test("the page has a title, icons (one maskable) and a manifest for the home screen, full screen in portrait", async () => {
   const context = await phoneContext(env.browser);
   const page = await openGame(context, env.url);
   assert.equal(await page.title(), "Monster Match");
@@ -86,6 +86,10 @@ test("the page has a title, an icon and a manifest for the home screen, in portr
   const manifest = await (await page.request.get(env.url + manifestHref)).json();
   assert.equal(manifest.orientation, "portrait");
   assert.equal(manifest.start_url, "./");
+  assert.equal(manifest.display, "fullscreen");
+  assert.equal(manifest.theme_color, await page.locator('meta[name="theme-color"]').getAttribute("content"));
+  assert.ok(manifest.background_color);
+  assert.ok(manifest.icons.some((icon) => icon.purpose === "maskable" && icon.sizes === "512x512"), "a maskable icon");
   for (const icon of manifest.icons) {
     const response = await page.request.get(env.url + icon.src);
     assert.equal(response.status(), 200, icon.src);

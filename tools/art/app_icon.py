@@ -43,6 +43,31 @@ def app_icon(size):
     return surface
 
 
+def maskable_icon(size):
+    """The icon a phone crops to its own shape (a circle, a squircle): the sky fills the whole
+    square and the monsters stay inside the middle 80 %, the part every shape keeps."""
+    s = float(size)
+    surface, ctx = canvas(size, size)
+    ctx.rectangle(0, 0, s, s)
+    ctx.set_source(linear(0, 0, 0, s, [(0, hex_rgb("#4FB7F2"), 1), (1, hex_rgb("#C9F1FF"), 1)]))
+    ctx.fill()
+    ctx.save()
+    ctx.translate(s * 0.5, s * 0.45)
+    for i in range(12):
+        a = i * 2 * math.pi / 12
+        ctx.move_to(0, 0)
+        ctx.arc(0, 0, s, a, a + 0.18)
+        ctx.close_path()
+    ctx.set_source(radial(0, 0, s * 0.05, s * 0.8, [(0, WHITE, 0.4), (1, WHITE, 0.0)]))
+    ctx.fill()
+    ctx.restore()
+    # The standing icon's monsters, shrunk to the safe middle.
+    k = 0.72
+    draw_monster(ctx, 5, s * (0.5 + (0.70 - 0.5) * k), s * (0.5 + (0.33 - 0.5) * k), s * 0.19 * k)
+    draw_monster(ctx, 1, s * (0.5 + (0.44 - 0.5) * k), s * (0.5 + (0.56 - 0.5) * k), s * 0.30 * k)
+    return surface
+
+
 def app_icons():
     """size -> surface for every icon size."""
     return {size: app_icon(size) for size in ICON_SIZES}

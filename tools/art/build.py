@@ -10,7 +10,7 @@ import tempfile
 
 import cairo
 
-from app_icon import WINDOW_ICON_SIZE, app_icon, app_icons
+from app_icon import WINDOW_ICON_SIZE, app_icon, app_icons, maskable_icon
 from contact_sheet import write_contact_sheet
 from font import letters_frames
 from frames import all_frames
@@ -125,6 +125,8 @@ def main(root, contact_path):
     write_image(assets, "icon.png", app_icon(WINDOW_ICON_SIZE))
     for size, surface in app_icons().items():
         write_image(root, "host/desktop/icons/icon_%d.png" % size, surface)
+    # The browser page's icon for a phone's home screen, which crops it to its own shape.
+    write_image(root, "host/web/page/icon-maskable-512.png", maskable_icon(512))
 
     items = [(rel, surface) for rel, surface in sorted(images.items())]
     for sheet, frames in sorted(sheets.items()):

@@ -256,6 +256,7 @@ async function connectPage(Module, copier) {
         case "first-frame":
           performance.mark("match3-first-frame");
           loading.hidden = true;
+          keepForOffline();
           break;
         case "failed":
           fail("failed", "The game could not start: " + text.replace(/^the game could not start: /, ""));
@@ -312,6 +313,57 @@ async function connectPage(Module, copier) {
   }
 }
 
+// Offline starts and updates (sw.js). A build deployed since the last start has been installed in
+// the background and waits: it takes over now, before the game starts, and the page loads again
+// from it. True when the page is about to reload.
+const TAKE_OVER_MS = 4000;
+const ASK_AGAIN_MS = 400;
+async function takeWaitingBuild() {
+  const workers = navigator.serviceWorker;
+  if (!workers || !workers.controller) {
+    return false;
+  }
+  const waiting = async () => {
+    const registration = await workers.getRegistration().catch(() => null);
+    return registration && registration.waiting;
+  };
+  if (!(await waiting())) {
+    return false;
+  }
+  // Asked until it takes over (a worker just woken may miss the first word); a build that does
+  // not take over soon is left for another time, and the game starts as it is.
+  const tookOver = await new Promise((resolve) => {
+    workers.addEventListener("controllerchange", () => resolve(true), { once: true });
+    const started = performance.now();
+    const ask = async () => {
+      const worker = await waiting();
+      if (performance.now() - started > TAKE_OVER_MS) {
+        resolve(false);
+        return;
+      }
+      worker && worker.postMessage("take-over");
+      setTimeout(ask, ASK_AGAIN_MS);
+    };
+    ask();
+  });
+  if (!tookOver) {
+    console.warn("offline: the new build did not take over; starting the one in use");
+    return false;
+  }
+  location.reload();
+  return true;
+}
+
+// Keeps this build for offline starts, once the game has shown itself (its downloads come first).
+function keepForOffline() {
+  if (!navigator.serviceWorker) {
+    return;
+  }
+  navigator.serviceWorker.register("sw.js").catch((error) => {
+    console.warn("offline: the page cannot be kept for offline starts:", (error && error.message) || error);
+  });
+}
+
 // The saved game, once this tab may play: {store, files}. Until then the page says why it waits.
 async function savedGame() {
   const refusedText =
@@ -349,6 +401,9 @@ async function savedGame() {
 async function main() {
   if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
     fail("unsupported", "This browser cannot run the game: it has no WebAssembly (or it is switched off).");
+    return;
+  }
+  if (await takeWaitingBuild()) {
     return;
   }
   const wasm = compileWithProgress("match3.wasm", downloads.wasm);
