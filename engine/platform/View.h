@@ -36,6 +36,11 @@ public:
     // A point in window pixels (origin top left, y down) as design coordinates (origin bottom left).
     Vec2 frameToDesign(float px, float py) const;
     const std::string& getTitle() const { return m_title; }
+    // The smallest side a button's touch target may have, in window pixels (a page: 44 CSS
+    // pixels, a finger's width); 0, the default, leaves targets as large as their pictures.
+    void setMinimumTouchTarget(float windowPixels) { m_minimumTouchTarget = windowPixels > 0 ? windowPixels : 0; }
+    // The same in design pixels.
+    float minimumTouchTargetInDesign() const { return m_scale > 0 ? m_minimumTouchTarget / m_scale : 0; }
 
     // Backends: a real window answers true and presents frames.
     virtual bool isOpenGLReady() const { return true; }
@@ -49,6 +54,7 @@ protected:
     Size m_windowSize;
     Size m_designSize{800, 1280};
     float m_scale = 1.0f;
+    float m_minimumTouchTarget = 0;
 };
 
 } // namespace eng

@@ -1,12 +1,14 @@
 #include "engine/scene/Menu.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Touch.h"
+#include "engine/platform/View.h"
 #include "engine/scene/Sprite.h"
 
 namespace eng {
@@ -175,14 +177,52 @@ void Menu::onExit() {
 MenuItem* Menu::itemForTouch(Touch* touch) const {
     Vec2 local = convertToNodeSpace(touch->getLocation());
     sortChildrenIfNeeded();
+    auto usable = [](Node* child) -> MenuItem* {
+        auto* item = dynamic_cast<MenuItem*>(child);
+        return item && item->isVisible() && item->isEnabled() ? item : nullptr;
+    };
     // The item drawn on top is hit first.
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
-        auto* item = dynamic_cast<MenuItem*>(*it);
-        if (item && item->isVisible() && item->isEnabled() && item->getBoundingBox().containsPoint(local)) {
+        MenuItem* item = usable(*it);
+        if (item && item->getBoundingBox().containsPoint(local)) {
             return item;
         }
     }
-    return nullptr;
+    // Where the view wants targets a finger can hit, a touch just beside a small button takes it:
+    // every button is as large as the minimum around its centre, the nearest centre winning.
+    float minimum = minimumTargetHere();
+    MenuItem* nearest = nullptr;
+    float nearestDistance = 0;
+    for (auto it = m_children.rbegin(); minimum > 0 && it != m_children.rend(); ++it) {
+        MenuItem* item = usable(*it);
+        if (!item) {
+            continue;
+        }
+        Rect box = item->getBoundingBox();
+        Vec2 centre(box.getMidX(), box.getMidY());
+        float halfWidth = std::max(box.size.width, minimum) / 2;
+        float halfHeight = std::max(box.size.height, minimum) / 2;
+        if (std::abs(local.x - centre.x) > halfWidth || std::abs(local.y - centre.y) > halfHeight) {
+            continue;
+        }
+        float distance = std::hypot(local.x - centre.x, local.y - centre.y);
+        if (!nearest || distance < nearestDistance) {
+            nearest = item;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+float Menu::minimumTargetHere() const {
+    View* view = Director::getInstance()->getOpenGLView();
+    float design = view ? view->minimumTouchTargetInDesign() : 0;
+    if (design <= 0) {
+        return 0;
+    }
+    // In this menu's own units (a page that scales itself scales its buttons' targets too).
+    Vec2 across = convertToNodeSpace(Vec2(design, 0)) - convertToNodeSpace(Vec2(0, 0));
+    return std::hypot(across.x, across.y);
 }
 
 bool Menu::onTouchBegan(Touch* touch) {

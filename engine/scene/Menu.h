@@ -82,6 +82,8 @@ public:
 protected:
     Menu() = default;
     MenuItem* itemForTouch(Touch* touch) const;
+    // The view's minimum touch target in this menu's units; 0 when it has none.
+    float minimumTargetHere() const;
     bool onTouchBegan(Touch* touch);
     void onTouchMoved(Touch* touch);
     void onTouchEnded(Touch* touch);

@@ -15,9 +15,12 @@ namespace {
 // Where the page puts the preloaded assets and the store it copied out of IndexedDB.
 constexpr const char* ASSETS_FOLDER = "/assets";
 constexpr const char* SAVE_FOLDER = "/save";
-// The game's design shape; the canvas keeps it, letterboxed in the page.
+// The game's design shape, for a page that names no frame of its own; the page gives the phone's
+// own shape (page.js) and the game lays itself out for it.
 constexpr int FRAME_WIDTH = 800;
 constexpr int FRAME_HEIGHT = 1280;
+// A button's touch target is at least this large on the page, in CSS pixels (a finger's width).
+constexpr float MINIMUM_TOUCH_TARGET = 44;
 
 // The game's lines are for whoever opens the console's verbose level; its warnings show there as
 // warnings.
@@ -62,8 +65,14 @@ bool PageGame::start(const host::Options& pageOptions, bool drivenByTest, std::s
         return false;
     }
     eng::Size canvasSize = m_view->getWindowSize();
-    m_view->setFrameSize(eng::Size(FRAME_WIDTH, FRAME_HEIGHT));
+    eng::Size frame(FRAME_WIDTH, FRAME_HEIGHT);
+    if (options.frame) {
+        frame = eng::Size(float(options.frame->width), float(options.frame->height));
+    }
+    m_view->setFrameSize(frame);
     m_view->setWindowSize(canvasSize);
+    // SDL's window is measured in CSS pixels.
+    m_view->setMinimumTouchTarget(MINIMUM_TOUCH_TARGET);
     m_view->onTouchQueued = [this](eng::TouchPhase phase, const eng::Vec2& location) {
         m_session.input().windowTouchQueued(phase, location);
     };

@@ -281,6 +281,34 @@ TEST_F(MenuTest, HitTestsUseTheItemsScaledBoxInTheMenusSpace) {
     EXPECT_EQ(m_log, (std::vector<std::string>{"clicked"}));
 }
 
+TEST_F(MenuTest, AViewsMinimumTouchTargetGrowsSmallButtonsAroundTheirCentresTheNearestWinning) {
+    Texture2D* small = Texture2D::createWithPixels(std::vector<uint8_t>(30 * 30 * 4, 255), 30, 30, "small");
+    MenuItemSprite* second =
+        MenuItemSprite::create(Sprite::createWithTexture(small), Sprite::createWithTexture(small),
+                               [this](Ref*) { m_log.push_back("second"); });
+    second->setPosition(400, 670);
+    m_menu->addChild(second);
+    View* view = director()->getOpenGLView();
+    ASSERT_NE(view, nullptr);
+    const float windowPerDesign = view->getScale();
+    struct Case {
+        float minimum; // design pixels
+        Vec2 at;
+        const char* hits;
+    };
+    // The first item is 100 x 40 at (400, 600), the second 30 x 30 at (400, 670).
+    for (Case c : {Case{0, Vec2(400, 625), ""}, Case{80, Vec2(400, 628), "clicked"}, Case{80, Vec2(400, 561), "clicked"},
+                   Case{80, Vec2(451, 600), ""}, Case{80, Vec2(400, 637), "second"},
+                   Case{80, Vec2(439, 670), "second"}, Case{80, Vec2(441, 670), ""}}) {
+        m_log.clear();
+        view->setMinimumTouchTarget(c.minimum * windowPerDesign);
+        tap(c.at);
+        std::string hit = m_log.empty() ? "" : m_log.front();
+        EXPECT_EQ(hit, c.hits) << "minimum " << c.minimum << " at " << c.at.x << "," << c.at.y;
+    }
+    view->setMinimumTouchTarget(0);
+}
+
 TEST_F(MenuTest, ACallbackThatRemovesItsMenuIsSafe) {
     m_item->setCallback([this](Ref*) {
         m_menu->removeFromParent();

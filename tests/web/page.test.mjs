@@ -5,7 +5,7 @@ import { readFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { dump, openGame, phoneContext, run, sourceRoot, startBrowser } from "./support.mjs";
+import { dump, openGame, phoneContext, PLACES, run, sourceRoot, startBrowser } from "./support.mjs";
 
 let env;
 before(async () => {
@@ -36,7 +36,8 @@ function cells(page, png, columns, rows) {
 const difference = (a, b) => Math.max(...a.map((v, i) => Math.abs(v - b[i])));
 
 test("the page draws the title with its colours where the desktop has them", async () => {
-  const context = await phoneContext(env.browser);
+  // A screen of the desktop's picture's shape.
+  const context = await phoneContext(env.browser, { viewport: { width: 400, height: 640 } });
   const page = await openGame(context, env.url, "test=1&seed=7");
   // The desktop's picture of the title is taken after one second of a fresh install.
   await run(page, "wait 1");
@@ -49,32 +50,70 @@ test("the page draws the title with its colours where the desktop has them", asy
   await context.close();
 });
 
-test("the canvas keeps the game's shape, letterboxed and sharp, through resizes and rotation", async () => {
-  const context = await phoneContext(env.browser, { deviceScaleFactor: 3 });
+const measure = (page) =>
+  page.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    const box = canvas.getBoundingClientRect();
+    return {
+      left: box.left, top: box.top, width: box.width, height: box.height, pixels: [canvas.width, canvas.height],
+      ratio: devicePixelRatio, turnCard: !document.getElementById("turn").hidden,
+      beside: document.body.classList.contains("beside"),
+    };
+  });
+const nextFrames = (page) =>
+  page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+
+test("portrait phones get the game in their own shape, filling the screen, sharp", async () => {
+  for (const [width, height, deviceScaleFactor] of [[390, 844, 3], [412, 915, 2.6], [360, 640, 2]]) {
+    const context = await phoneContext(env.browser, { viewport: { width, height }, deviceScaleFactor });
+    const page = await openGame(context, env.url, "test=1&seed=5&level=1-1");
+    await run(page, "frames 2");
+    const m = await measure(page);
+    const size = `${width}x${height}`;
+    assert.ok(Math.abs(m.width - width) < 1 && Math.abs(m.height - height) < 1 && m.left === 0 && m.top === 0, `${size}: ${JSON.stringify(m)}`);
+    assert.ok(Math.abs(m.pixels[0] - width * deviceScaleFactor) <= 2, `${size}: as many pixels as the screen has: ${m.pixels}`);
+    const state = await dump(page);
+    const [frameWidth, frameHeight] = state.frameSize;
+    assert.ok(Math.abs(frameWidth / frameHeight - width / height) < 0.005, `${size}: the game's frame ${state.frameSize}`);
+    // The game laid out for it: the play screen's backdrop and board span the whole width.
+    assert.ok(Math.abs(state.nodes.width / state.nodes.height - width / height) < 0.005, `${size}: visible ${state.nodes.width}x${state.nodes.height}`);
+    assert.equal(m.turnCard, false);
+    await context.close();
+  }
+});
+
+test("a phone on its side shows the turn card over the waiting level; upright again, it plays on", async () => {
+  const context = await phoneContext(env.browser, { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
+  const page = await openGame(context, env.url, "test=1&seed=5&level=1-1");
+  await run(page, `frames 2\ntap ${PLACES.goalTip.x} ${PLACES.goalTip.y}\nwait 1.5`);
+  await page.setViewportSize({ width: 844, height: 390 });
+  await nextFrames(page);
+  assert.equal((await measure(page)).turnCard, true, "the card asks to turn the phone");
+  const before = (await dump(page)).game.timeLeft;
+  await run(page, "wait 3");
+  const waiting = await dump(page);
+  assert.equal(waiting.animating, false, "the game waits");
+  assert.equal(waiting.game.timeLeft, before, "its clock stands still");
+  await page.setViewportSize({ width: 390, height: 844 });
+  await nextFrames(page);
+  const m = await measure(page);
+  assert.equal(m.turnCard, false);
+  assert.ok(Math.abs(m.width - 390) < 1 && Math.abs(m.height - 844) < 1, "the screen filled again");
+  await run(page, "wait 1");
+  assert.equal((await dump(page)).animating, true, "and the game goes on");
+  await context.close();
+});
+
+test("a larger screen in landscape shows the game in its own shape beside its backdrop", async () => {
+  const context = await env.browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await openGame(context, env.url);
   await run(page, "frames 2");
-  const measure = () =>
-    page.evaluate(() => {
-      const canvas = document.getElementById("canvas");
-      const box = canvas.getBoundingClientRect();
-      return {
-        left: box.left, top: box.top, width: box.width, height: box.height,
-        pixels: [canvas.width, canvas.height], ratio: devicePixelRatio,
-        viewport: [innerWidth, innerHeight],
-      };
-    });
-  for (const [width, height] of [[400, 720], [720, 400], [1000, 1600], [390, 844]]) {
-    await page.setViewportSize({ width, height });
-    // The browser hands resizes to the page with its next animation frames.
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-    await run(page, "frames 2");
-    const m = await measure();
-    assert.ok(Math.abs(m.width / m.height - 800 / 1280) < 0.01, `shape at ${width}x${height}: ${m.width}x${m.height}`);
-    const fits = Math.abs(m.width - width) < 1 || Math.abs(m.height - height) < 1;
-    assert.ok(fits, `fills the viewport one way at ${width}x${height}`);
-    assert.ok(Math.abs(m.left - (width - m.width) / 2) < 1 && Math.abs(m.top - (height - m.height) / 2) < 1, "centred");
-    assert.ok(Math.abs(m.pixels[0] - m.width * m.ratio) <= 2, `as many pixels as the screen has: ${m.pixels}`);
-  }
+  const m = await measure(page);
+  assert.equal(m.turnCard, false, "no card on a larger screen");
+  assert.equal(m.beside, true, "the backdrop around the game");
+  assert.ok(Math.abs(m.height - 800) < 1 && Math.abs(m.width / m.height - 800 / 1280) < 0.01, JSON.stringify(m));
+  assert.ok(Math.abs(m.left - (1280 - m.width) / 2) < 1, "centred");
+  assert.equal((await page.request.get(env.url + "bgmain.jpg")).status(), 200);
   await context.close();
 });
 

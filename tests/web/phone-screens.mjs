@@ -2,7 +2,7 @@
 //   node tests/web/phone-screens.mjs [FOLDER]
 // At three phones' sizes (390 x 844 at 3 device pixels per CSS pixel, 412 x 915 at 2.6, 360 x 640
 // at 2), in portrait the title and level 1-1, and on its side the card that asks to turn it over
-// the waiting level.
+// the waiting level; in CSS pixels (the phone's screen at one pixel per CSS pixel).
 import { mkdirSync } from "node:fs";
 import path from "node:path";
 
@@ -25,7 +25,7 @@ try {
       hasTouch: true,
       isMobile: true,
     });
-    const shot = (page, screen) => page.screenshot({ path: path.join(out, `phone_${phone.name}_${screen}.png`) });
+    const shot = (page, screen) => page.screenshot({ path: path.join(out, `phone_${phone.name}_${screen}.png`), scale: "css" });
     let page = await openGame(context, env.url, "test=1&seed=7");
     await run(page, "wait 1");
     await shot(page, "title");

@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
-import { dump, Finger, openGame, pagePoint, phoneContext, PLACES, run, setHidden, startBrowser } from "./support.mjs";
+import { allNodes, dump, Finger, openGame, pagePoint, phoneContext, PLACES, run, setHidden, startBrowser } from "./support.mjs";
 
 let env;
 before(async () => {
@@ -75,7 +75,7 @@ test("a second finger is ignored while the first one drives the game", async () 
 });
 
 test("the mouse drags tiles and the keys pause and go back, as on the desktop", async () => {
-  const context = await env.browser.newContext({ viewport: { width: 800, height: 900 } });
+  const context = await env.browser.newContext({ viewport: { width: 560, height: 896 } });
   const page = await openGame(context, env.url, "test=1&seed=5&level=1-1");
   await run(page, `frames 2\ntap ${PLACES.goalTip.x} ${PLACES.goalTip.y}\nwait 1\n${LINE_BOARD}\nframes 1`);
   const a = await pagePoint(page, cellCentre(2, 1).x, cellCentre(2, 1).y);
@@ -129,7 +129,7 @@ test("sound starts with a touch and comes back after every interruption; a hidde
 });
 
 test("the arrows, Enter and P reach the game: the menus' focus and the board's cursor", async () => {
-  const context = await env.browser.newContext({ viewport: { width: 800, height: 900 } });
+  const context = await env.browser.newContext({ viewport: { width: 560, height: 896 } });
   const page = await openGame(context, env.url, "test=1&seed=5");
   await run(page, "frames 30");
   const press = async (key, script = "frames 2") => {
@@ -170,7 +170,7 @@ test("the arrows, Enter and P reach the game: the menus' focus and the board's c
 });
 
 test("a gamepad plugged into the browser moves the focus with its D-pad and presses with A", async () => {
-  const context = await env.browser.newContext({ viewport: { width: 800, height: 900 } });
+  const context = await env.browser.newContext({ viewport: { width: 560, height: 896 } });
   // A stand-in for a pad in the browser's standard layout (A is button 0, the D-pad 12 to 15).
   await context.addInitScript(() => {
     const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
@@ -211,5 +211,73 @@ test("a gamepad plugged into the browser moves the focus with its D-pad and pres
   await run(page, "wait 0.6");
   assert.equal((await dump(page)).scene, "BigScene", "A pressed Play");
   assert.ok((await dump(page)).log.some((line) => line.startsWith("gamepad: ") && line.endsWith(" connected")));
+  await context.close();
+});
+
+// Every button shown, with the place (design) and size (CSS pixels) of its picture.
+function shownButtons(state, cssPerDesign) {
+  const out = [];
+  const walk = (node, scaleX, scaleY, shown) => {
+    const sx = scaleX * (node.scaleX ?? 1);
+    const sy = scaleY * (node.scaleY ?? 1);
+    const visible = shown && node.visible !== false && (node.opacity ?? 255) > 0;
+    if (visible && node.type && node.type.startsWith("MenuItem") && sx > 0.01) {
+      out.push({
+        node,
+        image: (node.children || []).map((c) => c.image).find(Boolean),
+        at: node.worldCenter,
+        size: [node.width * sx * cssPerDesign, node.height * sy * cssPerDesign],
+      });
+    }
+    for (const child of node.children || []) {
+      walk(child, sx, sy, visible);
+    }
+  };
+  walk(state.nodes, 1, 1, true);
+  return out;
+}
+const pressedLook = (node) => node.children?.[1]?.visible === true && node.children?.[0]?.visible === false;
+
+test("on a 360-px-wide phone every button takes a touch 44 CSS px across, its picture however small", async () => {
+  const context = await phoneContext(env.browser, { viewport: { width: 360, height: 640 } });
+  const page = await openGame(context, env.url, "test=1&seed=5");
+  const cdp = await context.newCDPSession(page);
+  // Each screen's buttons (those a page over it leaves to be pressed), by their pictures.
+  const screens = [
+    ["the title", "frames 30", ["firstpage/rank.png", "firstpage/rate_w1.png", "firstpage/more_a1.png", "firstpage/sound.png"]],
+    ["the exit prompt", "key back\nwait 0.5", ["gamescene/btn_yes.png", "gamescene/btn_no.png"]],
+    ["level selection", "key back\nwait 0.5\ntap 360 540\nwait 0.8\ntap 212 945\nwait 0.8",
+      ["firstpage/btn_back.png", "firstpage/page_e3.png", "firstpage/page_e4.png"]],
+    ["a level", "tap 130 980\nwait 1\ntap 360 100\nwait 1", ["gamescene/btn_pause.png"]],
+    ["the pause page", "key back\nwait 0.5", ["gamescene/btn_menu.png", "gamescene/btn_retry.png", "gamescene/page_e4.png"]],
+  ];
+  let small = 0;
+  for (const [screen, script, pictures] of screens) {
+    await run(page, script);
+    const state = await dump(page);
+    const box = await page.locator("#canvas").boundingBox();
+    const visible = [state.nodes.width, state.nodes.height];
+    const cssPerDesign = box.width / visible[0];
+    const buttons = shownButtons(state, cssPerDesign).filter((b) => pictures.includes(b.image));
+    assert.deepEqual(buttons.map((b) => b.image).sort(), [...pictures].sort(), `${screen}: its buttons`);
+    for (const button of buttons) {
+      small += button.size.some((side) => side < 44) ? 1 : 0;
+      const centre = { x: box.x + button.at[0] * cssPerDesign, y: box.y + (visible[1] - button.at[1]) * cssPerDesign };
+      for (const [dx, dy] of [[-21, 0], [21, 0], [0, -21], [0, 21]]) {
+        const point = { x: centre.x + dx, y: centre.y + dy, id: 0 };
+        await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point] });
+        await run(page, "frames 1");
+        const pressed = [...allNodes((await dump(page)).nodes)].find((n) => n.worldCenter?.[0] === button.at[0] &&
+          n.worldCenter?.[1] === button.at[1] && n.type === button.node.type);
+        const what = `${screen}: ${button.image} (${button.size.map((v) => v.toFixed(0)).join("x")} CSS px) at ${dx},${dy}`;
+        assert.ok(pressed && pressedLook(pressed), what);
+        // Slid off and lifted far away: nothing happens.
+        await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: 2, y: 2, id: 0 }] });
+        await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+        await run(page, "frames 1");
+      }
+    }
+  }
+  assert.ok(small > 0, "some pictures are smaller than a finger");
   await context.close();
 });

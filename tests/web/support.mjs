@@ -42,10 +42,11 @@ export async function startBrowser(folder = testPageFolder, browserArgs = []) {
   };
 }
 
-// A phone-like context: portrait, touch, two device pixels per CSS pixel.
+// A phone-like context: portrait, touch, two device pixels per CSS pixel; by default of the game's
+// own 800:1280 shape, so that the design places below are where the game has them.
 export function phoneContext(browser, options = {}) {
   return browser.newContext({
-    viewport: { width: 400, height: 720 },
+    viewport: { width: 400, height: 640 },
     deviceScaleFactor: 2,
     hasTouch: true,
     isMobile: false,

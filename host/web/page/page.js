@@ -88,9 +88,57 @@ function rememberFramebufferChecks(gl) {
   };
 }
 
+// The game's shape, chosen once at the start (the game lays its screens out for it, by the screen's
+// width, height and scale): a phone's own portrait shape, also when it starts on its side; on a
+// larger screen in landscape, the game's own 800:1280 beside its backdrop. Shapes past a phone's
+// tallest or a tablet's widest are kept to those, with the backdrop around.
+const DESIGN_SHAPE = 800 / 1280;
+const TALLEST_SHAPE = 9 / 21;
+const WIDEST_SHAPE = 3 / 4;
+// A screen less tall than this in landscape is a phone on its side: it asks to be turned.
+const PHONE_LANDSCAPE_HEIGHT = 500;
+const viewport = () => [window.innerWidth, window.innerHeight];
+const onItsSide = () => {
+  const [width, height] = viewport();
+  return width > height && height < PHONE_LANDSCAPE_HEIGHT;
+};
+function chooseShape() {
+  const [width, height] = viewport();
+  let shape = DESIGN_SHAPE;
+  if (width <= height) {
+    shape = width / height;
+  } else if (onItsSide()) {
+    shape = height / width;
+  }
+  return Math.min(WIDEST_SHAPE, Math.max(TALLEST_SHAPE, shape));
+}
+const gameShape = chooseShape();
+
+// The canvas at the game's shape, as large as the viewport allows and centred; where it leaves
+// room the game's backdrop shows. SDL follows the canvas's size with as many pixels as the screen
+// has for it.
+function layOutCanvas() {
+  const [width, height] = viewport();
+  const canvasWidth = Math.min(width, height * gameShape);
+  const canvasHeight = Math.min(height, canvasWidth / gameShape);
+  canvas.style.width = canvasWidth + "px";
+  canvas.style.height = canvasHeight + "px";
+  document.body.classList.toggle("beside", canvasWidth < width - 1 || canvasHeight < height - 1);
+}
+layOutCanvas();
+
+// The frame the game is told about: the canvas's shape in the screen's pixels.
+function frameArguments() {
+  const ratio = window.devicePixelRatio || 1;
+  const [width, height] = viewport();
+  const cssHeight = Math.min(height, Math.min(width, height * gameShape) / gameShape);
+  const frameHeight = Math.max(1, Math.round(cssHeight * ratio));
+  return ["--frame", `${Math.max(1, Math.round(frameHeight * gameShape))}x${frameHeight}`];
+}
+
 // The options the address may set, as the game's command line has them: ?level=W-L&seed=N.
 function gameArguments() {
-  const args = [];
+  const args = frameArguments();
   for (const name of ["level", "seed"]) {
     const value = params.get(name);
     if (value !== null) {
@@ -201,10 +249,27 @@ async function connectPage(Module, copier) {
   // Another tab, a locked phone or a closed page: the game goes to the background (it pauses)
   // and its store is copied once more; coming back resumes it.
   const hiddenNow = () => document.visibilityState === "hidden";
-  document.addEventListener("visibilitychange", () => {
+  // A phone on its side shows the card that asks to turn it, over the game, which waits meanwhile
+  // as it does in the background.
+  const turnCard = document.getElementById("turn");
+  const awayNow = () => hiddenNow() || !turnCard.hidden;
+  const tellGame = () => {
     if (match3.state === "running") {
-      call("match3_set_hidden", hiddenNow() ? 1 : 0);
+      call("match3_set_hidden", awayNow() ? 1 : 0);
     }
+  };
+  const followViewport = () => {
+    layOutCanvas();
+    const turned = onItsSide();
+    if (turned === turnCard.hidden) {
+      turnCard.hidden = !turned;
+      tellGame();
+    }
+  };
+  window.addEventListener("resize", followViewport);
+  followViewport();
+  document.addEventListener("visibilitychange", () => {
+    tellGame();
     if (hiddenNow()) {
       copier.request();
     }
@@ -304,8 +369,8 @@ async function connectPage(Module, copier) {
   Module.ccall("match3_set_system_languages", null, ["string"], [languages.filter(Boolean).join(",")]);
   performance.mark("match3-main");
   Module.callMain(gameArguments());
-  if (match3.state === "running" && hiddenNow()) {
-    call("match3_set_hidden", 1);
+  if (awayNow()) {
+    tellGame();
   }
   // Driven by a test, the game draws when the test runs frames: the loading bar goes now.
   if (match3.state === "running" && match3.test) {
