@@ -22,8 +22,11 @@ constexpr rlim_t MEMORY_BYTES = rlim_t(1536) << 20;
 void limitSelf() {
     rlimit cpu{CPU_SECONDS, CPU_SECONDS + 5};
     setrlimit(RLIMIT_CPU, &cpu);
+#ifndef __SANITIZE_ADDRESS__
+    // (AddressSanitizer maps terabytes of shadow memory: a build with it keeps no such limit.)
     rlimit memory{MEMORY_BYTES, MEMORY_BYTES};
     setrlimit(RLIMIT_AS, &memory);
+#endif
     rlimit files{64, 64};
     setrlimit(RLIMIT_NOFILE, &files);
 }
