@@ -85,6 +85,10 @@ void Service::addRunRoutes(httplib::Server& server) {
                             return;
                         }
                         mapPath = m_daily->mapFile(*daily);
+                        if (mapPath.empty()) {
+                            sendError(res, 503, "no_daily", "the day's level cannot be written for its replay");
+                            return;
+                        }
                         board = dailyBoard(*body.daily);
                         expectedDigest = net::sha256Hex(daily->map);
                         normalSeconds = daily->seconds;
