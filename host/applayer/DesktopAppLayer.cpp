@@ -4,6 +4,7 @@
 #include <rapidjson/stream.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <cctype>
 #include <cstdlib>
 
 #include "applayer/PanelMessages.h"
@@ -148,6 +149,39 @@ void DesktopAppLayer::carryOut(const UserActionRequest& request) {
     } else {
         eng::log("app: unknown action \"%s\"", action.c_str());
     }
+}
+
+bool DesktopAppLayer::isWebAddress(const std::string& url) {
+    std::string scheme = url.substr(0, url.find("://"));
+    for (char& c : scheme) {
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (url.find("://") == std::string::npos || (scheme != "http" && scheme != "https")) {
+        return false;
+    }
+    const std::string rest = url.substr(scheme.size() + 3);
+    const size_t hostEnd = rest.find_first_of("/?#");
+    const std::string host = rest.substr(0, hostEnd);
+    if (host.empty() || host.find('@') != std::string::npos) {
+        return false;
+    }
+    for (unsigned char c : url) {
+        if (c <= ' ' || c == 0x7f || c == '"' || c == '<' || c == '>' || c == '\\' || c == '`') {
+            return false;
+        }
+    }
+    return true;
+}
+
+void DesktopAppLayer::setHomePageOpener(std::string homePage, std::function<bool(const std::string& url)> open) {
+    m_homePage.clear();
+    if (!homePage.empty() && !isWebAddress(homePage)) {
+        eng::warn("app: the home page %s is no http:// or https:// address; Rate and More show their notes",
+                  eng::payloadExcerpt(homePage).c_str());
+    } else {
+        m_homePage = std::move(homePage);
+    }
+    m_openUrl = std::move(open);
 }
 
 void DesktopAppLayer::openHomePageOr(const char* note) {

@@ -51,11 +51,12 @@ public:
     // The event code of every action carried out so far, in order.
     const std::vector<std::string>& handledActions() const { return m_handled; }
     // Rating and more games open homePage with open (a window: SDL's URL opener) instead of the
-    // note; an empty page, no opener or a failed opening leave the note.
-    void setHomePageOpener(std::string homePage, std::function<bool(const std::string& url)> open) {
-        m_homePage = std::move(homePage);
-        m_openUrl = std::move(open);
-    }
+    // note; an empty page, no opener or a failed opening leave the note. Only an http:// or
+    // https:// address is ever handed to the opener: anything else (a file:/ path, a program, an
+    // option) is refused with a log line and the notes stay.
+    void setHomePageOpener(std::string homePage, std::function<bool(const std::string& url)> open);
+    // An http:// or https:// address with a host and no spaces or control characters.
+    static bool isWebAddress(const std::string& url);
     OfflineSocialService& socialService() { return m_social; }
     LocalLeaderboard& leaderboard() { return m_leaderboard; }
     // The game service's client, or null without --server.

@@ -271,6 +271,48 @@ TEST_F(DesktopAppLayerTest, WithAHomePageAndABrowserRateAndMoreOpenThePageAndSho
     }
 }
 
+TEST_F(DesktopAppLayerTest, OnlyAWebAddressIsEverHandedToTheOpener) {
+    struct Case {
+        const char* homePage;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://example.org/game", true},
+        {"HTTP://example.org", true},
+        {"https://example.org:8443/a?b=c#d", true},
+        {"file:///etc/passwd", false},
+        {"/usr/bin/xterm", false},
+        {"xterm -e sh", false},
+        {"--help", false},
+        {"javascript:alert(1)", false},
+        {"mailto:someone@example.org", false},
+        {"https://", false},
+        {"https:///etc/passwd", false},
+        {"https://example.org/a b", false},
+        {"https://example.org/\n--option", false},
+        {"https://user@example.org/", false},
+        {"https://example.org/`id`", false},
+        {"smb://example.org/share", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.homePage);
+        bridgetest::resetBridge();
+        startLayer();
+        std::vector<std::string> opened;
+        layer->setHomePageOpener(c.homePage, [&](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+        RecordingMixin mixin;
+        mixin.addAdEvent(RATING, "");
+        EXPECT_EQ(opened, c.opened ? std::vector<std::string>{c.homePage} : std::vector<std::string>{});
+        // Refused, the page is as good as none: the note shows.
+        EXPECT_EQ(postedToTheGame().size(), c.opened ? 0u : 1u);
+        layer->stop();
+        layer.reset();
+    }
+}
+
 TEST_F(DesktopAppLayerTest, ARelaxedWinIsNoLeaderboardEntry) {
     startLayer();
     RecordingMixin mixin;
