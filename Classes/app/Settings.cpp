@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "app/SavedKeys.h"
 #include "app/Texts.h"
@@ -130,9 +132,27 @@ void preferReducedMotion() {
 }
 
 int boundKey(KeyAction action) {
-    const int code = store().getIntegerForKey(keyOf(action), defaultKey(action));
-    // A hand-edited store may name a key that cannot be chosen: the action keeps its own.
-    return canBindKey(code) ? code : defaultKey(action);
+    // A hand-edited store may name a key that cannot be chosen (the action keeps its own) or give
+    // two actions one key: the first of Back, pause and pick up keeps it, a later one takes its own
+    // key, or another action's own key that nobody has.
+    std::vector<int> taken;
+    for (KeyAction each : ACTIONS) {
+        int code = store().getIntegerForKey(keyOf(each), defaultKey(each));
+        if (!canBindKey(code) || std::find(taken.begin(), taken.end(), code) != taken.end()) {
+            code = defaultKey(each);
+            for (KeyAction other : ACTIONS) {
+                if (std::find(taken.begin(), taken.end(), code) == taken.end()) {
+                    break;
+                }
+                code = defaultKey(other);
+            }
+        }
+        if (each == action) {
+            return code;
+        }
+        taken.push_back(code);
+    }
+    return defaultKey(action);
 }
 
 bool canBindKey(int code) {
@@ -153,13 +173,16 @@ bool bindKey(KeyAction action, int code) {
     if (!canBindKey(code)) {
         return false;
     }
-    const int previous = boundKey(action);
-    for (KeyAction other : ACTIONS) {
-        if (other != action && boundKey(other) == code) {
-            store().setIntegerForKey(keyOf(other), previous);
-        }
+    // The keys as the game reads them, so that the store holds three different keys afterwards.
+    int keys[std::size(ACTIONS)];
+    for (size_t n = 0; n < std::size(ACTIONS); ++n) {
+        keys[n] = boundKey(ACTIONS[n]);
     }
-    store().setIntegerForKey(keyOf(action), code);
+    const int previous = boundKey(action);
+    for (size_t n = 0; n < std::size(ACTIONS); ++n) {
+        const int key = ACTIONS[n] == action ? code : keys[n] == code ? previous : keys[n];
+        store().setIntegerForKey(keyOf(ACTIONS[n]), key);
+    }
     return true;
 }
 

@@ -251,4 +251,41 @@ TEST_F(SettingsTest, TheLanguageRowSwitchesTheGameAtOnceAndKeepsTheChoice) {
     language::use("en");
 }
 
+TEST_F(SettingsTest, AStoreGivingTwoActionsOneKeyLeavesEachActionAKeyOfItsOwn) {
+    const int Q = eng::KEY_A + ('q' - 'a');
+    const int ESC = eng::KEY_ESCAPE, P = eng::KEY_P, ENTER = eng::KEY_ENTER;
+    struct Case {
+        int back, pause, pickUp;          // stored
+        int readBack, readPause, readPickUp; // as the game hears them
+    };
+    const Case cases[] = {
+        {ENTER, P, ENTER, ENTER, P, ESC},
+        {ESC, ESC, ENTER, ESC, P, ENTER},
+        {Q, Q, Q, Q, P, ENTER},
+        {P, P, ESC, P, ESC, ENTER},
+        {ENTER, ESC, P, ENTER, ESC, P},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.back) + " " + std::to_string(c.pause) + " " + std::to_string(c.pickUp));
+        store().setIntegerForKey(savedkeys::BACK_KEY, c.back);
+        store().setIntegerForKey(savedkeys::PAUSE_KEY, c.pause);
+        store().setIntegerForKey(savedkeys::PICK_UP_KEY, c.pickUp);
+        EXPECT_EQ(menuKeyOf(c.readBack), MenuKey::Back);
+        EXPECT_EQ(menuKeyOf(c.readPause), MenuKey::Pause);
+        EXPECT_EQ(menuKeyOf(c.readPickUp), MenuKey::Press);
+        openFromTheTitle();
+        EXPECT_EQ(cap(SettingsPage::TAG_BACK_KEY), eng::keyLabel(c.readBack));
+        EXPECT_EQ(cap(SettingsPage::TAG_PAUSE_KEY), eng::keyLabel(c.readPause));
+        EXPECT_EQ(cap(SettingsPage::TAG_PICK_UP_KEY), eng::keyLabel(c.readPickUp));
+        // Choosing a key then stores three different keys.
+        ASSERT_TRUE(settings::bindKey(settings::KeyAction::Pause, c.readPause));
+        EXPECT_EQ(store().getIntegerForKey(savedkeys::BACK_KEY, 0), c.readBack);
+        EXPECT_EQ(store().getIntegerForKey(savedkeys::PAUSE_KEY, 0), c.readPause);
+        EXPECT_EQ(store().getIntegerForKey(savedkeys::PICK_UP_KEY, 0), c.readPickUp);
+        releaseKey(eng::KEY_BACK);
+        step(menutest::kFadeFrames);
+        ASSERT_EQ(page(), nullptr);
+    }
+}
+
 } // namespace
