@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "engine/base/Log.h"
@@ -28,13 +27,20 @@ bool isRegularFile(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
-template <class Container> bool readWholeFile(const std::string& path, Container& out) {
+// Reads through the stream's own read(), which turns a failing read (a bad disk, an I/O error)
+// into the stream's bad state; a buffer iterator would let the library's exception out. A file
+// that grows past maxBytes while it is read (or claims no size, as /proc's do) stops there.
+template <class Container> bool readWholeFile(const std::string& path, Container& out, size_t maxBytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    char chunk[1 << 16];
+    while (in && out.size() <= maxBytes) {
+        in.read(chunk, sizeof chunk);
+        out.insert(out.end(), chunk, chunk + in.gcount());
+    }
+    return !in.bad() && out.size() <= maxBytes;
 }
 
 } // namespace
@@ -53,7 +59,7 @@ bool FileUtils::readFile(const std::string& name, Container& out, size_t maxByte
              static_cast<unsigned long long>(stamp.size), maxBytes);
         return false;
     }
-    if (!readWholeFile(path, out)) {
+    if (!readWholeFile(path, out, maxBytes)) {
         out.clear();
         warn("file: %s: cannot be read", path.c_str());
         return false;

@@ -143,6 +143,8 @@ TEST_F(LevelCheck, MapsTheGameCannotReadAsALevelGetOneLine) {
                         levelmap::mapXml(" <tileset firstgid=\"1\" source=\"gone.tsx\"/>\n", layers)),
          "cannot be loaded: tile set file " + m_folder.file("gone.tsx") + " cannot be read"},
         {m_folder.file("missing.tmx"), "cannot be loaded: the map cannot be read"},
+        // A read that fails (a bad disk; here memory no process has mapped) is no crash.
+        {"/proc/self/mem", "cannot be loaded: the map cannot be read"},
         {writeMap("small.tmx",
                   levelmap::layerXml("base", LayerRows(9, "11111111")) +
                       levelmap::layerXml("props", LayerRows(9, "9.......")) +
