@@ -107,7 +107,8 @@ int runCheckCommand(const Options& options, std::FILE* out, std::FILE* err) {
     // of a command's error output as one issue) shows them together, and never mixed with another's.
     std::string lines;
     auto report = [&](const std::string& name, const std::string& text) {
-        lines += name + ": " + text + "\n";
+        // A map's own texts (its layers' names) stay text on a terminal, one line a problem.
+        lines += eng::visibleControls(name + ": " + text) + "\n";
         ++problems;
     };
     auto endOfFile = [&] {
@@ -130,7 +131,7 @@ int runCheckCommand(const Options& options, std::FILE* out, std::FILE* err) {
         // Looks that do not stop the level from playing.
         const std::string ground = groundWarning(check, worldOfFileName(file.name));
         if (!ground.empty()) {
-            lines += file.name + ": warning: " + ground + "\n";
+            lines += eng::visibleControls(file.name + ": warning: " + ground) + "\n";
             ++warnings;
         }
         endOfFile();

@@ -104,6 +104,7 @@ void emit(const char* fmt, va_list args, bool warning) {
     while (!line.empty() && line.back() == '\n') {
         line.pop_back();
     }
+    line = visibleControls(line);
     cutLongLine(line);
     std::lock_guard<std::recursive_mutex> lock(sinkMutex());
     if (countingRepeats() && !repeats().admit(fmt, line, warning)) {
@@ -115,6 +116,24 @@ void emit(const char* fmt, va_list args, bool warning) {
 }
 
 } // namespace
+
+std::string visibleControls(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if ((c < 0x20 && c != '\t') || c == 0x7f) {
+            out += format("\\x%02X", c);
+        } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            out += format("\\u%04X", next);
+            ++i;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
 
 void log(const char* fmt, ...) {
     va_list args;

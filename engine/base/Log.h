@@ -62,6 +62,11 @@ void logFrameEnded();
 inline constexpr size_t LOGGED_PAYLOAD = 120;
 std::string payloadExcerpt(const std::string& payload);
 
+// text with every control character but the tab written out as \xHH (C1 controls, U+0080 to
+// U+009F, as \u00HH): a text from outside (a map's layer name, a peer's message) cannot move a
+// terminal's cursor, retitle it or forge a line of the log.
+std::string visibleControls(const std::string& text);
+
 // Formats like printf into a std::string.
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
