@@ -62,6 +62,8 @@ constexpr float FAILED_TARGETS_FROM_MIDDLE = 60;
 // The relaxed clock's line under the title.
 constexpr float RELAXED_MARK_HEIGHT = 30;
 constexpr float RELAXED_MARK_GAP = 26;
+// Between the mark and the FAILED page's targets under it.
+constexpr float LINE_GAP = 6;
 const eng::Color3B RELAXED_MARK_COLOUR{120, 200, 255};
 
 // The early levels of the first world ask for an interstitial on every second result page only.
@@ -167,27 +169,32 @@ void GameScene::overPage() {
                       {LABEL_NUMBER_GAP * s, NUMBER_DASH_GAP * s, NUMBER_DASH_GAP * s});
 
     // A lost level says how close the player came.
-    if (!levelWon) {
-        // TRANSLATORS: on the FAILED page: the targets cleared of all the level's targets.
-        eng::Label* close = play::gameText(eng::format(tr("%d of %d targets"), targetsCleared, targetTotal),
-                                           FAILED_TARGETS_HEIGHT * s);
-        close->setPosition(P.x, P.y + FAILED_TARGETS_FROM_MIDDLE * s);
-        close->fitWidth(panelSize.width * s * 0.8f);
-        page->addChild(close, Z_TITLE, TAG_FAILED_TARGETS);
-    }
-
     // A level played on a relaxed clock says so under its title.
+    eng::Label* mark = nullptr;
     if (relaxedClock != 0) {
         const std::string clock = settings::relaxedClockText(settings::RelaxedClock(relaxedClock));
         // TRANSLATORS: on the result page of a level played on a relaxed clock; %s is the clock
         // ("2x TIME", "NO CLOCK"). The stars still count from the level's normal time.
         const std::string text = eng::format(tr("Relaxed clock: %s"), clock.c_str());
-        eng::Label* mark = play::gameText(text, RELAXED_MARK_HEIGHT * s);
+        mark = play::gameText(text, RELAXED_MARK_HEIGHT * s);
         mark->setColor(RELAXED_MARK_COLOUR);
         mark->setPosition(P.x, title->getPositionY() - title->getContentSize().height * s / 2 -
                                    RELAXED_MARK_GAP * s);
         mark->fitWidth(panelSize.width * s * 0.8f);
         page->addChild(mark, Z_TITLE, TAG_RELAXED_MARK);
+    }
+
+    if (!levelWon) {
+        // TRANSLATORS: on the FAILED page: the targets cleared of all the level's targets.
+        eng::Label* close = play::gameText(eng::format(tr("%d of %d targets"), targetsCleared, targetTotal),
+                                           FAILED_TARGETS_HEIGHT * s);
+        // Under the relaxed clock's mark, when there is one.
+        const float y = mark ? mark->getPositionY() -
+                                   (RELAXED_MARK_HEIGHT / 2 + LINE_GAP + FAILED_TARGETS_HEIGHT / 2) * s
+                             : P.y + FAILED_TARGETS_FROM_MIDDLE * s;
+        close->setPosition(P.x, y);
+        close->fitWidth(panelSize.width * s * 0.8f);
+        page->addChild(close, Z_TITLE, TAG_FAILED_TARGETS);
     }
 
     // The best score is kept after a loss too; a map file's plays are not kept at all.

@@ -77,6 +77,24 @@ TEST_F(RelaxedClockTest, WithoutAClockTheLevelNeverRunsOutAndNoWarningSounds) {
     EXPECT_LE(screen->normalSecondsLeft(), -59);
 }
 
+TEST_F(RelaxedClockTest, OnTheFailedPageTheMarkAndTheTargetsClearedDoNotCoverEachOther) {
+    for (RelaxedClock clock : {RelaxedClock::OneAndAHalf, RelaxedClock::Double, RelaxedClock::None}) {
+        SCOPED_TRACE(int(clock));
+        GameScene* screen = openOn(clock);
+        ASSERT_NE(screen, nullptr);
+        seconds(5);
+        screen->levelWon = false;
+        screen->overPage();
+        eng::Node* page = screen->getChildByTag(GameScene::TAG_RESULT_PAGE);
+        ASSERT_NE(page, nullptr);
+        eng::Node* mark = page->getChildByTag(GameScene::TAG_RELAXED_MARK);
+        eng::Node* targets = page->getChildByTag(GameScene::TAG_FAILED_TARGETS);
+        ASSERT_TRUE(mark && targets);
+        EXPECT_FALSE(mark->getBoundingBox().intersectsRect(targets->getBoundingBox()));
+        EXPECT_LT(targets->getPositionY(), mark->getPositionY()) << "the targets come under the mark";
+    }
+}
+
 TEST_F(RelaxedClockTest, AWinOnTheNormalClockWithTheSameStarsTakesTheMarkAway) {
     GameScene* relaxed = openOn(RelaxedClock::Double);
     ASSERT_NE(relaxed, nullptr);
