@@ -156,11 +156,14 @@ void noticeRequested(const std::string& text) {
 } // namespace
 
 Handlers::Handlers() {
-    AddSelector(GROUP, SHOW_EXIT_PROMPT, exitPromptRequested);
-    AddSelector(GROUP, SHOW_LEADERBOARD, leaderboardRequested);
-    AddSelector(GROUP, SHOW_NOTICE, noticeRequested);
-    AddSelector(GROUP, SHOW_FRIENDS, friendsRequested);
-    AddSelector(GROUP, SHOW_DAILY, dailyRequested);
+    // Each shows one panel, which a newer request of its kind replaces: of several waiting at
+    // once (a burst from the app layer) only the newest is shown.
+    constexpr auto newest = eng::Bridge::Delivery::NewestWaiting;
+    AddSelector(GROUP, SHOW_EXIT_PROMPT, exitPromptRequested, newest);
+    AddSelector(GROUP, SHOW_LEADERBOARD, leaderboardRequested, newest);
+    AddSelector(GROUP, SHOW_NOTICE, noticeRequested, newest);
+    AddSelector(GROUP, SHOW_FRIENDS, friendsRequested, newest);
+    AddSelector(GROUP, SHOW_DAILY, dailyRequested, newest);
 }
 
 Handlers::~Handlers() {

@@ -13,6 +13,7 @@
 //                              "messages":[{"rid","uid","uname","action"}]}
 //   ... "showDaily", params {"day":20456,"date":"2026-01-03","seconds":95,"path":MAP,"board":{...}}
 // Each shows its panel over the screen then showing; a malformed request is logged and dropped.
+// Of several requests of one kind waiting for delivery at once, only the newest is shown.
 #include <cstddef>
 
 namespace panelrequests {

@@ -54,9 +54,9 @@ void sendUserActions(const char* toGroup, const char* eventCode, const char* toB
     eng::Bridge::getInstance()->send("userActions", params);
 }
 
-void AddSelector(const std::string& group, const std::string& name,
-                 std::function<void(std::string)> handler) {
-    eng::Bridge::getInstance()->addHandler(group, name, std::move(handler));
+void AddSelector(const std::string& group, const std::string& name, std::function<void(std::string)> handler,
+                 eng::Bridge::Delivery delivery) {
+    eng::Bridge::getInstance()->addHandler(group, name, std::move(handler), delivery);
 }
 
 void RemoveSelector(const std::string& group) {

@@ -3,11 +3,15 @@
 #include <string>
 
 #include "bridge/UserAction.h"
+#include "engine/bridge/Bridge.h"
 
 // Sends one "userActions" message: to_group and eventcode always, to_be_called and info only
 // when not null.
 void sendUserActions(const char* toGroup, const char* eventCode, const char* toBeCalled, const char* info);
-void AddSelector(const std::string& group, const std::string& name, std::function<void(std::string)> handler);
+// A handler registered for newest-only delivery takes, of several messages waiting for it at
+// once, only the newest.
+void AddSelector(const std::string& group, const std::string& name, std::function<void(std::string)> handler,
+                 eng::Bridge::Delivery delivery = eng::Bridge::Delivery::Every);
 void RemoveSelector(const std::string& group);
 
 // The bridge mixin of every object that talks to the app layer. Each object owns the handler

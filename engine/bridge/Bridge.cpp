@@ -1,12 +1,9 @@
 #include "engine/bridge/Bridge.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include "engine/base/Log.h"
-#include "engine/bridge/JsonMembers.h"
 
 namespace eng {
 namespace {
@@ -27,8 +24,17 @@ Bridge* Bridge::getInstance() {
     return instance;
 }
 
-void Bridge::addHandler(const std::string& group, const std::string& name, Handler handler) {
-    m_handlers.push_back(Entry{group, name, std::move(handler), ++m_nextId});
+void Bridge::addHandler(const std::string& group, const std::string& name, Handler handler, Delivery delivery) {
+    m_handlers.push_back(Entry{group, name, std::move(handler), delivery, ++m_nextId});
+}
+
+const Bridge::Entry* Bridge::findHandler(const std::string& group, const std::string& name) const {
+    for (const Entry& entry : m_handlers) {
+        if (entry.group == group && entry.name == name) {
+            return &entry;
+        }
+    }
+    return nullptr;
 }
 
 void Bridge::removeGroup(const std::string& group) {
@@ -36,12 +42,7 @@ void Bridge::removeGroup(const std::string& group) {
 }
 
 bool Bridge::hasHandler(const std::string& group, const std::string& name) const {
-    for (const Entry& entry : m_handlers) {
-        if (entry.group == group && entry.name == name) {
-            return true;
-        }
-    }
-    return false;
+    return findHandler(group, name) != nullptr;
 }
 
 void Bridge::send(const std::string& methodName, const std::map<std::string, std::string>& params) {
@@ -73,13 +74,35 @@ void Bridge::setIncomingObserver(Observer observer) {
     m_observer = std::move(observer);
 }
 
+void Bridge::queueLocked(std::string json, MessageAddress address) {
+    if (address.ok()) {
+        ++m_waitingFor[Key(address.group, address.name)];
+    }
+    m_queuedBytes += json.size();
+    m_queue.push_back(Waiting{std::move(json), std::move(address)});
+}
+
 void Bridge::postIncoming(std::string json) {
+    // Read on the posting thread, outside the lock.
+    MessageAddress address = readMessageAddress(json);
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
-        m_queuedBytes += json.size();
-        m_queue.push_back(std::move(json));
+        queueLocked(std::move(json), std::move(address));
     }
     m_queueChanged.notify_all();
+}
+
+bool Bridge::postIncomingWithin(std::string json, size_t maxWaitingBytes) {
+    MessageAddress address = readMessageAddress(json);
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        if (m_queuedBytes + json.size() > maxWaitingBytes) {
+            return false;
+        }
+        queueLocked(std::move(json), std::move(address));
+    }
+    m_queueChanged.notify_all();
+    return true;
 }
 
 bool Bridge::waitForIncoming(std::chrono::milliseconds timeout, size_t count) {
@@ -98,58 +121,70 @@ size_t Bridge::pendingCount() {
 }
 
 void Bridge::deliverPending() {
-    std::unique_lock<std::mutex> lock(m_queueMutex);
-    // Nearly every frame has nothing to deliver, and even an empty deque allocates: leave first.
-    if (m_queue.empty()) {
+    size_t waiting;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        waiting = m_queue.size();
+    }
+    if (waiting == 0) {
         return;
     }
-    std::deque<std::string> batch;
-    batch.swap(m_queue);
-    m_queuedBytes = 0;
-    lock.unlock();
-    m_queueChanged.notify_all();
-    for (const std::string& json : batch) {
-        if (m_observer) {
-            m_observer(json);
+    size_t delivered = 0, deliveredBytes = 0, leftOut = 0;
+    for (size_t i = 0; i < waiting && delivered < MESSAGES_PER_FRAME && deliveredBytes < BYTES_PER_FRAME; ++i) {
+        Waiting next;
+        bool newerWaits = false;
+        {
+            std::lock_guard<std::mutex> lock(m_queueMutex);
+            next = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_queuedBytes -= next.text.size();
+            auto count = next.address.ok() ? m_waitingFor.find(Key(next.address.group, next.address.name))
+                                           : m_waitingFor.end();
+            if (count != m_waitingFor.end()) {
+                newerWaits = --count->second > 0;
+                if (!newerWaits) {
+                    m_waitingFor.erase(count);
+                }
+            }
         }
-        deliver(json);
+        if (newerWaits) {
+            const Entry* entry = findHandler(next.address.group, next.address.name);
+            if (entry && entry->delivery == Delivery::NewestWaiting) {
+                ++leftOut;
+                continue;
+            }
+        }
+        if (m_observer) {
+            m_observer(next.text);
+        }
+        route(next.address, next.text);
+        ++delivered;
+        deliveredBytes += next.text.size();
+    }
+    // Whoever waits for room (a reader of a peer's messages) hears once a frame.
+    m_queueChanged.notify_all();
+    if (leftOut > 0) {
+        log("bridge: %zu messages left out: a newer one to the same handler was waiting", leftOut);
     }
 }
 
 bool Bridge::deliver(const std::string& json) {
-    rapidjson::Document document;
-    json::parse(document, json);
-    if (document.HasParseError()) {
-        warn("bridge: dropped message: not JSON (%s at offset %zu)",
-             rapidjson::GetParseError_En(document.GetParseError()), document.GetErrorOffset());
-        return false;
-    }
-    if (!document.IsObject()) {
-        warn("bridge: dropped message: not a JSON object");
-        return false;
-    }
-    std::string group, name;
-    if (!json::readString(document, "to_group", group)) {
-        warn("bridge: dropped message: no \"to_group\" text");
-        return false;
-    }
-    if (!json::readString(document, "calling_method_name", name)) {
-        warn("bridge: dropped message: no \"calling_method_name\" text");
+    return route(readMessageAddress(json), json);
+}
+
+bool Bridge::route(const MessageAddress& address, const std::string& json) {
+    if (!address.ok()) {
+        warn("bridge: dropped message: %s", address.error.c_str());
         return false;
     }
     // Call a copy: the handler may add or remove groups (its own included) while it runs.
-    Handler handler;
-    for (const Entry& entry : m_handlers) {
-        if (entry.group == group && entry.name == name) {
-            handler = entry.handler;
-            break;
-        }
-    }
-    if (!handler) {
-        warn("bridge: dropped message: no handler \"%s\" in group \"%s\"", payloadExcerpt(name).c_str(),
-             payloadExcerpt(group).c_str());
+    const Entry* entry = findHandler(address.group, address.name);
+    if (!entry) {
+        warn("bridge: dropped message: no handler \"%s\" in group \"%s\"", payloadExcerpt(address.name).c_str(),
+             payloadExcerpt(address.group).c_str());
         return false;
     }
+    Handler handler = entry->handler;
     handler(json);
     return true;
 }
@@ -160,6 +195,7 @@ void Bridge::reset() {
     std::lock_guard<std::mutex> lock(m_queueMutex);
     m_queue.clear();
     m_queuedBytes = 0;
+    m_waitingFor.clear();
 }
 
 } // namespace eng

@@ -6,7 +6,10 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "engine/bridge/MessageAddress.h"
 
 namespace eng {
 
@@ -14,18 +17,32 @@ namespace eng {
 // written as one compact JSON text {"calling_method_name": M, "calling_method_params": {...}}
 // with non-ASCII characters escaped, handed to the outgoing sink. Incoming: JSON texts naming
 // "to_group" and "calling_method_name"; they may arrive on any thread, are queued, and are
-// delivered on the main thread at the start of the next frame, in arrival order, to the first
-// handler registered under that group and name (or dropped).
+// delivered on the main thread from the start of the next frame, in arrival order, to the first
+// handler registered under that group and name (or dropped). A frame delivers a budget of them
+// (MESSAGES_PER_FRAME, BYTES_PER_FRAME) and the rest wait for the frames after it, so that a
+// burst from the app layer cannot hold a frame up for seconds.
 class Bridge {
 public:
     using Handler = std::function<void(std::string)>;
     using Sink = std::function<void(const std::string& json)>;
     using Observer = std::function<void(const std::string& json)>;
 
+    // How a handler takes its messages: every one, or, of several waiting for delivery to it at
+    // once, only the newest (a request to show something that a newer one replaces); the older
+    // ones are left out as if they had never come.
+    enum class Delivery { Every, NewestWaiting };
+
+    // A frame delivers at most this many messages, and no more once it has delivered this many
+    // bytes (at least one message, whatever its size); messages left out for newer ones do not
+    // count.
+    static constexpr size_t MESSAGES_PER_FRAME = 256;
+    static constexpr size_t BYTES_PER_FRAME = 1 << 20;
+
     static Bridge* getInstance();
 
     // Main thread only.
-    void addHandler(const std::string& group, const std::string& name, Handler handler);
+    void addHandler(const std::string& group, const std::string& name, Handler handler,
+                    Delivery delivery = Delivery::Every);
     void removeGroup(const std::string& group);
     bool hasHandler(const std::string& group, const std::string& name) const;
     // The params object is written in the map's order, i.e. sorted by key. A value that is not
@@ -43,8 +60,13 @@ public:
 
     // Any thread.
     void postIncoming(std::string json);
-    // Main thread: delivers what was queued before the call (the director calls it each frame).
-    // Texts posted while it runs wait for the next call.
+    // Queues the text unless the texts waiting for delivery would then hold more than
+    // maxWaitingBytes; false when it was not queued (for app layers that cannot make their peer
+    // wait).
+    bool postIncomingWithin(std::string json, size_t maxWaitingBytes);
+    // Main thread: delivers, in order, texts that were queued before the call, up to one frame's
+    // budget; the rest wait for the next call (the director calls it each frame). Texts posted
+    // while it runs wait for the next call too.
     void deliverPending();
     size_t pendingCount();
     // Blocks until at least count texts are queued or the timeout passed; true when they are.
@@ -65,8 +87,18 @@ private:
     struct Entry {
         std::string group, name;
         Handler handler;
+        Delivery delivery = Delivery::Every;
         unsigned id = 0;
     };
+    struct Waiting {
+        std::string text;
+        MessageAddress address;
+    };
+    using Key = std::pair<std::string, std::string>;
+    const Entry* findHandler(const std::string& group, const std::string& name) const;
+    // Queues a text whose address has been read; the queue's lock is held.
+    void queueLocked(std::string json, MessageAddress address);
+    bool route(const MessageAddress& address, const std::string& json);
     std::vector<Entry> m_handlers;
     unsigned m_nextId = 0;
     Sink m_sink;
@@ -74,8 +106,10 @@ private:
     std::vector<std::string> m_sent;
     std::mutex m_queueMutex;
     std::condition_variable m_queueChanged;
-    std::deque<std::string> m_queue;
+    std::deque<Waiting> m_queue;
     size_t m_queuedBytes = 0;
+    // How many addressed texts wait for each group and handler name.
+    std::map<Key, size_t> m_waitingFor;
 };
 
 } // namespace eng

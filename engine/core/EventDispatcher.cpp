@@ -31,7 +31,11 @@ EventDispatcher::~EventDispatcher() {
 void EventDispatcher::addListener(EventListener* listener) {
     listener->m_registered = true;
     listener->m_order = m_nextOrder++;
+    listener->m_slot = m_listeners.size();
     m_listeners.emplace_back(listener);
+    if (listener->m_node) {
+        m_byNode[listener->m_node].push_back(listener);
+    }
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -63,52 +67,84 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
 }
 
 void EventDispatcher::unregister(EventListener* listener) {
+    if (Node* node = listener->m_node) {
+        auto mine = m_byNode.find(node);
+        if (mine != m_byNode.end()) {
+            std::erase(mine->second, listener);
+            if (mine->second.empty()) {
+                m_byNode.erase(mine);
+            }
+        }
+    }
     listener->m_registered = false;
     listener->m_node = nullptr;
     for (auto& [id, claimers] : m_claims) {
         std::erase_if(claimers, [&](const auto& claimer) { return claimer.get() == listener; });
     }
+    // A dispatch walks its own list; m_listeners is tidied when it ends.
+    if (m_dispatching == 0) {
+        takeOut(listener);
+    } else {
+        ++m_unpurged;
+    }
+}
+
+void EventDispatcher::takeOut(EventListener* listener) {
+    const size_t slot = listener->m_slot;
+    if (slot >= m_listeners.size() || m_listeners[slot] != listener) {
+        return;
+    }
+    if (slot + 1 != m_listeners.size()) {
+        m_listeners[slot] = std::move(m_listeners.back());
+        m_listeners[slot]->m_slot = slot;
+    }
+    m_listeners.pop_back();
 }
 
 void EventDispatcher::purgeRemoved() {
-    if (m_dispatching == 0) {
-        std::erase_if(m_listeners, [](const RefPtr<EventListener>& l) { return !l->m_registered; });
+    if (m_dispatching != 0 || m_unpurged == 0) {
+        return;
     }
+    m_unpurged = 0;
+    // A listener unregistered and registered again during the dispatch sits in its new slot
+    // only.
+    size_t kept = 0;
+    for (size_t i = 0; i < m_listeners.size(); ++i) {
+        EventListener* listener = m_listeners[i].get();
+        if (listener->m_registered && listener->m_slot == i) {
+            listener->m_slot = kept;
+            m_listeners[kept++] = std::move(m_listeners[i]);
+        }
+    }
+    m_listeners.resize(kept);
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
-    if (!listener) {
-        return;
-    }
-    auto it = std::find(m_listeners.begin(), m_listeners.end(), listener);
-    if (it == m_listeners.end()) {
+    if (!listener || !listener->m_registered || listener->m_slot >= m_listeners.size() ||
+        m_listeners[listener->m_slot] != listener) {
         return;
     }
     RefPtr<EventListener> keep(listener);
     unregister(listener);
-    purgeRemoved();
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
-    if (!node) {
+    auto mine = node ? m_byNode.find(node) : m_byNode.end();
+    if (mine == m_byNode.end()) {
         return;
     }
-    std::vector<RefPtr<EventListener>> matching;
-    for (const RefPtr<EventListener>& listener : m_listeners) {
-        if (listener->m_registered && listener->m_node == node) {
-            matching.push_back(listener);
-        }
-    }
+    std::vector<RefPtr<EventListener>> matching(mine->second.begin(), mine->second.end());
     for (const RefPtr<EventListener>& listener : matching) {
         unregister(listener.get());
     }
-    purgeRemoved();
 }
 
 void EventDispatcher::removeAllEventListeners() {
     std::vector<RefPtr<EventListener>> all = m_listeners;
     for (const RefPtr<EventListener>& listener : all) {
-        unregister(listener.get());
+        if (listener->m_registered) {
+            unregister(listener.get());
+        }
     }
     m_claims.clear();
     m_touches.clear();
@@ -156,11 +192,14 @@ std::vector<RefPtr<EventListener>> EventDispatcher::listenersInPriorityOrder(boo
             sceneGraph.push_back({listener, found->second});
         }
     }
-    // Stable sorts keep registration order among listeners of one node or one priority.
-    std::stable_sort(sceneGraph.begin(), sceneGraph.end(),
-                     [](const Ranked& a, const Ranked& b) { return a.rank > b.rank; });
-    std::stable_sort(fixed.begin(), fixed.end(),
-                     [](const auto& a, const auto& b) { return a->m_fixedPriority < b->m_fixedPriority; });
+    // Among listeners of one node or one priority, the one registered first is asked first.
+    std::sort(sceneGraph.begin(), sceneGraph.end(), [](const Ranked& a, const Ranked& b) {
+        return a.rank != b.rank ? a.rank > b.rank : a.listener->m_order < b.listener->m_order;
+    });
+    std::sort(fixed.begin(), fixed.end(), [](const auto& a, const auto& b) {
+        return a->m_fixedPriority != b->m_fixedPriority ? a->m_fixedPriority < b->m_fixedPriority
+                                                        : a->m_order < b->m_order;
+    });
     std::vector<RefPtr<EventListener>> ordered;
     ordered.reserve(sceneGraph.size() + fixed.size());
     for (Ranked& r : sceneGraph) {

@@ -37,6 +37,8 @@ protected:
     bool m_enabled = true;
     bool m_registered = false;
     unsigned m_order = 0;
+    // Where the dispatcher keeps it while registered.
+    size_t m_slot = 0;
 };
 
 // Single-touch listener. A listener that returns true from onTouchBegan claims the touch: it alone
@@ -77,7 +79,9 @@ enum class InputDevice { Pointer, Keys };
 // Routes input to listeners. Scene-graph listeners are asked top-most node first (the node drawn
 // last) and only while their node is running and visible along its parents; fixed-priority
 // listeners come after them. Listeners added or removed during dispatch take effect afterwards.
-// Input from the backends is queued and dispatched at the start of the next frame.
+// Input from the backends is queued and dispatched at the start of the next frame. Listeners are
+// kept by node as well, so that removing a node's (every node does as it goes) costs no more
+// than that node's listeners, however many others there are.
 class EventDispatcher {
 public:
     ~EventDispatcher();
@@ -122,10 +126,17 @@ private:
     std::vector<RefPtr<EventListener>> listenersInPriorityOrder(bool includeHidden) const;
     void addListener(EventListener* listener);
     void unregister(EventListener* listener);
+    // Takes an unregistered listener out of m_listeners (the last one takes its slot).
+    void takeOut(EventListener* listener);
     void purgeRemoved();
     void endTouch(int id, bool cancelled);
     void setInputDevice(InputDevice device);
+    // In no particular order (registration order is each listener's m_order).
     std::vector<RefPtr<EventListener>> m_listeners;
+    // The scene-graph listeners of each node.
+    std::unordered_map<const Node*, std::vector<EventListener*>> m_byNode;
+    // Listeners unregistered during a dispatch, still in m_listeners until it ends.
+    size_t m_unpurged = 0;
     std::unordered_map<int, RefPtr<Touch>> m_touches;
     // Listeners that claimed each touch; with swallowing off several may share one.
     std::unordered_map<int, std::vector<RefPtr<EventListenerTouchOneByOne>>> m_claims;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -6,6 +7,12 @@
 namespace host::runs {
 struct Run;
 }
+
+// What an app layer takes from outside: a message longer than this is dropped with a log line,
+// and once the messages it has handed to the bridge but the game has not yet taken hold this
+// much, it takes no more until the game has (a peer process waits; a page's post is refused).
+constexpr size_t MAX_INCOMING_MESSAGE_BYTES = 1 << 20;
+constexpr size_t MAX_WAITING_INCOMING_BYTES = 4 << 20;
 
 // The app layer answers the game's bridge: it receives every outgoing message (it installs
 // itself as the bridge's outgoing sink) and may post replies, which the bridge delivers on the

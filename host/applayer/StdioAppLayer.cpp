@@ -17,7 +17,7 @@ constexpr size_t READ_CHUNK = 64 * 1024;
 constexpr std::chrono::milliseconds STOP_PATIENCE{1000};
 // Messages read but not yet delivered to the game hold at most this much; the peer waits for the
 // game to take them before more is read.
-constexpr size_t MAX_WAITING_BYTES = 4 << 20;
+constexpr size_t MAX_WAITING_BYTES = MAX_WAITING_INCOMING_BYTES;
 
 void closeFd(int& fd) {
     if (fd >= 0) {

@@ -13,7 +13,7 @@
 // frame on. A line longer than MAX_LINE is dropped with one log line. Logs never go to the output.
 class StdioAppLayer : public AppLayer {
 public:
-    static constexpr size_t MAX_LINE = 1 << 20;
+    static constexpr size_t MAX_LINE = MAX_INCOMING_MESSAGE_BYTES;
 
     StdioAppLayer(int inputFd, int outputFd);
     ~StdioAppLayer() override;

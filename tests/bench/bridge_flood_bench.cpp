@@ -5,13 +5,18 @@
 //   bridge_flood_bench [--only NAME]
 // Floods: "big-lines" 2,000 lines of 1 MB; "small" 100,000 small messages; "social" 10,000
 // social messages; "social-list" one message listing 8,000 (612 KB); "long-line" one line of
-// 100 MB; "stalled" a peer that never reads, with 1,500 messages for it.
+// 100 MB; "stalled" a peer that never reads, with 1,500 messages for it; "panels" 8,000
+// leaderboard requests in one write (how long the game takes them, and how soon it answers a
+// SIGTERM sent right after the write); "background" 4 MB of them waiting while the game is in the
+// background (its first frame back: time and peak memory).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -44,6 +49,16 @@ std::string socialElement(int i) {
 std::string socialMessage(const std::string& elements) {
     return R"({"to_group":"group_1","calling_method_name":"FbMsgCallBack","calling_method_params":{"list":[)" +
            elements + "]}}\n";
+}
+
+// A request for the leaderboard panel with ten rows.
+std::string boardRequest() {
+    std::string entries;
+    for (int i = 0; i < 10; ++i) {
+        entries += (i ? "," : "") + std::string(R"({"value":)") + std::to_string(40 + i) + R"(,"date":"2026-12-24"})";
+    }
+    return R"({"to_group":"GamePanels","calling_method_name":"showLeaderboard","calling_method_params":{"entries":[)" +
+           entries + "]}}\n";
 }
 
 // The game has taken everything before this line when it logs the drop of it.
@@ -79,6 +94,7 @@ bool writeAll(int fd, const std::string& bytes) {
 struct Figures {
     double feedSeconds = 0;  // writing the flood (the peer waits while the game is behind)
     double takenSeconds = 0; // from the first byte until the game had taken it all
+    double termSeconds = 0;  // from the SIGTERM to the game's exit
     long peakKiB = 0;
     size_t logBytes = 0;
     size_t logLines = 0;
@@ -86,8 +102,12 @@ struct Figures {
     bool ended = false;
 };
 
-// Runs the game in real time behind --app-layer stdio and feeds it through feed(fd).
-Figures flood(const std::function<void(int)>& feed, const std::string& count) {
+// Runs the game in real time behind --app-layer stdio and feeds it through feed(fd), after
+// waiting settleSeconds (the title is up after a second). With stopAfter of 0 or more, the SIGTERM
+// goes that many seconds after the feed instead of once the game has taken it.
+Figures flood(const std::function<void(int)>& feed, const std::string& count, double settleSeconds = 0,
+              double stopAfter = -1) {
+    const bool stopAtOnce = stopAfter >= 0;
     char folder[] = "/tmp/match3-flood-XXXXXX";
     if (!mkdtemp(folder)) {
         std::perror("flood: no temporary folder");
@@ -135,20 +155,26 @@ Figures flood(const std::function<void(int)>& feed, const std::string& count) {
             }
         }
     });
+    std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
     Clock::time_point start = Clock::now();
     feed(in[1]);
     writeAll(in[1], SENTINEL);
     figures.feedSeconds = secondsSince(start);
-    while (!seen && secondsSince(start) < 600) {
+    if (stopAtOnce) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(stopAfter));
+    }
+    while (!stopAtOnce && !seen && secondsSince(start) < 600) {
         poll(nullptr, 0, 5);
     }
     figures.takenSeconds = secondsSince(start);
-    figures.ended = seen;
+    figures.ended = seen || stopAtOnce;
     figures.peakKiB = peakKiB(pid);
+    Clock::time_point term = Clock::now();
     kill(pid, SIGTERM);
     close(in[1]);
     int status = 0;
     waitpid(pid, &status, 0);
+    figures.termSeconds = secondsSince(term);
     reader.join();
     close(err[0]);
     std::string remove = std::string("rm -rf ") + folder;
@@ -204,6 +230,47 @@ double stalled() {
         waitpid(pid, &status, 0);
     }
     close(output[0]);
+    std::string remove = std::string("rm -rf ") + folder;
+    if (std::system(remove.c_str()) != 0) {
+        std::fprintf(stderr, "flood: could not remove %s\n", folder);
+    }
+    return seconds;
+}
+
+// The game in the background with a script, everything the peer says written ahead: a file of
+// `count` board requests, of which the game reads 4 MB before its first frame. Returns the run's
+// seconds with the frame back (`frames 1` after `foreground`) and without it; peak in peakKiB.
+double backgroundRun(int count, bool frameBack, long& peakKiB) {
+    char folder[] = "/tmp/match3-flood-XXXXXX";
+    if (!mkdtemp(folder)) {
+        std::exit(2);
+    }
+    std::string script = std::string(folder) + "/back.txt";
+    std::ofstream(script) << "background\nframes 30\nforeground\n" << (frameBack ? "frames 1\n" : "");
+    std::string peer = std::string(folder) + "/peer.jsonl";
+    {
+        std::ofstream out(peer);
+        const std::string request = boardRequest();
+        for (int i = 0; i < count; ++i) {
+            out << request;
+        }
+    }
+    Clock::time_point start = Clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(open(peer.c_str(), O_RDONLY), 0);
+        dup2(open("/dev/null", O_WRONLY), 1);
+        dup2(open("/dev/null", O_WRONLY), 2);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(MATCH3_BINARY, MATCH3_BINARY, "--headless", "--app-layer", "stdio", "--save-dir", folder,
+              "--script", script.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    double seconds = secondsSince(start);
+    peakKiB = usage.ru_maxrss;
     std::string remove = std::string("rm -rf ") + folder;
     if (std::system(remove.c_str()) != 0) {
         std::fprintf(stderr, "flood: could not remove %s\n", folder);
@@ -279,6 +346,32 @@ int main(int argc, char** argv) {
         std::printf("%-12s a script of 1,500 messages for a peer that never reads ran in %.2f s%s\n",
                     "stalled", seconds, seconds < 0 ? " (stuck, killed after 120 s)" : "");
         check(seconds >= 0 && seconds < 10, "the game never waits for a stalled peer");
+    }
+    if (wanted("panels")) {
+        // In one write, once the title is up.
+        std::string all;
+        for (int i = 0; i < 8000; ++i) {
+            all += boardRequest();
+        }
+        auto write = [&](int fd) { writeAll(fd, all); };
+        Figures f = flood(write, "", 1);
+        report("panels", f);
+        check(f.takenSeconds < 1, "8,000 board requests taken in under 1 s");
+        Figures stop = flood(write, "", 1, 0.5);
+        std::printf("             SIGTERM half a second after them answered in %.2f s\n", stop.termSeconds);
+        check(stop.termSeconds < 1, "SIGTERM answered in under 1 s");
+    }
+    if (wanted("background")) {
+        const int count = int((4u << 20) / boardRequest().size()) + 100;
+        long peakWith = 0, peakWithout = 0;
+        double with = backgroundRun(count, true, peakWith);
+        double without = backgroundRun(count, false, peakWithout);
+        std::printf("%-12s 4 MB of board requests waiting in the background: first frame back %.3f s "
+                    "(run %.2f s against %.2f s), peak %.1f MB (%.1f MB without the frame)\n",
+                    "background", std::max(0.0, with - without), with, without, double(peakWith) / 1024,
+                    double(peakWithout) / 1024);
+        check(with - without < 1, "the first frame back in under 1 s");
+        check(peakWith < 100 * 1024, "peak memory under 100 MB");
     }
     std::printf(failures ? "flood: %d targets missed\n" : "flood: every target met\n", failures);
     return failures ? 1 : 0;

@@ -6,6 +6,7 @@
 
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/render/Renderer.h"
@@ -101,5 +102,40 @@ void BM_ShortLivedFallAndClearActions(benchmark::State& state) {
 BENCHMARK(BM_ShortLivedFallAndClearActions);
 
 } // namespace
+
+// A panel of fifty nodes, two of them with a listener, opened and closed again while many other
+// listeners are registered (state.range(0)): each node that goes removes its listeners.
+void BM_PanelClosedAmongManyListeners(benchmark::State& state) {
+    headless::start();
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    auto listener = [] {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [](Touch*, Event*) { return false; };
+        return l;
+    };
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        Node* holder = Node::create();
+        scene->addChild(holder);
+        events->addEventListenerWithSceneGraphPriority(listener(), holder);
+    }
+    headless::stepFrames(1);
+    for (auto _ : state) {
+        Node* panel = Node::create();
+        for (int i = 0; i < 50; ++i) {
+            Node* part = Node::create();
+            panel->addChild(part);
+            if (i % 25 == 0) {
+                events->addEventListenerWithSceneGraphPriority(listener(), part);
+            }
+        }
+        scene->addChild(panel);
+        panel->removeFromParent();
+        AutoreleasePool::current().clear();
+    }
+    headless::stop();
+}
+BENCHMARK(BM_PanelClosedAmongManyListeners)->Arg(100)->Arg(10000);
 
 BENCHMARK_MAIN();

@@ -14,6 +14,7 @@
 #include "LogRing.h"
 #include "engine/base/Log.h"
 #include "engine/base/LogRepeats.h"
+#include "engine/bridge/Bridge.h"
 
 #include "support/host_process.h"
 
@@ -145,6 +146,90 @@ TEST(AppLayerProcess, AFloodingPeerCannotSwellTheLogKeptForDumps) {
     EXPECT_LT(run.err.size(), 20000u) << run.err.substr(0, 3000);
 }
 
+// Every text a dump's node tree shows.
+void textsOf(const rapidjson::Value& node, std::vector<std::string>& out) {
+    if (node.HasMember("text") && node["text"].IsString()) {
+        out.emplace_back(node["text"].GetString());
+    }
+    if (node.HasMember("children") && node["children"].IsArray()) {
+        for (const rapidjson::Value& child : node["children"].GetArray()) {
+            textsOf(child, out);
+        }
+    }
+}
+
+// A burst of panel requests from a peer, waiting while the game is in the background, then
+// social messages behind it: the first frame back shows the newest request's board once (the
+// older requests are left out, as they would only have been replaced), and the other messages
+// arrive a frame's budget at a time, in order (the message list, saved once a frame, shows how
+// far they came).
+TEST(AppLayerProcess, ABurstOfPanelRequestsShowsTheNewestOnceAndFramesTakeABudgetEach) {
+    hostproc::TempFolder save;
+    auto board = [](int value, const std::string& date) {
+        std::string entries;
+        for (int i = 0; i < 10; ++i) {
+            entries += (i ? "," : "") + std::string(R"({"value":)") + std::to_string(value - i) +
+                       R"(,"date":")" + date + "\"}";
+        }
+        return R"({"to_group":"GamePanels","calling_method_name":"showLeaderboard","calling_method_params":{"entries":[)" +
+               entries + "]}}\n";
+    };
+    const int requests = 8000;
+    const std::string older = board(60, "2026-01-01");
+    std::string peer;
+    for (int i = 0; i + 1 < requests; ++i) {
+        peer += older;
+    }
+    peer += board(95, "2027-02-03");
+    const int messages = int(2 * eng::Bridge::MESSAGES_PER_FRAME) + 40;
+    for (int i = 0; i < messages; ++i) {
+        const std::string n = std::to_string(i);
+        peer += R"({"to_group":"group_1","calling_method_name":"FbMsgCallBack","calling_method_params":{"list":[{"action":"ask","uid":"u)" +
+                n + R"(","uname":"F","heart":"1","rid":"r)" + n + "\"}]}}\n";
+    }
+    ASSERT_LT(peer.size(), size_t(4) << 20) << "all of it is read before the first frame";
+    std::string script = save.write(
+        "play.script", "background\nframes 30\nforeground\nframes 1\ndump " + save.file("first.json") +
+                           "\nframes 1\ndump " + save.file("second.json") + "\nframes 3\ndump " +
+                           save.file("later.json") + "\n");
+    hostproc::Result run = runWithPeerAhead(save, script, peer);
+    ASSERT_EQ(run.exitCode, 0) << run.err.substr(0, 2000);
+
+    // The messages the list holds, by number: they must be the ones up to the newest taken, in
+    // order (the list keeps its newest 300).
+    auto listed = [&](const char* name, std::vector<std::string>* texts = nullptr) {
+        rapidjson::Document dump;
+        dump.Parse(save.read(name).c_str());
+        EXPECT_TRUE(dump.IsObject() && dump["store"].HasMember("loadMsg")) << name;
+        std::vector<int> numbers;
+        std::istringstream records(dump["store"]["loadMsg"].GetString());
+        for (std::string record; std::getline(records, record, ';');) {
+            numbers.push_back(std::stoi(record.substr(1, record.find('|') - 1)));
+        }
+        for (size_t i = 1; i < numbers.size(); ++i) {
+            EXPECT_EQ(numbers[i], numbers[i - 1] + 1) << name << ": in order";
+        }
+        if (texts) {
+            textsOf(dump["nodes"], *texts);
+        }
+        return numbers.empty() ? -1 : numbers.back();
+    };
+    std::vector<std::string> texts;
+    // The first frame back: one board (its own message counts for the budget), the rest of the
+    // budget social messages.
+    const int budget = int(eng::Bridge::MESSAGES_PER_FRAME);
+    EXPECT_EQ(listed("first.json", &texts), budget - 2);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "LEADERBOARD"), 1);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "World 3 \xC2\xB7 Level 5"), texts.end()) << "the newest";
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "2027-02-03"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "2026-01-01"), texts.end()) << "no older board";
+    EXPECT_TRUE(contains(run.err, "bridge: " + std::to_string(requests - 1) +
+                                      " messages left out: a newer one to the same handler was waiting"))
+        << run.err.substr(0, 2000);
+    EXPECT_EQ(listed("second.json"), 2 * budget - 2);
+    EXPECT_EQ(listed("later.json"), messages - 1);
+}
+
 TEST(AppLayerProcess, AnOverlongInputLineIsReportedOnce) {
     hostproc::TempFolder save;
     std::string peer = std::string(3 << 20, 'y') + "\n" + statusLine(5);
@@ -204,9 +289,9 @@ TEST(AppLayerProcess, APeerThatStopsReadingNeverHoldsTheGameUp) {
     EXPECT_TRUE(std::filesystem::exists(save.file("d.json"))) << "the script ran to its end";
 }
 
-// A flood of social messages, many single ones and one list of thousands, all in the first frame:
-// they reach the game in that frame, the list keeps the newest few hundred, it is saved once, and
-// the log tells sizes rather than repeating the list.
+// A flood of social messages, a frame's budget of them (many single ones and one list of
+// thousands), all in the first frame: they reach the game in that frame, the list keeps the newest
+// few hundred, it is saved once, and the log tells sizes rather than repeating the list.
 TEST(AppLayerProcess, AFloodOfSocialMessagesIsKeptToTheNewestAndSavedOnce) {
     hostproc::TempFolder save;
     auto element = [](int i) {
@@ -218,7 +303,7 @@ TEST(AppLayerProcess, AFloodOfSocialMessagesIsKeptToTheNewestAndSavedOnce) {
                elements + "]}}\n";
     };
     std::string peer;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i + 1 < int(eng::Bridge::MESSAGES_PER_FRAME); ++i) {
         peer += message(element(i));
     }
     std::string many;

@@ -1,6 +1,7 @@
 // Touch and key routing: priority by what is drawn on top, claiming, swallowing, menus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,80 @@ TEST_F(InputTest, RemovingTheListenerNodeDuringItsCallbackIsSafe) {
     headless::stepFrames(2); // the layer is destroyed with the frame's pool
     tap(Vec2(1, 1));
     EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(InputTest, RemovingListenersLeavesTheOthersAskedInTheirOrder) {
+    std::vector<std::string> heard;
+    auto keyboard = [&heard](const std::string& name) {
+        auto* listener = EventListenerKeyboard::create();
+        listener->onKeyReleased = [&heard, name](int, Event*) { heard.push_back(name); };
+        return listener;
+    };
+    // Forty layers, each drawn above the one before, with two listeners each, registered in
+    // turns; two fixed-priority listeners besides.
+    std::vector<Layer*> layers;
+    std::vector<EventListener*> seconds;
+    for (int i = 0; i < 40; ++i) {
+        layers.push_back(Layer::create());
+        m_scene->addChild(layers.back(), i);
+        events()->addEventListenerWithSceneGraphPriority(keyboard("L" + std::to_string(i) + "a"), layers.back());
+    }
+    for (int i = 0; i < 40; ++i) {
+        seconds.push_back(keyboard("L" + std::to_string(i) + "b"));
+        events()->addEventListenerWithSceneGraphPriority(seconds.back(), layers[size_t(i)]);
+    }
+    events()->addEventListenerWithFixedPriority(keyboard("late fixed"), 2);
+    events()->addEventListenerWithFixedPriority(keyboard("early fixed"), 1);
+    // Every third layer's listeners go, the second listener of every fifth, a layer's again (nothing
+    // left to remove), and a layer that never had any.
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i) {
+        if (i % 3 == 0) {
+            events()->removeEventListenersForTarget(layers[size_t(i)]);
+        } else if (i % 5 == 0) {
+            events()->removeEventListener(seconds[size_t(i)]);
+        }
+    }
+    events()->removeEventListenersForTarget(layers[0]);
+    events()->removeEventListenersForTarget(Layer::create());
+    for (int i = 39; i >= 0; --i) {
+        if (i % 3 != 0) {
+            expected.push_back("L" + std::to_string(i) + "a");
+            if (i % 5 != 0) {
+                expected.push_back("L" + std::to_string(i) + "b");
+            }
+        }
+    }
+    expected.push_back("early fixed");
+    expected.push_back("late fixed");
+    events()->dispatchKey(KEY_BACK, false);
+    EXPECT_EQ(heard, expected);
+
+    // During a dispatch: a listener of the top layer with listeners takes that layer's away and
+    // registers itself again, with a fixed priority; it is asked once, the layer's others no more.
+    heard.clear();
+    EventListener* top = nullptr;
+    auto* again = keyboard("again");
+    again->onKeyReleased = [&, again](int, Event*) {
+        heard.push_back("again");
+        if (!top) {
+            events()->removeEventListenersForTarget(layers[38]);
+            events()->addEventListenerWithFixedPriority(again, 3);
+            top = again;
+        }
+    };
+    events()->addEventListenerWithSceneGraphPriority(again, layers[38]);
+    events()->dispatchKey(KEY_BACK, false);
+    ASSERT_EQ(top, again);
+    // Registered last on its layer, it was asked after the layer's others.
+    EXPECT_EQ(std::vector<std::string>(heard.begin(), heard.begin() + 3),
+              (std::vector<std::string>{"L38a", "L38b", "again"}));
+    heard.clear();
+    events()->dispatchKey(KEY_BACK, false);
+    std::erase(expected, "L38a");
+    std::erase(expected, "L38b");
+    expected.push_back("again");
+    EXPECT_EQ(heard, expected);
 }
 
 TEST_F(InputTest, QueuedInputIsDeliveredAtTheStartOfTheNextFrame) {

@@ -106,6 +106,13 @@ TEST_F(BridgeTest, MalformedTextsAreDroppedWithTheReason) {
         // A NUL inside the group must not match the group that ends where the NUL is.
         {R"({"to_group":"g\u0000x","calling_method_name":"h"})", "bridge: dropped message: no handler"},
         {std::string(100000, '[') + std::string(100000, ']'), "bridge: dropped message: not a JSON object"},
+        // The first member of a name counts, as a document's look-up finds it; nested ones do not.
+        {R"({"to_group":1,"to_group":"g","calling_method_name":"h"})", "bridge: dropped message: no \"to_group\" text"},
+        {R"({"calling_method_params":{"to_group":"g"},"calling_method_name":"h"})",
+         "bridge: dropped message: no \"to_group\" text"},
+        {R"([{"to_group":"g","calling_method_name":"h"}])", "bridge: dropped message: not a JSON object"},
+        {R"({"to_group":"g","calling_method_name":"h"} {})", "bridge: dropped message: not JSON"},
+        {R"({"to_group":"g","calling_method_name":"h")", "bridge: dropped message: not JSON"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -113,8 +120,13 @@ TEST_F(BridgeTest, MalformedTextsAreDroppedWithTheReason) {
         EXPECT_TRUE(log.hasPrefix(c.logPrefix)) << c.text.substr(0, 60);
     }
     EXPECT_FALSE(called);
-    // Extra members and a missing payload do not stop a well-addressed message.
+    // Extra members and a missing payload do not stop a well-addressed message, nor do later
+    // members of the same names.
     EXPECT_TRUE(bridge.deliver(R"({"to_group":"g","calling_method_name":"h","extra":1})"));
+    EXPECT_TRUE(called);
+    called = false;
+    EXPECT_TRUE(bridge.deliver(
+        R"({"calling_method_params":{"to_group":"x"},"to_group":"g","to_group":"x","calling_method_name":"h"})"));
     EXPECT_TRUE(called);
 }
 
@@ -173,6 +185,106 @@ TEST_F(BridgeTest, TextsFromAnotherThreadWaitForTheMainThreadInArrivalOrder) {
     }
     EXPECT_TRUE(allOnMainThread);
     EXPECT_EQ(bridge.pendingCount(), 0u);
+}
+
+// The number in a text {"to_group":"g","calling_method_name":H,"n":N}.
+int numberIn(const std::string& text) {
+    return std::stoi(text.substr(text.find("\"n\":") + 4));
+}
+
+std::string numbered(const std::string& name, int n, size_t padBytes = 0) {
+    return R"({"to_group":"g","calling_method_name":")" + name + R"(","pad":")" + std::string(padBytes, 'p') +
+           R"(","n":)" + std::to_string(n) + "}";
+}
+
+TEST_F(BridgeTest, AFrameDeliversItsBudgetAndTheRestWaitInOrder) {
+    struct Case {
+        const char* what;
+        int texts;
+        size_t padBytes;
+        std::vector<size_t> perCall;
+    };
+    const size_t budget = eng::Bridge::MESSAGES_PER_FRAME;
+    const size_t big = eng::Bridge::BYTES_PER_FRAME * 6 / 10;
+    const Case cases[] = {
+        {"a burst of small ones", int(2 * budget + 10), 0, {budget, budget, 10}},
+        {"large ones: the frame stops once it has taken its bytes", 3, big, {2, 1}},
+        {"one larger than a frame's bytes still goes", 2, 2 * eng::Bridge::BYTES_PER_FRAME, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> order;
+        bridge.reset();
+        bridge.addHandler("g", "h", [&](std::string text) { order.push_back(numberIn(text)); });
+        for (int i = 0; i < c.texts; ++i) {
+            bridge.postIncoming(numbered("h", i, c.padBytes));
+        }
+        std::vector<size_t> perCall;
+        for (size_t before = 0; bridge.pendingCount() > 0; before = order.size()) {
+            bridge.deliverPending();
+            perCall.push_back(order.size() - before);
+        }
+        EXPECT_EQ(perCall, c.perCall) << c.what;
+        ASSERT_EQ(order.size(), size_t(c.texts)) << c.what;
+        for (int i = 0; i < c.texts; ++i) {
+            EXPECT_EQ(order[size_t(i)], i) << c.what;
+        }
+    }
+}
+
+TEST_F(BridgeTest, OfTextsWaitingForANewestOnlyHandlerOnlyTheNewestIsDelivered) {
+    std::vector<std::string> calls, seen;
+    bridge.addHandler(
+        "g", "panel", [&](std::string text) { calls.push_back("panel " + std::to_string(numberIn(text))); },
+        eng::Bridge::Delivery::NewestWaiting);
+    bridge.addHandler("g", "every", [&](std::string text) { calls.push_back("every " + std::to_string(numberIn(text))); });
+    bridge.setIncomingObserver([&](const std::string& text) { seen.push_back(text); });
+    LogCapture log;
+    // Far more than a frame's budget of them, and the other handler's around them: the older
+    // ones count for nothing, not even for the budget.
+    const int burst = int(4 * eng::Bridge::MESSAGES_PER_FRAME);
+    std::vector<std::string> expected;
+    for (int i = 0; i < burst; ++i) {
+        bridge.postIncoming(numbered("panel", i));
+        if (i % 300 == 0) {
+            bridge.postIncoming(numbered("every", i));
+            expected.push_back("every " + std::to_string(i));
+        }
+    }
+    expected.push_back("panel " + std::to_string(burst - 1));
+    bridge.postIncoming(numbered("every", burst));
+    expected.push_back("every " + std::to_string(burst));
+    bridge.deliverPending();
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(seen.size(), expected.size()) << "what was left out is not seen (a recording does not hold it)";
+    EXPECT_TRUE(log.has("bridge: " + std::to_string(burst - 1) +
+                        " messages left out: a newer one to the same handler was waiting"));
+    EXPECT_EQ(bridge.pendingCount(), 0u);
+
+    // One that comes after its predecessor was delivered is delivered too; a group without
+    // the handler drops every one.
+    calls.clear();
+    bridge.postIncoming(numbered("panel", 7));
+    bridge.deliverPending();
+    bridge.postIncoming(R"({"to_group":"nobody","calling_method_name":"panel"})");
+    bridge.postIncoming(R"({"to_group":"nobody","calling_method_name":"panel"})");
+    bridge.postIncoming(numbered("panel", 8));
+    bridge.deliverPending();
+    EXPECT_EQ(calls, (std::vector<std::string>{"panel 7", "panel 8"}));
+    EXPECT_EQ(log.count("bridge: dropped message: no handler \"panel\" in group \"nobody\""), 2u);
+}
+
+TEST_F(BridgeTest, APostWithinABoundIsRefusedOnceTheWaitingTextsWouldPassIt) {
+    bridge.addHandler("g", "h", [](std::string) {});
+    const std::string text = numbered("h", 1, 1000);
+    const size_t bound = 3 * text.size() + 10;
+    EXPECT_TRUE(bridge.postIncomingWithin(text, bound));
+    EXPECT_TRUE(bridge.postIncomingWithin(text, bound));
+    EXPECT_TRUE(bridge.postIncomingWithin(text, bound));
+    EXPECT_FALSE(bridge.postIncomingWithin(text, bound));
+    EXPECT_FALSE(bridge.postIncomingWithin(std::string(bound + 1, ' '), bound + 100));
+    EXPECT_EQ(bridge.pendingCount(), 3u);
+    bridge.deliverPending();
+    EXPECT_TRUE(bridge.postIncomingWithin(text, bound));
 }
 
 TEST_F(BridgeTest, TextsPostedDuringDeliveryWaitForTheNextCall) {
