@@ -98,15 +98,17 @@ EMSCRIPTEN_KEEPALIVE void match3_drive_by_test() {
     web::driveByTest();
 }
 
-// Driver commands; the result (JSON text) stays valid until the next call.
-EMSCRIPTEN_KEEPALIVE const char* match3_run_script(const char* text) {
+// Driver commands, a text of `bytes` bytes; the result (JSON text) stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* match3_run_script(const char* text, size_t bytes) {
     static std::string result;
     web::PageGame* game = web::runningGame();
     if (!game || !web::drivenByTest()) {
         result =
             R"({"ok":false,"error":"the driver's commands are for pages opened with ?test=1","output":[]})";
+    } else if (!text) {
+        result = R"({"ok":false,"error":"the script could not be copied into the game's memory","output":[]})";
     } else {
-        result = runScript(*game, text ? text : "");
+        result = runScript(*game, std::string(text, bytes));
         if (eng::Director::getInstance()->isEndRequested()) {
             web::endGame();
         }

@@ -11,12 +11,12 @@
 #include "Options.h"
 #include "TextParse.h"
 #include "engine/base/Log.h"
-#include "engine/bridge/Bridge.h"
 #include "engine/core/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "web/PageAppLayer.h"
 #include "web/PageBridge.h"
 #include "web/PageGame.h"
+#include "web/PagePosts.h"
 #include "web/PageRun.h"
 
 namespace {
@@ -127,8 +127,8 @@ EMSCRIPTEN_KEEPALIVE void match3_send_runs() {
 }
 
 // Before main(): the browser's languages, most wanted first, separated by commas ("fr-FR,fr,en").
-EMSCRIPTEN_KEEPALIVE void match3_set_system_languages(const char* list) {
-    g_systemLanguages = host::splitList(list ? list : "", ',');
+EMSCRIPTEN_KEEPALIVE void match3_set_system_languages(const char* list, size_t bytes) {
+    g_systemLanguages = host::splitList(list ? std::string(list, bytes) : std::string(), ',');
 }
 
 EMSCRIPTEN_KEEPALIVE void match3_set_hidden(int hidden) {
@@ -158,18 +158,14 @@ EMSCRIPTEN_KEEPALIVE void match3_back() {
     }
 }
 
-// One incoming message from the page's app layer, a JSON text.
-EMSCRIPTEN_KEEPALIVE void match3_post(const char* json) {
-    if (json && *json) {
-        eng::Bridge::getInstance()->postIncoming(json);
-    }
+// One incoming message from the page's app layer, a JSON text of `bytes` bytes; 1 when taken.
+EMSCRIPTEN_KEEPALIVE int match3_post(const char* json, size_t bytes) {
+    return web::postFromPage(json, bytes) ? 1 : 0;
 }
 
 // The default app layer's answer: the desktop app layer carries the message out.
-EMSCRIPTEN_KEEPALIVE void match3_answer_like_the_desktop(const char* json) {
-    if (web::PageAppLayer* layer = web::runningPageAppLayer(); layer && json) {
-        layer->answerLikeTheDesktop(json);
-    }
+EMSCRIPTEN_KEEPALIVE int match3_answer_like_the_desktop(const char* json, size_t bytes) {
+    return web::answerFromPage(json, bytes) ? 1 : 0;
 }
 
 } // extern "C"

@@ -221,8 +221,12 @@ TEST(AppLayerProcess, ABurstOfPanelRequestsShowsTheNewestOnceAndFramesTakeABudge
     EXPECT_EQ(listed("first.json", &texts), budget - 2);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "LEADERBOARD"), 1);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "World 3 \xC2\xB7 Level 5"), texts.end()) << "the newest";
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "2027-02-03"), texts.end());
-    EXPECT_EQ(std::find(texts.begin(), texts.end(), "2026-01-01"), texts.end()) << "no older board";
+    // Its dates, in whatever form the language gives them, hold the year; no older board's do.
+    auto showsYear = [&texts](const char* year) {
+        return std::any_of(texts.begin(), texts.end(), [year](const std::string& t) { return contains(t, year); });
+    };
+    EXPECT_TRUE(showsYear("2027"));
+    EXPECT_FALSE(showsYear("2026")) << "no older board";
     EXPECT_TRUE(contains(run.err, "bridge: " + std::to_string(requests - 1) +
                                       " messages left out: a newer one to the same handler was waiting"))
         << run.err.substr(0, 2000);

@@ -2,6 +2,7 @@
 // save folder from IndexedDB, downloads the game with a loading bar, starts it with the options
 // of the address, and connects the page's events (Back, hiding, leaving) and the app layer to it.
 import { defaultAppLayer } from "./app-layer.js";
+import { callWithText } from "./game-calls.js";
 import { BackGuard } from "./back-guard.js";
 import { holdGameLock } from "./game-lock.js";
 import { SaveCopier, SaveStore, writeFolder } from "./save-store.js";
@@ -220,13 +221,11 @@ function keepSoundGoing(Module, hiddenNow) {
 
 async function connectPage(Module, copier) {
   const call = (name, ...args) => Module["_" + name](...args);
+  // Each says whether the game took the text (not one over 1 MB, nor a post while 4 MB of them
+  // wait for the game).
   const game = {
-    post(text) {
-      Module.ccall("match3_post", null, ["string"], [String(text)]);
-    },
-    answerLikeTheDesktop(text) {
-      Module.ccall("match3_answer_like_the_desktop", null, ["string"], [String(text)]);
-    },
+    post: (text) => callWithText(Module, "match3_post", text) === 1,
+    answerLikeTheDesktop: (text) => callWithText(Module, "match3_answer_like_the_desktop", text) === 1,
     // For an app layer that plays with the game service: from start() on, every level played
     // to its end comes to its run(text) as the submission's JSON; and it may keep files the
     // game reads (the day's level) in the game's own folders.
@@ -366,7 +365,7 @@ async function connectPage(Module, copier) {
   match3.memoryBytes = () => Module.HEAP8.length;
   // The game speaks the first of the browser's languages it knows, until the player chooses one.
   const languages = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language];
-  Module.ccall("match3_set_system_languages", null, ["string"], [languages.filter(Boolean).join(",")]);
+  callWithText(Module, "match3_set_system_languages", languages.filter(Boolean).join(","));
   performance.mark("match3-main");
   Module.callMain(gameArguments());
   if (awayNow()) {
