@@ -5,7 +5,7 @@ import { defaultAppLayer } from "./app-layer.js";
 import { callWithText } from "./game-calls.js";
 import { BackGuard } from "./back-guard.js";
 import { holdGameLock } from "./game-lock.js";
-import { SaveCopier, SaveStore, writeFolder } from "./save-store.js";
+import { SaveCopier, SaveStore, whyNotSaved, writeFolder } from "./save-store.js";
 
 const SAVE_FOLDER = "/save";
 const params = new URLSearchParams(location.search);
@@ -502,7 +502,7 @@ async function main() {
           if (saved) {
             writeFolder(module.FS, SAVE_FOLDER, saved.files);
             copier = new SaveCopier(saved.store, module.FS, SAVE_FOLDER, (error) =>
-              notice("Progress could not be saved in this browser: " + ((error && error.message) || error)),
+              notice("Progress could not be saved in this browser: " + whyNotSaved(error) + "."),
             );
             module.removeRunDependency("saved-game");
           }
