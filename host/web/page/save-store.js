@@ -121,7 +121,8 @@ export class SaveStore {
   }
 
   // The files of the save folder. A record that is no file of ours (a foreign or damaged entry)
-  // is moved to the aside store with a warning, and the game starts without it.
+  // is moved to the aside store with a warning, and the game starts without it: at once, while
+  // the move goes on (IndexedDB runs the game's first copy after it).
   async load() {
     const reading = this.db.transaction(FILES, "readonly").objectStore(FILES);
     const [keys, records] = await Promise.all([request(reading.getAllKeys()), request(reading.getAll())]);
@@ -135,19 +136,24 @@ export class SaveStore {
       }
     });
     if (bad.length > 0) {
-      const transaction = this.db.transaction([FILES, ASIDE], "readwrite");
-      const done = finished(transaction);
       console.warn(
-        `save store: ${bad.length} ${bad.length === 1 ? "entry that is no save file was" : "entries that are no save files were"} set aside:`,
+        `save store: ${bad.length} ${bad.length === 1 ? "entry that is no save file is" : "entries that are no save files are"} set aside:`,
         bad.slice(0, 10).map(({ key }) => key),
       );
-      for (const { key, record } of bad) {
-        transaction.objectStore(ASIDE).add({ key, record, setAside: new Date().toISOString() });
-        transaction.objectStore(FILES).delete(key);
-      }
-      await done;
+      this.setAside(bad).catch((error) => console.warn("save store: the entries could not be set aside:", error));
     }
     return good;
+  }
+
+  setAside(entries) {
+    const transaction = this.db.transaction([FILES, ASIDE], "readwrite");
+    const done = finished(transaction);
+    const when = new Date().toISOString();
+    for (const { key, record } of entries) {
+      transaction.objectStore(ASIDE).add({ key, record, setAside: when });
+      transaction.objectStore(FILES).delete(key);
+    }
+    return done;
   }
 
   // Replaces the stored folder with these files in one transaction, sent to IndexedDB at once
