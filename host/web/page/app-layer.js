@@ -1,6 +1,7 @@
 // The page's default app layer. An app layer is an object with two methods (and one optional):
 //   start(game)     once, before the game starts; from then on game.post(text) sends the game
-//                   one incoming message (a JSON text, delivered at the next frame), and, once
+//                   one incoming message (a JSON text, delivered from the next frame on; false
+//                   when the game refused it: over 1 MB, or 4 MB of posts waiting), and, once
 //                   the first message has arrived, game.answerLikeTheDesktop(text) has the
 //                   desktop app layer inside the game carry out one outgoing message
 //   receive(text)   every outgoing message of the game, a JSON text
