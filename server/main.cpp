@@ -35,6 +35,27 @@ std::string defaultDataDir() {
     return std::string(home && *home ? home : ".") + "/.local/share/match3-server";
 }
 
+// A folder in /tmp made when asked for and removed with the object, whichever way main() ends.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(bool make) {
+        char name[] = "/tmp/match3-server-XXXXXX";
+        if (make && mkdtemp(name)) {
+            m_path = name;
+        }
+    }
+    ~TemporaryFolder() {
+        if (!m_path.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(m_path, ec);
+        }
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -108,9 +129,12 @@ int main(int argc, char** argv) {
                                                      : options.levelGenerator;
     tools.game = program;
     tools.assetsDir = assets;
-    char temporary[] = "/tmp/match3-server-XXXXXX";
-    const char* made = mkdtemp(temporary);
-    tools.folder = options.databaseUrl.empty() ? options.dataDir + "/daily" : (made ? made : "/tmp");
+    // Over PostgreSQL the day's maps for the replays go to a folder of this process alone.
+    TemporaryFolder dailyMaps(!options.databaseUrl.empty());
+    if (!options.databaseUrl.empty() && dailyMaps.path().empty()) {
+        return fail("cannot make a folder in /tmp for the daily level's replays");
+    }
+    tools.folder = options.databaseUrl.empty() ? options.dataDir + "/daily" : dailyMaps.path();
     tools.plays = options.dailyPlays;
     tools.jobs = std::max(1, replayWorkers);
     server::DailyLevels daily(*storage, tools);
@@ -152,10 +176,6 @@ int main(int argc, char** argv) {
                 storage->kind().c_str(), schema);
     std::fflush(stdout);
     bool served = http.listen_after_bind();
-    if (made) {
-        std::error_code ec;
-        std::filesystem::remove_all(made, ec);
-    }
     // Wakes the stopper when the server ended for another reason.
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
