@@ -47,36 +47,78 @@ eng::Label* wrappedGameText(const std::string& text, float lineHeight, float wid
         const eng::Label* probe = gameText(line, lineHeight);
         return probe->getContentSize().width * probe->getScale() <= width;
     };
+    // The byte offsets where the characters of word start, and its end.
+    auto characterStarts = [](const std::string& word) {
+        std::vector<size_t> starts;
+        for (size_t i = 0; i < word.size(); ++i) {
+            if ((static_cast<unsigned char>(word[i]) & 0xC0) != 0x80) {
+                starts.push_back(i);
+            }
+        }
+        starts.push_back(word.size());
+        return starts;
+    };
+    // The longest start of word that fits on a line (one character at least).
+    auto fittingStart = [&](const std::string& word) {
+        const std::vector<size_t> starts = characterStarts(word);
+        size_t low = 1, high = starts.size() - 1;
+        while (low < high) {
+            const size_t mid = (low + high + 1) / 2;
+            if (fits(word.substr(0, starts[mid]))) {
+                low = mid;
+            } else {
+                high = mid - 1;
+            }
+        }
+        return starts[low];
+    };
     std::vector<std::string> lines;
     std::string line;
     bool cut = false;
-    for (size_t start = 0; start < text.size();) {
+    auto endLine = [&](std::string done) {
+        if (int(lines.size()) == maxLines) {
+            cut = true;
+            return;
+        }
+        lines.push_back(std::move(done));
+    };
+    for (size_t start = 0; start < text.size() && !cut;) {
         size_t end = text.find(' ', start);
-        const std::string word = text.substr(start, end == std::string::npos ? end : end - start);
+        std::string word = text.substr(start, end == std::string::npos ? end : end - start);
         start = end == std::string::npos ? text.size() : end + 1;
         if (word.empty()) {
             continue;
         }
-        if (line.empty() || fits(line + " " + word)) {
+        if (line.empty() ? fits(word) : fits(line + " " + word)) {
             line += (line.empty() ? "" : " ") + word;
             continue;
         }
-        lines.push_back(line);
-        line = word;
-        if (int(lines.size()) == maxLines) {
-            cut = true;
-            break;
+        if (!line.empty()) {
+            endLine(line);
+            line.clear();
         }
+        // A word wider than a line (a long path, a name without spaces) breaks between letters.
+        while (!cut && !fits(word)) {
+            const size_t keep = fittingStart(word);
+            endLine(word.substr(0, keep));
+            word.erase(0, keep);
+        }
+        line = word;
     }
     if (!cut && !line.empty()) {
-        lines.push_back(line);
+        endLine(line);
     }
     if (cut) {
         // The last line says that more was meant, and still fits.
         std::string& last = lines.back();
         while (!last.empty() && !fits(last + "\u2026")) {
             const size_t space = last.rfind(' ');
-            last.erase(space == std::string::npos ? 0 : space);
+            if (space != std::string::npos) {
+                last.erase(space);
+            } else {
+                const std::vector<size_t> starts = characterStarts(last);
+                last.erase(starts[starts.size() - 2]);
+            }
         }
         last += "\u2026";
     }

@@ -110,9 +110,27 @@ void labelTexts(const rapidjson::Value& node, std::vector<std::string>& out) {
     }
 }
 
-std::string linesJoined(std::string text) {
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
+// The widths at which the labels under node are drawn, in the order of labelTexts.
+void labelScales(const rapidjson::Value& node, std::vector<double>& out) {
+    if (node.HasMember("text") && node["text"].IsString()) {
+        out.push_back(node["scaleX"].GetDouble());
+    }
+    for (const auto& child : node["children"].GetArray()) {
+        labelScales(child, out);
+    }
+}
+
+// A text as the page shows it on one line: a line break stands for a space, or, inside a word
+// too long for a line, for nothing.
+std::string linesJoined(const std::string& text, const std::string& meant) {
+    std::string out;
+    for (char c : text) {
+        const bool space = out.size() < meant.size() && meant[out.size()] == ' ';
+        if (c != '\n' || space) {
+            out += c == '\n' ? ' ' : c;
+        }
+    }
+    return out;
 }
 
 // A map that check rejects is not played: the can't-load page says the first of check's problems
@@ -138,7 +156,13 @@ TEST(MapPlay, AMapThatCheckRejectsShowsItsFirstProblemInsteadOfPlaying) {
                                        9, 10)},
         {"tile-12", levelmap::levelXml(tileSets, ground, ONE_TARGET, unknownTile)},
         {"walled-off", levelmap::levelXml(tileSets, stoneRow, ONE_TARGET, nothing)},
+        // A reason with a path wider than the page: it breaks between letters instead of shrinking.
+        {"long-path",
+         levelmap::mapXml(" <tileset firstgid=\"1\" source=\"" + std::string(150, 'd') + "/gone.tsx\"/>\n",
+                          levelmap::layerXml("base", ground) + levelmap::layerXml("props", ONE_TARGET) +
+                              levelmap::layerXml("wall", nothing))},
     };
+    double reasonScale = 0;
     for (const auto& [name, xml] : maps) {
         SCOPED_TRACE(name);
         const std::string map = folder.write(name + ".tmx", xml);
@@ -176,7 +200,7 @@ TEST(MapPlay, AMapThatCheckRejectsShowsItsFirstProblemInsteadOfPlaying) {
         if (first.rfind("cannot be loaded: ", 0) == 0) {
             first.erase(0, 18);
         }
-        std::string shown = linesJoined(texts[0]);
+        std::string shown = linesJoined(texts[0], first);
         const std::string ellipsis = "\u2026";
         if (shown.size() > ellipsis.size() &&
             shown.compare(shown.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0) {
@@ -186,6 +210,11 @@ TEST(MapPlay, AMapThatCheckRejectsShowsItsFirstProblemInsteadOfPlaying) {
         } else {
             EXPECT_EQ(shown, first);
         }
+        // Every reason is drawn at the page's one size, however long it is.
+        std::vector<double> scales;
+        labelScales(*page, scales);
+        reasonScale = reasonScale ? reasonScale : scales[0];
+        EXPECT_NEAR(scales[0], reasonScale, 1e-6);
         if (problems.size() > 1) {
             ASSERT_EQ(texts.size(), 2u);
             EXPECT_EQ(texts[1], "and " + std::to_string(problems.size() - 1) + " more problems");
