@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "Folders.h"
 #include "app/Texts.h"
@@ -44,6 +45,30 @@ std::string environment(const char* name) {
 bool isFolder(const std::string& path) {
     std::error_code error;
     return !path.empty() && path[0] == '/' && std::filesystem::is_directory(path, error);
+}
+
+// The folder as a note names it: the home folder as "~", and a long path by its start and its
+// end, so that the note stays two readable lines.
+std::string folderForNote(const std::string& folder) {
+    constexpr size_t LONGEST = 28, START = 10;
+    const std::string home = environment("HOME");
+    std::string shown = folder;
+    if (home.size() > 1 && shown.rfind(home + "/", 0) == 0) {
+        shown = "~" + shown.substr(home.size());
+    } else if (home.size() > 1 && shown == home) {
+        shown = "~";
+    }
+    std::vector<size_t> starts;
+    for (size_t at = 0; at < shown.size(); ++at) {
+        if ((static_cast<unsigned char>(shown[at]) & 0xC0) != 0x80) {
+            starts.push_back(at);
+        }
+    }
+    if (starts.size() <= LONGEST) {
+        return shown;
+    }
+    const size_t endFrom = starts[starts.size() - (LONGEST - START - 1)];
+    return shown.substr(0, starts[START]) + "\u2026" + shown.substr(endFrom);
 }
 
 } // namespace
@@ -92,7 +117,7 @@ std::string saveScreenshot(FrameSize frame, const std::string& folder) {
     eng::log("screenshot: saved %s", path.c_str());
     if (screen) {
         // TRANSLATORS: a note after F12: the picture's file name and the folder it is in.
-        play::showNotice(screen, eng::format(tr("Screenshot %s\nsaved in %s"), name.c_str(), folder.c_str()));
+        play::showNotice(screen, eng::format(tr("Screenshot %s\nsaved in %s"), name.c_str(), folderForNote(folder).c_str()));
     }
     return path;
 }

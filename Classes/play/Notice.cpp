@@ -47,8 +47,13 @@ bool mayBeginLine(const std::string& text, size_t at) {
 }
 
 // text on two lines, broken at the space nearest its middle; a text without spaces (Japanese)
-// between the two letters nearest it; text as it is when it cannot be broken.
+// between the two letters nearest it; text as it is when it cannot be broken or holds its own
+// line break.
 std::string onTwoLines(const std::string& text) {
+    // A text that says where its lines break keeps them.
+    if (text.find('\n') != std::string::npos) {
+        return text;
+    }
     // The middle by letters, not bytes: a Japanese letter takes three.
     std::vector<size_t> starts;
     for (size_t at = 0; at < text.size(); ++at) {
@@ -85,7 +90,8 @@ constexpr float LEAST_ONE_LINE_SHRINK = 0.8f;
 // shrunk only as far as those need.
 eng::Label* fittedText(const std::string& text, float width) {
     eng::Label* label = gameText(text, TEXT_HEIGHT);
-    if (label->getContentSize().width * label->getScale() * LEAST_ONE_LINE_SHRINK > width) {
+    if (text.find('\n') != std::string::npos ||
+        label->getContentSize().width * label->getScale() * LEAST_ONE_LINE_SHRINK > width) {
         label = gameText(onTwoLines(text), TWO_LINE_HEIGHT);
     }
     label->fitWidth(width);

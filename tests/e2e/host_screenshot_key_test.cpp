@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -56,18 +57,19 @@ protected:
         director()->runWithScene(scene);
         step(1);
     }
-    std::string noteText() {
+    std::string noteText() { return noteLabel() ? noteLabel()->getString() : ""; }
+    eng::Label* noteLabel() {
         eng::Node* note = director()->getRunningScene()->getChildByTag(play::TAG_NOTICE);
         if (!note) {
-            return "";
+            return nullptr;
         }
-        std::string text;
+        eng::Label* text = nullptr;
         std::vector<eng::Node*> stack{note};
         while (!stack.empty()) {
             eng::Node* n = stack.back();
             stack.pop_back();
             if (auto* label = dynamic_cast<eng::Label*>(n)) {
-                text = label->getString();
+                text = label;
             }
             for (eng::Node* child : n->getChildren()) {
                 stack.push_back(child);
@@ -113,6 +115,37 @@ TEST_F(ScreenshotKey, F12SavesAPngOfTheScreenAndANoteNamesIt) {
     EXPECT_EQ(png->w, 200);
     EXPECT_EQ(png->h, 320);
     SDL_FreeSurface(png);
+
+    // The note is two lines, the name whole and the folder readable however deep it is: the home
+    // folder as "~", a long path by its start and end.
+    const float shortScale = noteLabel()->getScale();
+    const std::string shortNote = noteText();
+    EXPECT_EQ(std::count(shortNote.begin(), shortNote.end(), '\n'), 1) << shortNote;
+    const std::string deep = "/shots/" + std::string(120, 'p') + "/end";
+    std::filesystem::create_directories(folder.file("home") + deep);
+    Env home("HOME", folder.file("home"));
+    struct Case {
+        std::string folder;
+        std::string shownStart; // of the second line
+    };
+    const Case cases[] = {
+        {folder.file("home") + deep, "saved in ~/shots/pp\u2026"},
+        {folder.file("shots"), "saved in "},
+    };
+    std::filesystem::create_directories(folder.file("shots"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string saved = host::saveScreenshot({200, 320}, c.folder);
+        ASSERT_FALSE(saved.empty());
+        const std::string text = noteText();
+        const size_t lineBreak = text.find('\n');
+        ASSERT_NE(lineBreak, std::string::npos) << text;
+        EXPECT_EQ(text.find('\n', lineBreak + 1), std::string::npos) << text;
+        EXPECT_EQ(text.substr(0, lineBreak), "Screenshot " + std::filesystem::path(saved).filename().string());
+        EXPECT_EQ(text.rfind(c.shownStart, lineBreak + 1), lineBreak + 1) << text;
+        EXPECT_EQ(text.substr(text.size() - 4), c.folder.substr(c.folder.size() - 4)) << "the folder's end shows";
+        EXPECT_GE(noteLabel()->getScale(), 0.9f * shortScale) << "drawn as large as a short one";
+    }
 
     // A folder that takes nothing: the note says so and no file is claimed.
     EXPECT_EQ(host::saveScreenshot({200, 320}, folder.file("no/such/folder")), "");
