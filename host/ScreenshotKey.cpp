@@ -4,12 +4,12 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <vector>
 
 #include "Folders.h"
 #include "app/Texts.h"
 #include "driver/Screenshot.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "menus/DialogPage.h"
 #include "play/Notice.h"
 
@@ -58,16 +58,11 @@ std::string folderForNote(const std::string& folder) {
     } else if (home.size() > 1 && shown == home) {
         shown = "~";
     }
-    std::vector<size_t> starts;
-    for (size_t at = 0; at < shown.size(); ++at) {
-        if ((static_cast<unsigned char>(shown[at]) & 0xC0) != 0x80) {
-            starts.push_back(at);
-        }
-    }
-    if (starts.size() <= LONGEST) {
+    const std::vector<size_t> starts = eng::characterStarts(shown);
+    if (starts.size() - 1 <= LONGEST) {
         return shown;
     }
-    const size_t endFrom = starts[starts.size() - (LONGEST - START - 1)];
+    const size_t endFrom = starts[starts.size() - 1 - (LONGEST - START - 1)];
     return shown.substr(0, starts[START]) + "\u2026" + shown.substr(endFrom);
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/base/Utf8.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -47,20 +48,9 @@ eng::Label* wrappedGameText(const std::string& text, float lineHeight, float wid
         const eng::Label* probe = gameText(line, lineHeight);
         return probe->getContentSize().width * probe->getScale() <= width;
     };
-    // The byte offsets where the characters of word start, and its end.
-    auto characterStarts = [](const std::string& word) {
-        std::vector<size_t> starts;
-        for (size_t i = 0; i < word.size(); ++i) {
-            if ((static_cast<unsigned char>(word[i]) & 0xC0) != 0x80) {
-                starts.push_back(i);
-            }
-        }
-        starts.push_back(word.size());
-        return starts;
-    };
     // The longest start of word that fits on a line (one character at least).
     auto fittingStart = [&](const std::string& word) {
-        const std::vector<size_t> starts = characterStarts(word);
+        const std::vector<size_t> starts = eng::characterStarts(word);
         size_t low = 1, high = starts.size() - 1;
         while (low < high) {
             const size_t mid = (low + high + 1) / 2;
@@ -116,7 +106,7 @@ eng::Label* wrappedGameText(const std::string& text, float lineHeight, float wid
             if (space != std::string::npos) {
                 last.erase(space);
             } else {
-                const std::vector<size_t> starts = characterStarts(last);
+                const std::vector<size_t> starts = eng::characterStarts(last);
                 last.erase(starts[starts.size() - 2]);
             }
         }

@@ -16,8 +16,8 @@ constexpr float TEXT_LINE_HEIGHT = 51;
 eng::Label* gameText(const std::string& text, float lineHeight = TEXT_LINE_HEIGHT);
 
 // The same text broken at spaces into lines no wider than width design pixels, at most maxLines
-// of them (the last ends in "…" when more was needed). A word wider than width on its own is
-// shrunk with its label.
+// of them (the last ends in "…" when more was needed). A word wider than width on its own breaks
+// between letters.
 eng::Label* wrappedGameText(const std::string& text, float lineHeight, float width, int maxLines);
 
 // Loads the font's sheets of the language in use: the common letters, and the language's own when

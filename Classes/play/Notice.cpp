@@ -6,6 +6,7 @@
 
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
+#include "engine/base/Utf8.h"
 #include "engine/core/Director.h"
 #include "play/GameText.h"
 #include "play/PlayNodes.h"
@@ -55,12 +56,8 @@ std::string onTwoLines(const std::string& text) {
         return text;
     }
     // The middle by letters, not bytes: a Japanese letter takes three.
-    std::vector<size_t> starts;
-    for (size_t at = 0; at < text.size(); ++at) {
-        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) {
-            starts.push_back(at);
-        }
-    }
+    std::vector<size_t> starts = eng::characterStarts(text);
+    starts.pop_back();
     const bool spaced = text.find(' ') != std::string::npos;
     const size_t middle = starts.size() / 2;
     size_t best = std::string::npos;

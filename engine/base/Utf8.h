@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -13,5 +14,9 @@ char32_t nextCodePoint(std::string_view text, size_t& at);
 
 // text with every bad sequence (as nextCodePoint reads them) replaced by U+FFFD: valid UTF-8.
 std::string validUtf8(std::string_view text);
+
+// The byte offsets at which the characters of text start (every byte that is no UTF-8
+// continuation byte), then text.size(): where text may be cut without splitting a character.
+std::vector<size_t> characterStarts(std::string_view text);
 
 } // namespace eng
