@@ -47,6 +47,15 @@ bool isFolder(const std::string& path) {
     return !path.empty() && path[0] == '/' && std::filesystem::is_directory(path, error);
 }
 
+// The save folder without its trailing slash.
+std::string saveFolderPath() {
+    std::string save = saveFolder();
+    if (!save.empty() && save.back() == '/') {
+        save.pop_back();
+    }
+    return save;
+}
+
 // The folder as a note names it: the home folder as "~", and a long path by its start and its
 // end, so that the note stays two readable lines.
 std::string folderForNote(const std::string& folder) {
@@ -81,14 +90,13 @@ std::string screenshotFolder() {
     if (isFolder(pictures)) {
         return pictures;
     }
-    std::string save = saveFolder();
-    if (!save.empty() && save.back() == '/') {
-        save.pop_back();
-    }
-    return save;
+    return saveFolderPath();
 }
 
-std::string saveScreenshot(FrameSize frame, const std::string& folder) {
+namespace {
+
+// Writes the picture under a new name in folder: its name, or "" with problem set.
+std::string writeIn(driver::Screenshot& picture, const std::string& folder, std::string& problem) {
     const std::time_t now = std::time(nullptr);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
@@ -97,22 +105,38 @@ std::string saveScreenshot(FrameSize frame, const std::string& folder) {
     for (int n = 2; std::filesystem::exists(folder + "/" + name, error); ++n) {
         name = std::string("match3-") + stamp + "-" + std::to_string(n) + ".png";
     }
-    const std::string path = folder + "/" + name;
+    problem = picture.take(folder + "/" + name);
+    return problem.empty() ? name : "";
+}
+
+} // namespace
+
+std::string saveScreenshot(FrameSize frame, const std::string& folder) {
     driver::Screenshot picture(frame);
-    const std::string problem = picture.take(path);
+    std::string problem;
+    std::string where = folder;
+    std::string name = writeIn(picture, where, problem);
+    // A pictures folder that takes nothing (read-only, full): the save folder has room for it.
+    const std::string save = saveFolderPath();
+    if (name.empty() && !save.empty() && save != folder) {
+        eng::warn("%s; the screenshot goes to the save folder", problem.c_str());
+        where = save;
+        name = writeIn(picture, where, problem);
+    }
     eng::Node* screen = sceneShowing();
-    if (!problem.empty()) {
-        eng::log("%s", problem.c_str());
+    if (name.empty()) {
+        eng::warn("%s", problem.c_str());
         if (screen) {
             // TRANSLATORS: a note after F12 when the picture could not be written.
             play::showNotice(screen, tr("The screenshot could not be saved"));
         }
         return "";
     }
+    const std::string path = where + "/" + name;
     eng::log("screenshot: saved %s", path.c_str());
     if (screen) {
         // TRANSLATORS: a note after F12: the picture's file name and the folder it is in.
-        play::showNotice(screen, eng::format(tr("Screenshot %s\nsaved in %s"), name.c_str(), folderForNote(folder).c_str()));
+        play::showNotice(screen, eng::format(tr("Screenshot %s\nsaved in %s"), name.c_str(), folderForNote(where).c_str()));
     }
     return path;
 }

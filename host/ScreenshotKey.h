@@ -11,8 +11,9 @@ std::string screenshotFolder();
 
 // F12 in a window: draws the running scene at the device frame's size into a new PNG in folder,
 // named "match3-YYYYMMDD-HHMMSS.png" (with "-2", "-3" ... when taken within the same second), and
-// shows the player a note naming it (or saying why it could not be saved). Returns the file's
-// path, or "" when it could not be saved.
+// shows the player a note naming it (or saying that it could not be saved). A folder that takes
+// nothing (read-only, full) leaves the picture to the save folder. Returns the file's path, or ""
+// when it could not be saved.
 std::string saveScreenshot(FrameSize frame, const std::string& folder);
 
 } // namespace host

@@ -147,7 +147,18 @@ TEST_F(ScreenshotKey, F12SavesAPngOfTheScreenAndANoteNamesIt) {
         EXPECT_GE(noteLabel()->getScale(), 0.9f * shortScale) << "drawn as large as a short one";
     }
 
-    // A folder that takes nothing: the note says so and no file is claimed.
+    // A pictures folder that takes nothing (a folder no file can be made in, or none at all): the
+    // picture goes to the save folder, and the note says where.
+    for (const std::string& refusing : {std::string("/proc"), folder.file("no/such/folder")}) {
+        SCOPED_TRACE(refusing);
+        const std::string saved = host::saveScreenshot({200, 320}, refusing);
+        EXPECT_EQ(std::filesystem::path(saved).parent_path().string() + "/", host::saveFolder());
+        EXPECT_TRUE(std::filesystem::is_regular_file(saved));
+        EXPECT_NE(noteText().find(std::filesystem::path(saved).filename().string()), std::string::npos);
+    }
+    // Neither takes it: the note says so and no file is claimed.
+    std::filesystem::remove_all(folder.file("save"));
+    folder.write("save", "a file where the save folder was");
     EXPECT_EQ(host::saveScreenshot({200, 320}, folder.file("no/such/folder")), "");
     EXPECT_EQ(noteText(), "The screenshot could not be saved");
 }
