@@ -88,6 +88,19 @@ TEST_F(SessionLogTest, AnUnwritableLogLeavesTheSessionRunning) {
     EXPECT_EQ(captured, (std::vector<std::string>{"still heard"}));
 }
 
+TEST_F(SessionLogTest, WithoutAFolderForTheLogTheSessionSaysSoOnce) {
+    testing::internal::CaptureStderr();
+    {
+        host::SessionLog log("", false);
+        EXPECT_FALSE(log.isWriting());
+        eng::log("still heard");
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "match3: no folder for the log: HOME is not set to a folder (nor XDG_STATE_HOME); the "
+                   "session runs without it\n");
+    EXPECT_EQ(captured, (std::vector<std::string>{"still heard"}));
+}
+
 TEST(SessionLogPath, TheStateFolderComesFromTheEnvironment) {
     struct Case {
         const char* state;
