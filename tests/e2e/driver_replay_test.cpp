@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "support/host_json.h"
@@ -45,12 +46,21 @@ TEST(DriverReplay, ARecordedSessionReplaysToTheSameState) {
     std::string tapRetry = "tap " + std::to_string((*retry)["worldCenter"][0].GetDouble()) + " " +
                            std::to_string((*retry)["worldCenter"][1].GetDouble()) + "\n";
 
-    // The session, recorded; no --seed: the recording picks one and writes it down.
-    std::string session = ToThePausePage + tapRetry + "wait 2\ndrag 85 213 175 213\nwait 1\n";
-    folder.write("session.txt", session + "dump " + folder.file("played.json") + "\n");
-    auto played = hostproc::match3({"--save-dir", folder.file("save1"), "--record", folder.file("rec.txt"),
-                                    "--script", folder.file("session.txt")});
-    ASSERT_EQ(played.exitCode, 0) << played.err;
+    // The session, recorded; no --seed: the recording picks one from the clock and writes it down.
+    // Some boards are won by the three swaps before the pause page; such a session never reaches
+    // Retry, so it is played again with the next seed the clock gives.
+    folder.write("session.txt", ToThePausePage + "dump " + folder.file("pause.json") + "\n" + tapRetry +
+                                    "wait 2\ndrag 85 213 175 213\nwait 1\ndump " + folder.file("played.json") + "\n");
+    bool reachedThePausePage = false;
+    for (int attempt = 0; attempt < 10 && !reachedThePausePage; ++attempt) {
+        std::filesystem::remove_all(folder.file("save1"));
+        auto played = hostproc::match3({"--save-dir", folder.file("save1"), "--record", folder.file("rec.txt"),
+                                        "--script", folder.file("session.txt")});
+        ASSERT_EQ(played.exitCode, 0) << played.err;
+        rapidjson::Document pause = parse(folder.read("pause.json"));
+        reachedThePausePage = pause["game"].IsObject() && pause["game"]["paused"].GetBool();
+    }
+    ASSERT_TRUE(reachedThePausePage) << "ten boards in a row were won before the pause page";
 
     // The replay knows nothing but the file: another save folder, no options.
     std::string recording = folder.read("rec.txt");
