@@ -74,9 +74,16 @@ void Bridge::setIncomingObserver(Observer observer) {
     m_observer = std::move(observer);
 }
 
-void Bridge::queueLocked(std::string json, MessageAddress address) {
-    if (address.ok()) {
-        ++m_waitingFor[Key(address.group, address.name)];
+std::optional<MessageAddress> Bridge::readAhead(const std::string& json) {
+    if (json.size() > READ_AHEAD_BYTES) {
+        return std::nullopt;
+    }
+    return readMessageAddress(json);
+}
+
+void Bridge::queueLocked(std::string json, std::optional<MessageAddress> address) {
+    if (address && address->ok()) {
+        ++m_waitingFor[Key(address->group, address->name)];
     }
     m_queuedBytes += json.size();
     m_queue.push_back(Waiting{std::move(json), std::move(address)});
@@ -84,7 +91,7 @@ void Bridge::queueLocked(std::string json, MessageAddress address) {
 
 void Bridge::postIncoming(std::string json) {
     // Read on the posting thread, outside the lock.
-    MessageAddress address = readMessageAddress(json);
+    std::optional<MessageAddress> address = readAhead(json);
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         queueLocked(std::move(json), std::move(address));
@@ -93,7 +100,7 @@ void Bridge::postIncoming(std::string json) {
 }
 
 bool Bridge::postIncomingWithin(std::string json, size_t maxWaitingBytes) {
-    MessageAddress address = readMessageAddress(json);
+    std::optional<MessageAddress> address = readAhead(json);
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         if (m_queuedBytes + json.size() > maxWaitingBytes) {
@@ -138,8 +145,9 @@ void Bridge::deliverPending() {
             next = std::move(m_queue.front());
             m_queue.pop_front();
             m_queuedBytes -= next.text.size();
-            auto count = next.address.ok() ? m_waitingFor.find(Key(next.address.group, next.address.name))
-                                           : m_waitingFor.end();
+            auto count = next.address && next.address->ok()
+                             ? m_waitingFor.find(Key(next.address->group, next.address->name))
+                             : m_waitingFor.end();
             if (count != m_waitingFor.end()) {
                 newerWaits = --count->second > 0;
                 if (!newerWaits) {
@@ -148,7 +156,7 @@ void Bridge::deliverPending() {
             }
         }
         if (newerWaits) {
-            const Entry* entry = findHandler(next.address.group, next.address.name);
+            const Entry* entry = findHandler(next.address->group, next.address->name);
             if (entry && entry->delivery == Delivery::NewestWaiting) {
                 ++leftOut;
                 continue;
@@ -157,7 +165,7 @@ void Bridge::deliverPending() {
         if (m_observer) {
             m_observer(next.text);
         }
-        route(next.address, next.text);
+        route(next.address ? *next.address : readMessageAddress(next.text), next.text);
         ++delivered;
         deliveredBytes += next.text.size();
     }

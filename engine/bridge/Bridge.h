@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,11 @@ public:
     // count.
     static constexpr size_t MESSAGES_PER_FRAME = 256;
     static constexpr size_t BYTES_PER_FRAME = 1 << 20;
+    // Texts up to this size have their address read as they are queued, on the poster's thread,
+    // so that a newer one can be known to wait for the same handler; a larger one (a request to
+    // show a panel is a few hundred bytes) is read only when it is delivered, so that a thread
+    // posting a peer's megabyte lines keeps up, and is never left out.
+    static constexpr size_t READ_AHEAD_BYTES = 64 << 10;
 
     static Bridge* getInstance();
 
@@ -92,12 +98,14 @@ private:
     };
     struct Waiting {
         std::string text;
-        MessageAddress address;
+        // Read as it was queued (texts up to READ_AHEAD_BYTES).
+        std::optional<MessageAddress> address;
     };
+    static std::optional<MessageAddress> readAhead(const std::string& json);
     using Key = std::pair<std::string, std::string>;
     const Entry* findHandler(const std::string& group, const std::string& name) const;
-    // Queues a text whose address has been read; the queue's lock is held.
-    void queueLocked(std::string json, MessageAddress address);
+    // Queues a text with its address when it was read ahead; the queue's lock is held.
+    void queueLocked(std::string json, std::optional<MessageAddress> address);
     bool route(const MessageAddress& address, const std::string& json);
     std::vector<Entry> m_handlers;
     unsigned m_nextId = 0;

@@ -260,6 +260,13 @@ TEST_F(BridgeTest, OfTextsWaitingForANewestOnlyHandlerOnlyTheNewestIsDelivered) 
                         " messages left out: a newer one to the same handler was waiting"));
     EXPECT_EQ(bridge.pendingCount(), 0u);
 
+    // One too large to be read ahead is delivered whatever waits after it.
+    calls.clear();
+    bridge.postIncoming(numbered("panel", 5, eng::Bridge::READ_AHEAD_BYTES));
+    bridge.postIncoming(numbered("panel", 6));
+    bridge.deliverPending();
+    EXPECT_EQ(calls, (std::vector<std::string>{"panel 5", "panel 6"}));
+
     // One that comes after its predecessor was delivered is delivered too; a group without
     // the handler drops every one.
     calls.clear();
