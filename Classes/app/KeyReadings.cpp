@@ -76,6 +76,9 @@ std::optional<KeyReading> keyReading(const std::string& key) {
     if (key == REDUCED_MOTION) {
         return reading("bool", "reduced motion");
     }
+    if (key == LANGUAGE) {
+        return reading("string", "the language of the game's texts");
+    }
     if (key == BACK_KEY || key == PAUSE_KEY || key == PICK_UP_KEY) {
         KeyReading code = reading("int", key == BACK_KEY    ? "the key of Back"
                                          : key == PAUSE_KEY ? "the key of pause"

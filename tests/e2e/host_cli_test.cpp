@@ -165,6 +165,9 @@ TEST(HostCli, StoreSetWarnsAboutWhatTheGameWillMakeOfAValue) {
          "an action"},
         {{"loadMsg", "string", "r|u|n|a|h;"}, ""},
         {{"leaderboard", "string", "[]"}, ""},
+        {{"language", "string", "de"}, ""},
+        {{"language", "int", "1"},
+         "the game reads language (the language of the game's texts) as a string, not an int"},
         {{"Score1-3", "int", "3"}, "the game never reads Score1-3"},
     };
     for (const Case& c : cases) {
