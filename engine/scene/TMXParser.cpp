@@ -71,7 +71,11 @@ public:
         out = resolved;
         return true;
     }
-    const char* where() const {
+    // Why name could not be resolved, for "tile set file NAME is ...".
+    const char* where(const char* name) const {
+        if (name && name[0] == '/') {
+            return "an absolute path: name it relative to the map's folder (as Tiled does)";
+        }
         return m_byPath ? "outside the map's folder and the assets" : "outside the assets";
     }
 
@@ -148,7 +152,7 @@ bool readTilesetBody(const XMLElement& element, const std::string& imageDir, con
     }
     if (!folders.resolve(imageDir, image->Attribute("source"), set.imagePath)) {
         return report.fail("%s names the image \"%s\", which is %s", w, image->Attribute("source"),
-                           folders.where());
+                           folders.where(image->Attribute("source")));
     }
     if (!readInt(*image, "width", 1, kMaxImagePixels, true, 0, set.imageWidth, report, w) ||
         !readInt(*image, "height", 1, kMaxImagePixels, true, 0, set.imageHeight, report, w)) {
@@ -183,7 +187,7 @@ bool readTileset(const XMLElement& element, const std::string& mapDir, const Map
     }
     std::string tsxPath;
     if (!folders.resolve(mapDir, source, tsxPath)) {
-        return report.fail("tile set file \"%s\" is %s", source, folders.where());
+        return report.fail("tile set file \"%s\" is %s", source, folders.where(source));
     }
     std::string text;
     if (!FileUtils::getInstance()->getContents(tsxPath, text, TMX_MAX_FILE_BYTES)) {

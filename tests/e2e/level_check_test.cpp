@@ -236,6 +236,11 @@ TEST_F(LevelCheck, FilesOutsideTheMapsFolderAndTheAssetsAreRefused) {
                               "<image source=\"../../../../etc/passwd\" width=\"540\" height=\"90\"/>"
                               "</tileset>\n"),
          "tile set \"g\" names the image \"../../../../etc/passwd\", which " + outside},
+        // Even into the assets: a name is relative, and the message says how to mend it.
+        {mapIn("absolute.tmx",
+               " <tileset firstgid=\"1\" source=\"" + std::string(MATCH3_ASSETS) + "/tmx/ground.tsx\"/>\n"),
+         "tile set file \"" + std::string(MATCH3_ASSETS) +
+             "/tmx/ground.tsx\" is an absolute path: name it relative to the map's folder (as Tiled does)"},
     };
     for (const auto& [path, reason] : cases) {
         SCOPED_TRACE(path);
