@@ -382,9 +382,18 @@ TEST_F(SdlWindowEvents, F11AndAltEnterSwitchFullScreenAndF12AsksForAScreenshot) 
     m_view->handleEvent(key(SDL_KEYDOWN, SDLK_F12));
     m_view->handleEvent(key(SDL_KEYUP, SDLK_F12));
     EXPECT_EQ(screenshots, 1);
+    // Alt let go before Enter: Enter's release still belongs to the switch (it would press the
+    // focused button); the Enter after it is the game's again.
+    m_view->handleEvent(altEnter(SDL_KEYDOWN));
+    m_view->handleEvent(key(SDL_KEYUP, SDLK_RETURN));
+    EXPECT_TRUE(m_view->isFullscreen());
     step(1);
     EXPECT_TRUE(m_released.empty()) << "the window's keys never reach the game";
     EXPECT_TRUE(m_pressed.empty());
+    m_view->handleEvent(key(SDL_KEYDOWN, SDLK_RETURN));
+    m_view->handleEvent(key(SDL_KEYUP, SDLK_RETURN));
+    step(1);
+    EXPECT_EQ(m_released, (std::vector<int>{eng::KEY_ENTER}));
 }
 
 } // namespace

@@ -198,8 +198,15 @@ void SdlView::handleEvent(const SDL_Event& event) {
         const SDL_Keycode sym = event.key.keysym.sym;
         const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
         const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
-        if (sym == SDLK_F11 || sym == SDLK_F12 || (alt && enter)) {
+        // Enter let go after Alt still ends the Alt+Enter that switched (released, it would press
+        // the focused button).
+        const bool endsSwitch = enter && event.type == SDL_KEYUP && m_enterSwitched;
+        if (enter && (event.type == SDL_KEYUP || !alt)) {
+            m_enterSwitched = false;
+        }
+        if (sym == SDLK_F11 || sym == SDLK_F12 || (alt && enter) || endsSwitch) {
             if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+                m_enterSwitched = enter;
                 if (sym == SDLK_F12) {
                     if (onScreenshotKey) {
                         onScreenshotKey();

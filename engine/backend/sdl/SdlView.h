@@ -94,6 +94,8 @@ private:
     bool m_minimised = false;
     bool m_mouseDown = false;
     bool m_fingerDown = false;
+    // Enter went down with Alt (full screen): its release is the window's too.
+    bool m_enterSwitched = false;
     SDL_FingerID m_finger = 0;
 };
 
