@@ -20,6 +20,9 @@ public:
     virtual void boardSet(const std::vector<std::string>& rowsTopFirst) = 0;
     virtual void storeSet(const std::string& key, const std::string& type, const std::string& value) = 0;
     virtual void storeReset() = 0;
+    // The tiles' generator was seeded anew in the middle of the session (a level played with the
+    // game service starts from its run's own seed).
+    virtual void tilesSeeded(long seed) = 0;
 };
 
 // Routes outside input into the running game the way a device does: touches (id 0, design

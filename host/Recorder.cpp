@@ -245,6 +245,10 @@ void Recorder::boardSet(const std::vector<std::string>& rowsTopFirst) {
     add(line, false);
 }
 
+void Recorder::tilesSeeded(long seed) {
+    add("reseed " + std::to_string(seed), false);
+}
+
 void Recorder::storeSet(const std::string& key, const std::string& type, const std::string& value) {
     std::string line = storeLine(key, type, value);
     if (!line.empty()) {

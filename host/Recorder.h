@@ -60,6 +60,7 @@ public:
     void boardSet(const std::vector<std::string>& rowsTopFirst) override;
     void storeSet(const std::string& key, const std::string& type, const std::string& value) override;
     void storeReset() override;
+    void tilesSeeded(long seed) override;
 
     // The driver line that sets a store value ("store set KEY TYPE VALUE", strings as JSON), or
     // "" when the key cannot be written on one line.

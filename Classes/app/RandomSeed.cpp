@@ -29,7 +29,11 @@ void clearForcedTileSeed() {
 }
 
 void seedTileRandom() {
-    lastSeed = forcedSeed ? *forcedSeed : millisecondsNow();
+    seedTileRandomWith(forcedSeed ? *forcedSeed : millisecondsNow());
+}
+
+void seedTileRandomWith(long seed) {
+    lastSeed = seed;
     srand48(lastSeed);
 }
 

@@ -12,5 +12,9 @@ void clearForcedTileSeed();
 // (seconds * 1000 + microseconds / 1000, wrapped to 32 bits).
 void seedTileRandom();
 
-// The seed seedTileRandom() used last.
+// Seeds the generator with seed now, whatever the forced seed (a level played with the game
+// service draws its board from a seed of its own run).
+void seedTileRandomWith(long seed);
+
+// The seed the generator was seeded with last.
 long lastTileSeed();

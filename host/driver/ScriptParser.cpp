@@ -309,6 +309,14 @@ std::string readSeed(LineReader& reader, Command& c) {
     });
 }
 
+std::string readReseed(LineReader& reader, Command& c) {
+    return readOneValue(reader, "reseed", "N", "an integer", [&c](std::string_view w) {
+        std::optional<long> seed = parseLong(w);
+        c.seed = seed.value_or(0);
+        return seed.has_value();
+    });
+}
+
 std::string readFrame(LineReader& reader, Command& c) {
     return readOneValue(reader, "frame", "WIDTHxHEIGHT", "WIDTHxHEIGHT in pixels (1 to 16384)",
                         [&c](std::string_view w) {
@@ -358,6 +366,7 @@ const std::map<std::string, CommandEntry, std::less<>>& commandTable() {
         {"set-board", {CommandKind::SetBoard, readSetBoard}},
         {"store", {CommandKind::StoreSet, readStore}},
         {"seed", {CommandKind::Seed, readSeed}},
+        {"reseed", {CommandKind::Reseed, readReseed}},
         {"frame", {CommandKind::Frame, readFrame}},
         {"level", {CommandKind::Level, readLevel}},
         {"app-layer", {CommandKind::AppLayer, readAppLayer}},
@@ -388,6 +397,7 @@ bool recordingHolds(const Command& c) {
     case CommandKind::StoreSet:
     case CommandKind::StoreReset:
     case CommandKind::Seed:
+    case CommandKind::Reseed:
     case CommandKind::Frame:
     case CommandKind::Level:
         return true;

@@ -25,6 +25,7 @@ enum class CommandKind {
     StoreSet,   // store set KEY int|bool|string VALUE
     StoreReset, // store reset
     Seed,       // seed N      (set-up: before the game starts)
+    Reseed,     // reseed N    (the tiles' generator seeded anew here)
     Frame,      // frame WxH   (set-up)
     Level,      // level W-L   (set-up)
     AppLayer,   // app-layer desktop|stdio|none   (set-up)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "TextParse.h"
+#include "app/RandomSeed.h"
 #include "engine/platform/UserDefault.h"
 #include "play/GameSceneState.h"
 
@@ -133,6 +134,12 @@ std::string ScriptPlayer::execute(const Command& c) {
         return m_services.screenshot ? m_services.screenshot(c.text) : "screenshot: not available here";
     case CommandKind::SetBoard:
         return setBoard(c, m_input.observer());
+    case CommandKind::Reseed:
+        seedTileRandomWith(c.seed);
+        if (InputObserver* observer = m_input.observer()) {
+            observer->tilesSeeded(c.seed);
+        }
+        return "";
     case CommandKind::StoreSet:
     case CommandKind::StoreReset:
         applyStoreLine(c);

@@ -12,6 +12,7 @@
 #include "engine/bridge/Bridge.h"
 #include "engine/core/Director.h"
 #include "app/SavedKeys.h"
+#include "app/RandomSeed.h"
 #include "app/Settings.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -105,8 +106,12 @@ void RunCapture::begin(GameScene& screen) {
     m_screen = &screen;
     m_run = Run();
     m_run.seed = nextSeed();
-    // The board fills from the generator once the goal tip goes: from this seed.
-    srand48(m_run.seed);
+    // The board fills from the generator once the goal tip goes: from this seed. A recording of
+    // the session (--record) is told, so that it replays to the same boards.
+    seedTileRandomWith(m_run.seed);
+    if (m_earlier) {
+        m_earlier->tilesSeeded(m_run.seed);
+    }
     m_run.id = net::randomHex(16);
     if (screen.fromMapFile) {
         m_run.mapPath = screen.mapPath;
@@ -257,6 +262,15 @@ void RunCapture::storeReset() {
     }
     if (m_recorder) {
         m_recorder->storeReset();
+    }
+}
+
+void RunCapture::tilesSeeded(long seed) {
+    if (m_earlier) {
+        m_earlier->tilesSeeded(seed);
+    }
+    if (m_recorder) {
+        m_recorder->tilesSeeded(seed);
     }
 }
 

@@ -57,6 +57,7 @@ public:
     void boardSet(const std::vector<std::string>& rowsTopFirst) override;
     void storeSet(const std::string& key, const std::string& type, const std::string& value) override;
     void storeReset() override;
+    void tilesSeeded(long seed) override;
 
     // The digest of the map a play screen loads (the worlds' level or the map file), or empty
     // when it cannot be read.

@@ -216,6 +216,31 @@ TEST_F(PlayTest, AnEditedRunOrAWrongClaimIsRefusedWithItsReasonAndNothingIsKept)
     EXPECT_EQ(board("/v1/boards/level/1-1")["size"].GetInt(), 1);
 }
 
+TEST_F(PlayTest, ASessionRecordedWhilePlayingWithTheServiceReplaysToTheSameBoards) {
+    // A level played with the service draws its board from its run's own seed; the session's
+    // recording says where, so a bug report made with --record replays to what the player saw.
+    Game g = game("recorded", 5);
+    const std::string recording = (folder / "session.txt").string();
+    rapidjson::Document played =
+        lastDump(g.play({"wait 1", "tap 400 640", "wait 1.5", "drag " + servicegames::cellPoint(0, 0) + " " +
+                                                           servicegames::cellPoint(1, 0) + " 1",
+                         "wait 2"},
+                        {"--level", "1-1", "--record", recording}));
+    ASSERT_TRUE(played["game"].IsObject());
+    std::ifstream file(recording);
+    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_NE(text.find("\nreseed "), std::string::npos) << text;
+
+    std::ofstream((folder / "after.txt").string()) << "dump -\n";
+    hostproc::Result replayed = hostproc::match3(
+        {"--headless", "--replay", recording, "--script", (folder / "after.txt").string()});
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    rapidjson::Document again = lastDump(replayed);
+    ASSERT_TRUE(again["game"].IsObject());
+    EXPECT_EQ(hostjson::compact(played["game"]["board"]), hostjson::compact(again["game"]["board"]));
+    EXPECT_EQ(played["game"]["score"].GetInt(), again["game"]["score"].GetInt());
+}
+
 TEST_F(PlayTest, TheNetworkGoingAwayInTheMiddleOfASubmissionLosesNothingAndSendsNothingTwice) {
     cutproxy::Proxy proxy(server->port());
     Game ann((folder / "ann").string(), proxy.url(), 31);
