@@ -46,6 +46,8 @@ public:
         if (!number.empty()) {
             m_name = ":" + number.substr(0, number.find('\n'));
             m_display = XOpenDisplay(m_name.c_str());
+            // A window that goes away between two requests is an answer, not the end of the test.
+            XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         }
     }
     ~VirtualScreen() {
@@ -82,8 +84,13 @@ public:
         return found;
     }
 
-    // The colour of a pixel of a window as the X server holds it (what the screen shows there).
+    // The colour of a pixel of a window as the X server holds it (what the screen shows there);
+    // 0 while the window is not on the screen yet.
     unsigned long pixel(Window window, int x, int y) const {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_display, window, &attributes) || attributes.map_state != IsViewable) {
+            return 0;
+        }
         XImage* image = XGetImage(m_display, window, x, y, 1, 1, AllPlanes, ZPixmap);
         if (!image) {
             return 0;
@@ -118,14 +125,17 @@ TEST(WindowUncovered, AWindowInTheBackgroundShowsItsOwnPictureWhenRaised) {
         return std::make_unique<hostproc::Background>(
             MATCH3_BINARY, args, folder.file(name + ".out"), folder.file(name + ".err"),
             std::vector<std::string>{"DISPLAY=" + screen.name(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
-                                     "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME=" + folder.file(name + "-state")});
+                                     "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME=" + folder.file(name + "-state"),
+                                     "LSAN_OPTIONS=suppressions=" MATCH3_SOURCE_DIR "/tests/desktop/system_leaks.supp"});
     };
     auto title = game("title", {});
     Window titleWindow = 0;
     ASSERT_TRUE(await([&] { return (titleWindow = screen.windowOf(title->pid())) != 0; }));
     // The point looked at: the sky above the logo, inside the letterboxed picture.
-    XWindowAttributes attributes;
-    XGetWindowAttributes(screen.display(), titleWindow, &attributes);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(await([&] {
+        return XGetWindowAttributes(screen.display(), titleWindow, &attributes) && attributes.map_state == IsViewable;
+    }));
     const int x = attributes.width / 2, y = attributes.height / 8;
     ASSERT_TRUE(await([&] { return looksLikeTheTitlesSky(screen.pixel(titleWindow, x, y)); }));
 
