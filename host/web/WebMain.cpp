@@ -42,6 +42,9 @@ int fail(const std::string& message) {
 }
 
 bool startGame(const host::Options& options, std::string& error) {
+    // Every committed change is copied to IndexedDB at once (page.js coalesces the copies), in
+    // every game the page starts (the one after a quit with nowhere to go back to too).
+    eng::UserDefault::setCommitListener([] { web::notifyPage("store-committed"); });
     g_game = new web::PageGame();
     if (!g_game->start(options, g_drivenByTest, error)) {
         delete g_game;
@@ -103,8 +106,6 @@ int main(int argc, char** argv) {
         return fail("the page's address asks for something the game does not know: " + parsed.error);
     }
     parsed.options.systemLanguages = g_systemLanguages;
-    // Every committed change is copied to IndexedDB at once (page.js coalesces the copies).
-    eng::UserDefault::setCommitListener([] { web::notifyPage("store-committed"); });
     g_options = parsed.options;
     g_options.systemPrefersReducedMotion = g_prefersReducedMotion;
     std::string error;

@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
-import { allNodes, dump, Finger, phoneContext, PLACES, run, startBrowser, startHeadfulBrowser } from "./support.mjs";
+import { allNodes, dump, Finger, openGame, phoneContext, PLACES, run, startBrowser, startHeadfulBrowser } from "./support.mjs";
 
 let headful;
 let headless;
@@ -107,7 +107,15 @@ test("Yes on the exit prompt with nowhere to go back to starts the game over at 
   assert.equal((await dump(page)).scene, "MainScene", "the title again");
   assert.equal(await page.evaluate(() => window.match3.state), "running");
   assert.equal(await page.locator("#message").isHidden(), true, "no end page");
+  // What the game started over saves is copied to IndexedDB at once, as the first game's was.
+  const copied = async () => (await page.evaluate(() => window.match3.test.copiesDone())).length;
+  const copiesBefore = await copied();
+  await run(page, "store set score1-3 int 2\nframes 1");
+  assert.ok((await copied()) > copiesBefore, "the change was copied at once");
   await quit(page);
   await page.waitForFunction(() => window.match3.restarts === 2);
+  await page.close();
+  const again = await openGame(context, headless.url);
+  assert.equal((await dump(again)).store["score1-3"], 2, "kept after the game started over");
   await context.close();
 });
