@@ -34,12 +34,13 @@ EM_JS(void, console_line, (const char* text, int warning), {
 } // namespace
 
 PageGame::PageGame() : m_log(false) {
-    // Every line is kept for the dumps (the capture's own sink) and goes to the console.
+    // Every line is kept for the dumps (the capture's own sink) and goes to the console, lines
+    // that repeat counted rather than repeated, as on the desktop's outputs.
     m_capture = eng::setLogSink(nullptr);
-    eng::setLogSink([this](const std::string& line) {
+    eng::setLogSink(eng::LogSink::countingRepeats([this](const std::string& line) {
         console_line(line.c_str(), 0);
         m_capture(line);
-    });
+    }));
     m_previousWarnings = eng::setWarningSink([](const std::string& line) { console_line(line.c_str(), 1); });
 }
 

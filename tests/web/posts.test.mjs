@@ -130,3 +130,21 @@ test("a post of 1.5 M characters is refused with a log line, and later calls sti
   assert.equal(await page.evaluate(() => window.match3.state), "running");
   await context.close();
 });
+
+test("a flood of posts the game cannot take is told in a few console lines, not a line each", async () => {
+  const { context, page } = await openWithSiteLayer();
+  // The console's warnings (every line also goes to its verbose level, counted the same way).
+  const warnings = [];
+  page.on("console", (message) => message.type() === "warning" && warnings.push(message.text()));
+  await page.evaluate(() => {
+    for (let i = 0; i < 2000; ++i) {
+      window.game.post(JSON.stringify({ to_group: "nobody", calling_method_name: `handler${i}`, calling_method_params: {} }));
+    }
+  });
+  // The posts drain a frame's budget at a time; a quiet second ends the burst and sums it up.
+  await run(page, "frames 20\nframes 70");
+  const dropped = warnings.filter((line) => line.includes("dropped message: no handler"));
+  assert.ok(dropped.length <= 12, `${dropped.length} warnings for 2,000 posts`);
+  assert.ok(warnings.some((line) => /more like it: .*dropped message/.test(line)), "the rest are counted");
+  await context.close();
+});
