@@ -9,6 +9,7 @@
 #include "Options.h"
 #include "app/SavedKeys.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -108,7 +109,7 @@ int runCheckCommand(const Options& options, std::FILE* out, std::FILE* err) {
     std::string lines;
     auto report = [&](const std::string& name, const std::string& text) {
         // A map's own texts (its layers' names) stay text on a terminal, one line a problem.
-        lines += eng::visibleControls(name + ": " + text) + "\n";
+        lines += eng::visibleControls(eng::validUtf8(name + ": " + text)) + "\n";
         ++problems;
     };
     auto endOfFile = [&] {
@@ -131,7 +132,7 @@ int runCheckCommand(const Options& options, std::FILE* out, std::FILE* err) {
         // Looks that do not stop the level from playing.
         const std::string ground = groundWarning(check, worldOfFileName(file.name));
         if (!ground.empty()) {
-            lines += eng::visibleControls(file.name + ": warning: " + ground) + "\n";
+            lines += eng::visibleControls(eng::validUtf8(file.name + ": warning: " + ground)) + "\n";
             ++warnings;
         }
         endOfFile();

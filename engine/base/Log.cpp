@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/base/LogRepeats.h"
+#include "engine/base/Utf8.h"
 
 namespace eng {
 namespace {
@@ -104,7 +105,8 @@ void emit(const char* fmt, va_list args, bool warning) {
     while (!line.empty() && line.back() == '\n') {
         line.pop_back();
     }
-    line = visibleControls(line);
+    // Bytes that are no UTF-8 (a raw 0x9B is a terminal's CSI in its 8-bit mode) show as U+FFFD.
+    line = visibleControls(validUtf8(line));
     cutLongLine(line);
     std::lock_guard<std::recursive_mutex> lock(sinkMutex());
     if (countingRepeats() && !repeats().admit(fmt, line, warning)) {

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "support/host_process.h"
 #include "support/level_map.h"
 
@@ -188,24 +189,28 @@ TEST_F(LevelCheck, MapsTheGameCannotReadAsALevelGetOneLine) {
 // with escape sequences, a bell, a carriage return, a line break and a C1 control shows them
 // written out, in check's line and in the game's log alike.
 TEST_F(LevelCheck, ControlCharactersInAMapReachNoTerminal) {
-    const std::string name = "&#x1b;[2J&#x1b;]0;owned&#x7;&#xd;fake&#xa;line&#x9b;31m";
+    const std::string name = "&#x1b;[2J&#x1b;]0;owned&#x7;&#xd;fake&#xa;line&#x9b;31m\x9b" "1m";
     const std::string path = writeMap("controls.tmx", levelmap::layerXml(name, GROUND) +
                                                           levelmap::layerXml("props", ONE_TARGET) +
                                                           levelmap::layerXml("wall", NOTHING));
+    // Control characters, C1 ones (U+0080 to U+009F), and bytes that are no UTF-8 at all (a raw
+    // 0x9B is CSI to a terminal in its 8-bit mode).
     auto controls = [](const std::string& text) {
         size_t n = 0;
         for (size_t i = 0; i < text.size(); ++i) {
             const auto c = static_cast<unsigned char>(text[i]);
-            const bool c1 = c == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
+            const bool c1 =
+                c == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
             n += ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7f || c1) ? 1 : 0;
         }
-        return n;
+        return n + (eng::validUtf8(text) == text ? 0 : 1);
     };
     hostproc::Result checked = check({path});
     EXPECT_EQ(checked.exitCode, 1);
     EXPECT_EQ(controls(checked.err), 0u) << checked.err;
     ASSERT_EQ(lines(checked.err).size(), 1u) << checked.err;
-    EXPECT_NE(checked.err.find("\"\\x1B[2J\\x1B]0;owned\\x07\\x0Dfake\\x0Aline\\u009B31m\""), std::string::npos)
+    EXPECT_NE(checked.err.find("\"\\x1B[2J\\x1B]0;owned\\x07\\x0Dfake\\x0Aline\\u009B31m\ufffd1m\""),
+              std::string::npos)
         << checked.err;
     hostproc::Result played = hostproc::match3({"--assets", MATCH3_ASSETS, "--map", path, "--script", "-"}, "frames 5\n");
     EXPECT_EQ(played.exitCode, 0) << played.err;
