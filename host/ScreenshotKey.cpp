@@ -136,7 +136,8 @@ std::string saveScreenshot(FrameSize frame, const std::string& folder) {
     eng::log("screenshot: saved %s", path.c_str());
     if (screen) {
         // TRANSLATORS: a note after F12: the picture's file name and the folder it is in.
-        play::showNotice(screen, eng::format(tr("Screenshot %s\nsaved in %s"), name.c_str(), folderForNote(where).c_str()));
+        play::showNotice(screen, eng::format(tr("Screenshot %s\nsaved in %s"), name.c_str(),
+                                             folderForNote(where).c_str()));
     }
     return path;
 }

@@ -40,8 +40,9 @@ SessionLog::SessionLog(std::string path, bool verbose, size_t maxBytes)
         }
     }
     if (m_path.empty()) {
-        std::fprintf(stderr, "match3: no folder for the log: HOME is not set to a folder (nor XDG_STATE_HOME); "
-                             "the session runs without it\n");
+        std::fprintf(stderr,
+                     "match3: no folder for the log: HOME is not set to a folder (nor XDG_STATE_HOME); "
+                     "the session runs without it\n");
     } else if (!m_file) {
         std::fprintf(stderr, "match3: cannot write the log %s (%s); the session runs without it\n",
                      m_path.c_str(), std::strerror(errno));

@@ -189,9 +189,9 @@ void GameScene::overPage() {
         eng::Label* close = play::gameText(eng::format(tr("%d of %d targets"), targetsCleared, targetTotal),
                                            FAILED_TARGETS_HEIGHT * s);
         // Under the relaxed clock's mark, when there is one.
-        const float y = mark ? mark->getPositionY() -
-                                   (RELAXED_MARK_HEIGHT / 2 + LINE_GAP + FAILED_TARGETS_HEIGHT / 2) * s
-                             : P.y + FAILED_TARGETS_FROM_MIDDLE * s;
+        const float y =
+            mark ? mark->getPositionY() - (RELAXED_MARK_HEIGHT / 2 + LINE_GAP + FAILED_TARGETS_HEIGHT / 2) * s
+                 : P.y + FAILED_TARGETS_FROM_MIDDLE * s;
         close->setPosition(P.x, y);
         close->fitWidth(panelSize.width * s * 0.8f);
         page->addChild(close, Z_TITLE, TAG_FAILED_TARGETS);

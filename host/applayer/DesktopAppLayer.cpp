@@ -173,7 +173,8 @@ bool DesktopAppLayer::isWebAddress(const std::string& url) {
     return true;
 }
 
-void DesktopAppLayer::setHomePageOpener(std::string homePage, std::function<bool(const std::string& url)> open) {
+void DesktopAppLayer::setHomePageOpener(std::string homePage,
+                                        std::function<bool(const std::string& url)> open) {
     m_homePage.clear();
     if (!homePage.empty() && !isWebAddress(homePage)) {
         eng::warn("app: the home page %s is no http:// or https:// address; Rate and More show their notes",

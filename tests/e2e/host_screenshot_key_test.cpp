@@ -141,9 +141,11 @@ TEST_F(ScreenshotKey, F12SavesAPngOfTheScreenAndANoteNamesIt) {
         const size_t lineBreak = text.find('\n');
         ASSERT_NE(lineBreak, std::string::npos) << text;
         EXPECT_EQ(text.find('\n', lineBreak + 1), std::string::npos) << text;
-        EXPECT_EQ(text.substr(0, lineBreak), "Screenshot " + std::filesystem::path(saved).filename().string());
+        EXPECT_EQ(text.substr(0, lineBreak),
+                  "Screenshot " + std::filesystem::path(saved).filename().string());
         EXPECT_EQ(text.rfind(c.shownStart, lineBreak + 1), lineBreak + 1) << text;
-        EXPECT_EQ(text.substr(text.size() - 4), c.folder.substr(c.folder.size() - 4)) << "the folder's end shows";
+        EXPECT_EQ(text.substr(text.size() - 4), c.folder.substr(c.folder.size() - 4))
+            << "the folder's end shows";
         EXPECT_GE(noteLabel()->getScale(), 0.9f * shortScale) << "drawn as large as a short one";
     }
 

@@ -189,10 +189,11 @@ TEST_F(LevelCheck, MapsTheGameCannotReadAsALevelGetOneLine) {
 // with escape sequences, a bell, a carriage return, a line break and a C1 control shows them
 // written out, in check's line and in the game's log alike.
 TEST_F(LevelCheck, ControlCharactersInAMapReachNoTerminal) {
-    const std::string name = "&#x1b;[2J&#x1b;]0;owned&#x7;&#xd;fake&#xa;line&#x9b;31m\x9b" "1m";
-    const std::string path = writeMap("controls.tmx", levelmap::layerXml(name, GROUND) +
-                                                          levelmap::layerXml("props", ONE_TARGET) +
-                                                          levelmap::layerXml("wall", NOTHING));
+    const std::string name = "&#x1b;[2J&#x1b;]0;owned&#x7;&#xd;fake&#xa;line&#x9b;31m\x9b"
+                             "1m";
+    const std::string path =
+        writeMap("controls.tmx", levelmap::layerXml(name, GROUND) + levelmap::layerXml("props", ONE_TARGET) +
+                                     levelmap::layerXml("wall", NOTHING));
     // Control characters, C1 ones (U+0080 to U+009F), and bytes that are no UTF-8 at all (a raw
     // 0x9B is CSI to a terminal in its 8-bit mode).
     auto controls = [](const std::string& text) {
@@ -212,7 +213,8 @@ TEST_F(LevelCheck, ControlCharactersInAMapReachNoTerminal) {
     EXPECT_NE(checked.err.find("\"\\x1B[2J\\x1B]0;owned\\x07\\x0Dfake\\x0Aline\\u009B31m\ufffd1m\""),
               std::string::npos)
         << checked.err;
-    hostproc::Result played = hostproc::match3({"--assets", MATCH3_ASSETS, "--map", path, "--script", "-"}, "frames 5\n");
+    hostproc::Result played =
+        hostproc::match3({"--assets", MATCH3_ASSETS, "--map", path, "--script", "-"}, "frames 5\n");
     EXPECT_EQ(played.exitCode, 0) << played.err;
     EXPECT_NE(played.err.find("\\x1B[2J"), std::string::npos) << played.err;
     EXPECT_EQ(controls(played.err), 0u) << played.err;

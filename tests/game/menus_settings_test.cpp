@@ -255,15 +255,12 @@ TEST_F(SettingsTest, AStoreGivingTwoActionsOneKeyLeavesEachActionAKeyOfItsOwn) {
     const int Q = eng::KEY_A + ('q' - 'a');
     const int ESC = eng::KEY_ESCAPE, P = eng::KEY_P, ENTER = eng::KEY_ENTER;
     struct Case {
-        int back, pause, pickUp;          // stored
+        int back, pause, pickUp;             // stored
         int readBack, readPause, readPickUp; // as the game hears them
     };
     const Case cases[] = {
-        {ENTER, P, ENTER, ENTER, P, ESC},
-        {ESC, ESC, ENTER, ESC, P, ENTER},
-        {Q, Q, Q, Q, P, ENTER},
-        {P, P, ESC, P, ESC, ENTER},
-        {ENTER, ESC, P, ENTER, ESC, P},
+        {ENTER, P, ENTER, ENTER, P, ESC}, {ESC, ESC, ENTER, ESC, P, ENTER}, {Q, Q, Q, Q, P, ENTER},
+        {P, P, ESC, P, ESC, ENTER},       {ENTER, ESC, P, ENTER, ESC, P},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.back) + " " + std::to_string(c.pause) + " " + std::to_string(c.pickUp));
