@@ -165,8 +165,11 @@ bool DesktopAppLayer::isWebAddress(const std::string& url) {
     if (host.empty() || host.find('@') != std::string::npos) {
         return false;
     }
+    // Only the characters an address may hold as it is (RFC 3986: letters, digits, "-._~", the
+    // delimiters and "%" escapes): nothing a shell or the opener's script could take for its own.
+    const std::string allowed = "-._~:/?#[]@!$&'()*+,;=%";
     for (unsigned char c : url) {
-        if (c <= ' ' || c == 0x7f || c == '"' || c == '<' || c == '>' || c == '\\' || c == '`') {
+        if (!std::isalnum(c) && allowed.find(char(c)) == std::string::npos) {
             return false;
         }
     }

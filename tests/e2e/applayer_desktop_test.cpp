@@ -292,6 +292,9 @@ TEST_F(DesktopAppLayerTest, OnlyAWebAddressIsEverHandedToTheOpener) {
         {"https://example.org/\n--option", false},
         {"https://user@example.org/", false},
         {"https://example.org/`id`", false},
+        {"https://example.org/a|b", false},
+        {"https://example.org/\u00e9t\u00e9", false},
+        {"https://example.org/%C3%A9t%C3%A9?a=1&b=(2)", true},
         {"smb://example.org/share", false},
     };
     for (const Case& c : cases) {
