@@ -1,4 +1,5 @@
 // The day's level: its date, its time, the day's best so far, and Play.
+#include "app/Language.h"
 #include "app/Texts.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -25,7 +26,7 @@ void showDailyPanel(eng::Node* screen, DailyInfo info) {
     // longer ones are drawn smaller.
     const char* title = tr("DAILY LEVEL");
     DialogPage* page = DialogPage::create("gamescene/board_bg.png", title, RIBBON_FROM_TOP, nullptr);
-    page->addText(info.date, 34, page->panelPoint(0, 165));
+    page->addText(language::dateText(info.date), 34, page->panelPoint(0, 165));
     // TRANSLATORS: under the daily level's day: its seconds (%d) and that every player has the
     // same level today; one line of about 40 letters, drawn smaller when longer.
     page->addText(eng::format(tr("%d seconds: the same level for everybody today"), info.seconds), 24,
@@ -39,11 +40,10 @@ void showDailyPanel(eng::Node* screen, DailyInfo info) {
     for (size_t i = 0; i < info.rows.size() && i < DAILY_ROWS; ++i) {
         const ServiceBoard::Row& row = info.rows[i];
         const float fromTop = 270 + 50 * float(i);
-        page->addText(eng::format("%lld.", static_cast<long long>(row.rank)), 30,
-                      page->panelPoint(-190, fromTop), right);
+        page->addText(language::numberText(row.rank) + ".", 30, page->panelPoint(-190, fromTop), right);
         std::string name = row.me ? eng::format(tr("%s (you)"), row.name.c_str()) : row.name;
         page->addText(name, 30, page->panelPoint(-175, fromTop), left)->fitWidth(260 * page->fitScale());
-        page->addText(std::to_string(row.value), 30, page->panelPoint(235, fromTop), right);
+        page->addText(language::numberText(row.value), 30, page->panelPoint(235, fromTop), right);
     }
     const bool playable = !info.path.empty() && info.seconds > 0 && info.seconds <= MOST_SECONDS;
     if (playable) {

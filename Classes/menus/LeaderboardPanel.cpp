@@ -114,11 +114,11 @@ void showServiceBoards(eng::Node* screen, std::vector<ServiceBoard> boards, size
     for (size_t i = 0; i < board.rows.size() && i < LEADERBOARD_ROWS - 1; ++i) {
         const ServiceBoard::Row& row = board.rows[i];
         const float fromTop = firstRow + 45 * float(i);
-        page->addText(eng::format("%lld.", static_cast<long long>(row.rank)), ROW_HEIGHT * 0.85f,
+        page->addText(language::numberText(row.rank) + ".", ROW_HEIGHT * 0.85f,
                       page->panelPoint(RANK_RIGHT, fromTop), right);
         // TRANSLATORS: the player's own row on a board of the game service: their name (%s).
         std::string name = row.me ? eng::format(tr("%s (you)"), row.name.c_str()) : row.name;
-        eng::Label* value = page->addText(board.furthest ? levelReachedText(int(row.value)) : std::to_string(row.value),
+        eng::Label* value = page->addText(board.furthest ? levelReachedText(int(row.value)) : language::numberText(row.value),
                                           ROW_HEIGHT * 0.7f, page->panelPoint(DATE_RIGHT, fromTop), right);
         const float valueWidth = value->getContentSize().width * value->getScale();
         page->addText(name, ROW_HEIGHT * 0.85f, page->panelPoint(LEVEL_LEFT, fromTop), left)

@@ -1,6 +1,9 @@
 // The game's own dialogs, opened by the app layer's requests: the exit prompt over the title (Yes
 // ends the game; No, Back and a tap outside close it, and nothing reaches the title meanwhile),
 // the leaderboard (best first, "World W · Level L", dates, at most ten rows) and short notes.
+#include <algorithm>
+
+#include "app/Language.h"
 #include "app/PanelRequests.h"
 #include "app/SavedKeys.h"
 #include "engine/scene/Label.h"
@@ -9,6 +12,7 @@
 #include "menus/LeaderboardPanel.h"
 #include "menus/MainScene.h"
 #include "menus/MenuParts.h"
+#include "menus/OnlinePanels.h"
 #include "play/Notice.h"
 #include "support/shell_menus.h"
 
@@ -144,6 +148,24 @@ TEST_F(DialogTest, TheLeaderboardShowsTheBestLevelsFirstWithTheirDays) {
 
     tapNode(button(TAG_LEADERBOARD, TAG_LEADERBOARD_CLOSE));
     EXPECT_EQ(dialog(TAG_LEADERBOARD), nullptr);
+}
+
+TEST_F(DialogTest, TheServicesBoardsWriteRanksScoresAndDaysTheLanguagesWay) {
+    ASSERT_TRUE(language::use("de"));
+    ask(request(panelrequests::SHOW_DAILY,
+                R"({"day":20517,"date":"2026-03-05","seconds":95,"board":{"rows":[)"
+                R"({"rank":1,"name":"Ada","value":12345},{"rank":1002,"name":"Bo","value":980,"me":true}]}})"));
+    std::vector<std::string> daily = texts(TAG_DAILY_PANEL);
+    for (const char* shown : {"05.03.2026", "1.", "12.345", "1.002.", "980"}) {
+        EXPECT_NE(std::find(daily.begin(), daily.end(), shown), daily.end()) << shown;
+    }
+    ask(request(panelrequests::SHOW_LEADERBOARD,
+                R"({"boards":[{"title":"x","kind":"score","rows":[{"rank":2500,"name":"Ada","value":123456}]}]})"));
+    std::vector<std::string> board = texts(TAG_LEADERBOARD);
+    for (const char* shown : {"2.500.", "123.456"}) {
+        EXPECT_NE(std::find(board.begin(), board.end(), shown), board.end()) << shown;
+    }
+    language::use("en");
 }
 
 TEST_F(DialogTest, TheBoardHoldsTenRowsAndSaysSoWhenEmpty) {
