@@ -24,11 +24,11 @@ constexpr const char* TIME_TABLE = "tmx/timeset.json";
 constexpr const char* CLOCK_KEY = "updateTime";
 constexpr int Z_TARGET_COUNTER = 9;
 constexpr int WARNING_SECONDS = 5;
-// "Time's up!" in the middle of the board, above the board's effects and below the pages.
+// "Time's up!" in the middle of the board, above the board's effects and below the pages: a
+// picture of its words drawn at the size it shows (the language's own).
 constexpr int Z_TIMES_UP = 160;
-constexpr float TIMES_UP_TEXT_HEIGHT = 110;
+constexpr const char* TIMES_UP_PICTURE = "gamescene/times_up.png";
 constexpr float TIMES_UP_POP_SECONDS = 0.12f;
-const eng::Color3B TIMES_UP_COLOUR{255, 214, 92};
 // The countdown right of the time bar: above the bar (z 13) and its marks (18), below the board.
 constexpr int Z_COUNTDOWN = 19;
 constexpr float COUNTDOWN_HEIGHT = 30;
@@ -206,13 +206,9 @@ void GameScene::timeUp() {
     levelOver = true;
     stillBoardForTheEnd();
     const float s = scale;
-    // TRANSLATORS: shown large over the board when the clock runs out, before the FAILED page;
-    // about 12 letters fit, longer ones are drawn smaller.
-    eng::Label* text = play::gameText(tr("Time's up!"), TIMES_UP_TEXT_HEIGHT * s);
-    text->setColor(TIMES_UP_COLOUR);
+    eng::Sprite* text = play::imageSprite(TIMES_UP_PICTURE);
     text->setPosition(play::visibleSize().width / 2, play::boardCentre(s).y);
-    text->fitWidth(play::visibleSize().width - 80 * s);
-    const float size = text->getScale();
+    const float size = s;
     text->setScale(size * 0.4f);
     addChild(text, Z_TIMES_UP, TAG_TIMES_UP);
     text->runAction(

@@ -209,7 +209,7 @@ TEST_F(LanguageTest, AChangeOfLanguageIsTakenAtOnceAndTheChoiceIsSaved) {
     EXPECT_EQ(changes, 1);
     EXPECT_STREQ(tr("Quit the game?"), "Quitter le jeu\u202f?");
     EXPECT_EQ(eng::UserDefault::getInstance()->getStringForKey(savedkeys::LANGUAGE, ""), "fr");
-    EXPECT_EQ(play::gameText(tr("Time's up!"))->getString(), "Temps \u00e9coul\u00e9\u202f!");
+    EXPECT_EQ(play::gameText(tr("Nobody has won it yet."))->getString(), "Personne ne l\u2019a encore gagn\u00e9.");
     ASSERT_TRUE(language::choose("ja"));
     EXPECT_EQ(changes, 2);
     EXPECT_STREQ(tr("Tap to start"), "\u30bf\u30c3\u30d7\u3057\u3066\u30b9\u30bf\u30fc\u30c8");

@@ -1,7 +1,10 @@
 // The clock, the time bar, the warning, the score display and the end-of-level decision.
 #include "support/play_fixture.h"
 
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
 #include "engine/scene/ProgressTimer.h"
 
 namespace {
@@ -167,9 +170,10 @@ TEST_F(ClockTest, ALostLevelShowsTimesUpOverTheBoardForASecondBeforeTheFailedPag
     seconds(3.0);
     ASSERT_TRUE(screen->levelOver);
     EXPECT_FALSE(screen->levelWon);
-    auto* text = dynamic_cast<eng::Label*>(screen->getChildByTag(GameScene::TAG_TIMES_UP));
+    auto* text = dynamic_cast<eng::Sprite*>(screen->getChildByTag(GameScene::TAG_TIMES_UP));
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->getString(), "Time's up!");
+    EXPECT_EQ(text->getTexture()->getPath(), eng::FileUtils::getInstance()->fullPathForFilename("gamescene/times_up.png"))
+        << "its words drawn at the size they show";
     EXPECT_GT(text->getLocalZOrder(), 99) << "above the board's effects";
     EXPECT_LT(text->getLocalZOrder(), 198) << "below the pages";
     EXPECT_NEAR(text->getPositionY(), 168 + 450, 1) << "over the middle of the board";

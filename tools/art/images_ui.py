@@ -396,6 +396,9 @@ def pages():
     out["gamescene/failed.png"] = ribbon_title(say("FAILED"), gradient=FAILED_BLUE, colour=FAILED_RIBBON)
     out["gamescene/cannot_load.png"] = stacked_label([say("LEVEL CANNOT"), say("BE LOADED")], 500, 76, 54, FAILED_BLUE)
     out["gamescene/pause.png"] = ribbon_title(say("PAUSE"))
+    # over the board when the clock runs out: drawn at the size it shows
+    out["gamescene/times_up.png"] = stacked_label([say("Time's up!")], 620, 112, 76,
+                                                  (hex_rgb("#FFD65C"), hex_rgb("#FFD65C")))
     # a blank ribbon for titles the game writes itself, and the panels of its dialogs
     out["gamescene/ribbon.png"] = ribbon_title(None)
     out["gamescene/dialog_bg.png"] = dialog_panel(560, 340)

@@ -41,6 +41,9 @@ WORDS = {
     "FAILED": {"de": "VERLOREN", "fr": "PERDU", "es": "PERDISTE", "pt-BR": "FALHOU", "it": "PERSO",
                "ja": "しっぱい"},
     "PAUSE": {"de": "PAUSE", "fr": "PAUSE", "es": "PAUSA", "pt-BR": "PAUSA", "it": "PAUSA", "ja": "ポーズ"},
+    # over the board when the clock runs out, before the FAILED page (one line, 680 wide)
+    "Time's up!": {"de": "Zeit um!", "fr": "Temps écoulé" + _NB + "!", "es": "¡Se acabó el tiempo!",
+                   "pt-BR": "Acabou o tempo!", "it": "Tempo scaduto!", "ja": "タイムアップ！"},
     # the page of a level that cannot be loaded: two lines of up to 500
     "LEVEL CANNOT": {"de": "LEVEL KANN NICHT", "fr": "IMPOSSIBLE DE", "es": "NO SE PUEDE",
                      "pt-BR": "NÃO DEU PARA", "it": "IMPOSSIBILE", "ja": "レベルを"},
