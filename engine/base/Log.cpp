@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -88,15 +89,26 @@ size_t cutPoint(const std::string& text, size_t limit) {
     return keep;
 }
 
-// Cuts a line longer than MAX_LOG_LINE at a character boundary and says how much went.
-void cutLongLine(std::string& line) {
-    if (line.size() <= MAX_LOG_LINE) {
-        return;
+// The line as it is logged: cut to MAX_LOG_LINE at a character boundary, saying how much of it
+// went, with bytes that are no UTF-8 as U+FFFD and control characters written out. The text is cut
+// before it is read, so a megabyte from outside costs no more than a line's length.
+void makeLoggable(std::string& line) {
+    const size_t whole = line.size();
+    size_t kept = whole;
+    if (whole > MAX_LOG_LINE) {
+        kept = cutPoint(line, MAX_LOG_LINE);
+        line.resize(kept);
     }
-    size_t keep = cutPoint(line, MAX_LOG_LINE);
-    size_t cut = line.size() - keep;
-    line.resize(keep);
-    line += format(" [%zu more bytes not logged]", cut);
+    // Bytes that are no UTF-8 (a raw 0x9B is a terminal's CSI in its 8-bit mode) show as U+FFFD.
+    line = visibleControls(validUtf8(line));
+    if (line.size() > MAX_LOG_LINE) {
+        // Written-out controls made it longer: the rest of it goes too.
+        line.resize(cutPoint(line, MAX_LOG_LINE));
+        kept = std::min(kept, line.size());
+    }
+    if (kept < whole) {
+        line += format(" [%zu more bytes not logged]", whole - kept);
+    }
 }
 
 void emit(const char* fmt, va_list args, bool warning) {
@@ -105,9 +117,7 @@ void emit(const char* fmt, va_list args, bool warning) {
     while (!line.empty() && line.back() == '\n') {
         line.pop_back();
     }
-    // Bytes that are no UTF-8 (a raw 0x9B is a terminal's CSI in its 8-bit mode) show as U+FFFD.
-    line = visibleControls(validUtf8(line));
-    cutLongLine(line);
+    makeLoggable(line);
     std::lock_guard<std::recursive_mutex> lock(sinkMutex());
     if (countingRepeats() && !repeats().admit(fmt, line, warning)) {
         static const bool registered = std::atexit(endCountingAtExit) == 0;

@@ -28,6 +28,14 @@ TEST(HostLog, ALongLineIsCutAtACharacterAndSaysHowMuchWent) {
     EXPECT_EQ(lines[0].substr(4095), note);
     EXPECT_EQ(lines[0].substr(4093, 2), e) << "no character is split";
     EXPECT_EQ(lines[1], "short");
+
+    // Control characters, written out four times as long, keep the line within its length.
+    eng::log("%s", std::string(100000, '\x1b').c_str());
+    lines = capture.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].substr(0, 8), "\\x1B\\x1B");
+    EXPECT_LE(lines[2].size(), eng::MAX_LOG_LINE + std::string(" [99000 more bytes not logged]").size());
+    EXPECT_NE(lines[2].find(" more bytes not logged]"), std::string::npos);
 }
 
 TEST(HostLog, TheLinesKeptAreTheNewestWithinACountAndASize) {
