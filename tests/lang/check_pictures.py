@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Every language has every worded picture, and no word touches its picture's edge: each folder
 assets/lang/CODE/ holds the same pictures, each a copy of a common picture of the same size (the
-labels whose width follows their words excepted), and where a copy differs from the English
-picture (its words), the difference keeps MARGIN pixels from every edge; a copy of another size is
-compared with nothing, so all of it must keep that far. Each language has its letters sheet when
-its texts need letters beyond the common font's.
+labels whose width follows their words excepted), but for those whose words are the English ones
+in that language (the art tools draw them the same: the common picture serves); and where a copy
+differs from the English picture (its words), the difference keeps MARGIN pixels from every edge;
+a copy of another size is compared with nothing, so all of it must keep that far. Each language
+has its letters sheet when its texts need letters beyond the common font's.
 Run with Debian's python3, which reads pictures with cairo. Usage: check_pictures.py ASSETS_DIR"""
 import os
 import sys
@@ -59,6 +60,16 @@ def touches_edge(copy, english):
     return None
 
 
+def art_tools():
+    """The art tools' drawing (tools/art/build.py), to tell a picture whose words are the same in a
+    language from one that is missing."""
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "art")
+    if folder not in sys.path:
+        sys.path.insert(0, folder)
+    import build
+    return build
+
+
 def main(assets):
     problems = []
     lang_root = os.path.join(assets, "lang")
@@ -68,9 +79,15 @@ def main(assets):
     sets = {lang: pictures(os.path.join(lang_root, lang)) for lang in languages}
     every = set().union(*sets.values()) if sets else set()
     checked = 0
+    drawn_in_english = None
     for lang in languages:
-        for rel in sorted(every - sets[lang]):
-            problems.append("lang/%s lacks %s (the other languages have their own)" % (lang, rel))
+        lacking = sorted(every - sets[lang])
+        if lacking:
+            drawn_in_english = drawn_in_english or art_tools().all_images()
+            drawn_otherwise = art_tools().own_copies(lang, lacking, drawn_in_english)
+            for rel in lacking:
+                if rel in drawn_otherwise:
+                    problems.append("lang/%s lacks %s (the other languages have their own)" % (lang, rel))
         for rel in sorted(sets[lang]):
             common = os.path.join(assets, rel)
             if not os.path.exists(common):

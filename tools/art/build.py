@@ -87,21 +87,32 @@ def quantize(paths):
         list(pool.map(one, paths))
 
 
-def write_languages(assets, worded):
+def own_copies(lang, worded, english):
+    """The worded pictures lang draws otherwise than English, drawn: {picture: surface}. A picture
+    whose words are the same in lang (PAUSE, MENU) needs no copy: the common one serves."""
+    speak(lang)
+    try:
+        images = all_images()
+    finally:
+        speak("en")
+    return {rel: images[rel] for rel in worded if not _same(images[rel], english[rel])}
+
+
+def write_languages(assets, worded, english):
     """Each language's copies of the worded pictures and its letters sheet, in assets/lang/CODE/;
     returns {language: {picture: surface}} for the contact sheet."""
     drawn = {}
     for lang in LANGUAGES:
         folder = os.path.join(assets, "lang", lang)
-        speak(lang)
-        try:
-            images = all_images()
-        finally:
-            speak("en")
-        drawn[lang] = {rel: images[rel] for rel in worded}
+        copies = own_copies(lang, worded, english)
+        drawn[lang] = {rel: copies.get(rel, english[rel]) for rel in worded}
         for rel in worded:
-            write_image(folder, rel, images[rel])
-        written = [os.path.join(folder, rel) for rel in worded]
+            path = os.path.join(folder, rel)
+            if rel in copies:
+                write_image(folder, rel, copies[rel])
+            elif os.path.exists(path):
+                os.remove(path)
+        written = [os.path.join(folder, rel) for rel in copies]
         letters = letters_frames(po.translated_texts(lang) + [FORMS_LETTERS.get(lang, "")])
         if letters:
             write_sheet(letters, os.path.join(folder, "plist", "letters.png"), SHEET_WIDTH["font"])
@@ -116,7 +127,7 @@ def main(root, contact_path):
     for rel, surface in sorted(images.items()):
         write_image(assets, rel, surface)
     worded = worded_pictures(images)
-    write_languages(assets, worded)
+    write_languages(assets, worded, images)
     sheets = all_frames()
     for sheet, frames in sorted(sheets.items()):
         write_sheet(frames, os.path.join(assets, "plist", sheet + ".png"), SHEET_WIDTH[sheet])
@@ -152,7 +163,8 @@ def _natural(name):
 def languages_only(assets):
     """Only the languages' pictures and letters sheets, into assets/lang/ (the tests compare them
     with the committed ones)."""
-    write_languages(assets, worded_pictures(all_images()))
+    english = all_images()
+    write_languages(assets, worded_pictures(english), english)
 
 
 if __name__ == "__main__":
