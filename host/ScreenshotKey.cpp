@@ -101,8 +101,14 @@ std::string writeIn(driver::Screenshot& picture, const std::string& folder, std:
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
     std::string name = std::string("match3-") + stamp + ".png";
-    std::error_code error;
-    for (int n = 2; std::filesystem::exists(folder + "/" + name, error); ++n) {
+    // A name is taken by anything there, a symbolic link too (dangling or not): the picture
+    // never goes where a link points.
+    auto taken = [&folder](const std::string& candidate) {
+        std::error_code error;
+        return std::filesystem::symlink_status(folder + "/" + candidate, error).type() !=
+               std::filesystem::file_type::not_found;
+    };
+    for (int n = 2; taken(name); ++n) {
         name = std::string("match3-") + stamp + "-" + std::to_string(n) + ".png";
     }
     problem = picture.take(folder + "/" + name);

@@ -257,16 +257,15 @@ bool UserDefault::remakeAtPath(std::string& reason) {
     useFile();
     size_t keys = size_t(std::count_if(m_unsaved.begin(), m_unsaved.end(),
                                        [](const auto& change) { return change.second.has_value(); }));
+    const char* noun = keys == 1 ? "key" : "keys";
     if (replaced.empty()) {
-        warn(
-            "UserDefault: %s was removed while the game ran; it is made again with the %zu keys this session "
-            "holds",
-            m_path.c_str(), keys);
+        warn("UserDefault: %s was removed while the game ran; it is made again with the %zu %s this session "
+             "holds",
+             m_path.c_str(), keys, noun);
     } else {
         warn("UserDefault: %s was replaced while the game ran; the file found there is kept as %s, and the "
-             "store "
-             "is made again with the %zu keys this session holds",
-             m_path.c_str(), replaced.c_str(), keys);
+             "store is made again with the %zu %s this session holds",
+             m_path.c_str(), replaced.c_str(), keys, noun);
     }
     return true;
 }

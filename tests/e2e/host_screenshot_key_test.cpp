@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "Folders.h"
@@ -98,6 +99,27 @@ TEST_F(ScreenshotKey, ThePicturesFolderComesFromTheEnvironmentOrUserDirsElseTheS
     std::filesystem::remove_all(folder.file("home/Bilder"));
     Env pictures("XDG_PICTURES_DIR", "");
     EXPECT_EQ(host::screenshotFolder() + "/", host::saveFolder());
+}
+
+TEST_F(ScreenshotKey, APictureNeverGoesWhereALinkInTheFolderPoints) {
+    // Links named like the next pictures, pointing at a file that is not there yet: the picture
+    // takes another name in the same folder and writes nothing through them.
+    std::filesystem::create_directories(folder.file("shots"));
+    const std::string target = folder.file("not-a-picture");
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t t : {now, now + 1}) {
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
+        for (const std::string suffix : {"", "-2"}) {
+            std::filesystem::create_symlink(target, folder.file("shots/match3-" + std::string(stamp) + suffix + ".png"));
+        }
+    }
+    const std::string saved = host::saveScreenshot({200, 320}, folder.file("shots"));
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(std::filesystem::path(saved).parent_path(), std::filesystem::path(folder.file("shots")))
+        << "the pictures folder, under a name of its own";
+    EXPECT_FALSE(std::filesystem::exists(target)) << "written through a link";
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(saved))) << saved;
 }
 
 TEST_F(ScreenshotKey, F12SavesAPngOfTheScreenAndANoteNamesIt) {
