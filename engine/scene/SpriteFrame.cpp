@@ -1,9 +1,24 @@
 #include "engine/scene/SpriteFrame.h"
 
+#include <cmath>
+
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 
 namespace eng {
+namespace {
+
+// The texels of the texture a frame's rectangle covers (a rotated frame lies turned in it),
+// whole texels outward.
+void notePart(Texture2D* texture, const Rect& rect, bool rotated) {
+    float width = rotated ? rect.size.height : rect.size.width;
+    float height = rotated ? rect.size.width : rect.size.height;
+    int x0 = int(std::floor(rect.origin.x)), y0 = int(std::floor(rect.origin.y));
+    int x1 = int(std::ceil(rect.origin.x + width)), y1 = int(std::ceil(rect.origin.y + height));
+    texture->addPart(PixelRect{x0, y0, x1 - x0, y1 - y0});
+}
+
+} // namespace
 
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect) {
     return create(texture, rect, false, Vec2(0, 0), rect.size);
@@ -21,6 +36,7 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rota
     frame->m_rotated = rotated;
     frame->m_offset = offset;
     frame->m_originalSize = originalSize;
+    notePart(texture, rect, rotated);
     frame->autorelease();
     return frame;
 }
@@ -38,6 +54,7 @@ SpriteFrame* SpriteFrame::createWithFile(const std::string& imagePath, const Rec
 
 void SpriteFrame::setRect(const Rect& rect) {
     m_rect = rect;
+    notePart(m_texture.get(), rect, false);
     m_rotated = false;
     m_offset = Vec2(0, 0);
     m_originalSize = rect.size;

@@ -1,5 +1,6 @@
 #include "engine/scene/Texture2D.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -100,6 +101,16 @@ bool Texture2D::restorePixels() {
     }
     keepPixels(std::move(image.pixels));
     return true;
+}
+
+void Texture2D::addPart(const PixelRect& part) {
+    // Cut to the picture; a part it holds already is not added again.
+    int x0 = std::clamp(part.x, 0, m_width), y0 = std::clamp(part.y, 0, m_height);
+    int x1 = std::clamp(part.x + part.width, x0, m_width), y1 = std::clamp(part.y + part.height, y0, m_height);
+    PixelRect cut{x0, y0, x1 - x0, y1 - y0};
+    if (cut.width > 0 && cut.height > 0 && std::find(m_parts.begin(), m_parts.end(), cut) == m_parts.end()) {
+        m_parts.push_back(cut);
+    }
 }
 
 void Texture2D::setRendererHandle(void* handle, void (*releaseFn)(void*)) {

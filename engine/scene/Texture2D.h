@@ -8,6 +8,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/PictureScaler.h"
 #include "engine/scene/TexturePreloader.h"
 
 namespace eng {
@@ -37,8 +38,17 @@ public:
     // Decodes the pixels again from the file after releasePixels(); false (with a log line) for
     // a picture that came from no file.
     bool restorePixels();
+    // Whether restorePixels() can read them again (the picture came from a file).
+    bool canRestorePixels() const { return m_fromFile; }
     // Every pixel is fully opaque (a renderer may then copy it instead of blending it).
     bool isOpaque() const { return m_opaque; }
+    // The rectangles of it that are shown on their own (a sheet's frames, a tile set's tiles, the
+    // whole picture), in texels from the top left; every frame made of it adds its own. A renderer
+    // that makes pictures again at the size they are shown makes each part by itself, so that no
+    // part takes colour from its neighbours. partsAdded() counts the parts added so far.
+    void addPart(const PixelRect& part);
+    const std::vector<PixelRect>& parts() const { return m_parts; }
+    size_t partsAdded() const { return m_parts.size(); }
     // The path or key it was loaded under.
     const std::string& getPath() const { return m_path; }
 
@@ -56,6 +66,7 @@ private:
     bool m_opaque = false;
     bool m_uniform = false;
     bool m_fromFile = false;
+    std::vector<PixelRect> m_parts;
     std::string m_path;
     void* m_rendererHandle = nullptr;
     void (*m_releaseHandle)(void*) = nullptr;

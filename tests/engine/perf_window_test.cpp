@@ -44,17 +44,17 @@ eng::Texture2D* pattern(int width, int height, uint8_t alpha, const char* name) 
     return eng::Texture2D::createWithPixels(std::move(pixels), width, height, name);
 }
 
-// A picture each of whose pixels holds its own place: red and green the low bytes of x and y,
-// blue their high bits (x's in the low four), so where a pixel of the window came from can be read
-// back from its colour.
+// A picture each of whose pixels holds its own place: red and green rise evenly with x and y
+// from 0 at one edge to 255 at the other, so that where a pixel of the window came from can be
+// read back from its colour, even after a filter has mixed neighbouring texels.
 eng::Texture2D* coordinates(int width, int height) {
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
-            p[0] = uint8_t(x & 255);
-            p[1] = uint8_t(y & 255);
-            p[2] = uint8_t((x >> 8) | ((y >> 8) << 4));
+            p[0] = uint8_t(std::lround(255.0 * x / (width - 1)));
+            p[1] = uint8_t(std::lround(255.0 * y / (height - 1)));
+            p[2] = 0;
             p[3] = 255;
         }
     }
@@ -259,14 +259,44 @@ TEST_F(RetainedWindow, TheWindowKeepsTheOnlyCopyOfEachPictureItDrew) {
     director()->runWithScene(scene);
     step();
     eng::Texture2D* backdrop = dynamic_cast<eng::Sprite*>(scene->getChildren().front())->getTexture();
-    EXPECT_TRUE(backdrop->getPixels().empty());
     EXPECT_TRUE(fromFile->getPixels().empty());
-    EXPECT_EQ(backdrop->getPixelsWide(), kWidth) << "the size stays";
+    EXPECT_EQ(fromFile->getPixelsWide(), 64) << "the size stays";
+    // A picture made in memory could not be read again for another renderer or a new scale of
+    // the window: it keeps its own.
+    EXPECT_EQ(backdrop->getPixels().size(), size_t(kWidth) * kHeight * 4);
     EXPECT_EQ(differing(windowPixels(), wholePixels()), 0u);
     // Another renderer that needs them: a picture from a file is read again.
     EXPECT_TRUE(fromFile->restorePixels());
     EXPECT_EQ(fromFile->getPixels().size(), size_t(64) * 32 * 4);
-    EXPECT_FALSE(backdrop->restorePixels());
+}
+
+TEST_F(RetainedWindow, ANewScaleMakesEachPictureAgainFromItsFile) {
+    // The window keeps a picture from a file only as it shows it: at another scale (a resized
+    // window, another design) it reads the file again, makes the picture at the new scale and
+    // lets go of the file's pixels once more.
+    eng::FileUtils::getInstance()->setSearchPaths({std::string(MATCH3_FIXTURES) + "/engine/core"});
+    eng::Texture2D* fromFile = director()->getTextureCache()->addImage("atlas.png");
+    ASSERT_NE(fromFile, nullptr);
+    eng::Scene* scene = eng::Scene::create();
+    eng::Sprite* sprite = eng::Sprite::createWithTexture(fromFile);
+    sprite->setPosition(50, 60);
+    scene->addChild(sprite);
+    director()->runWithScene(scene);
+    for (float design : {200.0f, 160.0f, 100.0f, 200.0f}) {
+        m_view->setDesignResolutionSize(design, design * 1.6f, eng::ResolutionPolicy::SHOW_ALL);
+        director()->setNeedsRedraw();
+        step();
+        std::vector<uint8_t> shown = windowPixels();
+        EXPECT_TRUE(fromFile->getPixels().empty()) << "design " << design;
+        int copies = m_window->plainCopies();
+        EXPECT_EQ(differing(shown, wholePixels()), 0u) << "design " << design;
+        EXPECT_EQ(m_window->plainCopies() - copies, 1) << "design " << design << ": made at this scale";
+        // The middle of the picture shows in the window where the design puts it.
+        float scale = 200 / design;
+        int x = int(50 * scale), y = int((design * 1.6f - 60) * scale);
+        const uint8_t* p = &shown[(size_t(y) * kWidth + size_t(x)) * 4];
+        EXPECT_GT(int(p[0]) + p[1] + p[2], 0) << "design " << design << ": the picture is missing";
+    }
 }
 
 TEST_F(RetainedWindow, ASheetGoesToTheWindowWhenItIsLoadedNotWhenAFrameOfItIsFirstDrawn) {
@@ -343,8 +373,9 @@ TEST_F(RetainedWindow, FillsAndFadesShowWhatTheirTrianglesWould) {
     }
 }
 
-// Windows whose size is no whole multiple of the design size: 800 x 1280 scaled by 1.0125 and 1.2
-// (the window on screens of 1440 and 1706 pixels), and a wider one with bars at the sides.
+// Windows whose size is no whole multiple of the design size: 800 x 1280 scaled by 0.75625,
+// 0.98125, 1.0125 and 1.2 (the window on screens of 1080, 1400, 1440 and 1706 pixels), and a wider
+// one with bars at the sides.
 class ScaledWindow : public RetainedWindow, public ::testing::WithParamInterface<SDL_Point> {
 protected:
     SDL_Point windowSize() const override { return GetParam(); }
@@ -377,8 +408,8 @@ TEST_P(ScaledWindow, EveryPixelOfAScaledBackdropComesFromItsOwnPlaceInThePicture
     // Upright, and lying on its side turned a quarter clockwise (drawn a triangle at a time).
     for (bool turned : {false, true}) {
         eng::Scene* scene = eng::Scene::create();
-        eng::Sprite* backdrop =
-            eng::Sprite::createWithTexture(turned ? coordinates(1280, 800) : coordinates(800, 1280));
+        const int pictureWidth = turned ? 1280 : 800, pictureHeight = turned ? 800 : 1280;
+        eng::Sprite* backdrop = eng::Sprite::createWithTexture(coordinates(pictureWidth, pictureHeight));
         backdrop->setPosition(400, 640);
         backdrop->setRotation(turned ? 90.0f : 0.0f);
         scene->addChild(backdrop);
@@ -386,6 +417,10 @@ TEST_P(ScaledWindow, EveryPixelOfAScaledBackdropComesFromItsOwnPlaceInThePicture
         step();
         std::vector<uint8_t> shown = windowPixels();
         int width = m_window->outputWidth(), height = m_window->outputHeight();
+        // A step of the colours (each rounded to its nearest), and the reach of the filter and of
+        // whole texels at the corners: far below the cells of the picture drawn from elsewhere that
+        // an overflowing triangle filler shows.
+        const float slackX = float(pictureWidth - 1) / 255 + 2, slackY = float(pictureHeight - 1) / 255 + 2;
         int misplaced = 0;
         std::string first;
         for (int y = 0; y < height; ++y) {
@@ -396,13 +431,11 @@ TEST_P(ScaledWindow, EveryPixelOfAScaledBackdropComesFromItsOwnPlaceInThePicture
                 eng::Vec2 at = designPointOf(x, y);
                 eng::Vec2 expected = turned ? eng::Vec2(at.y, 800 - at.x) : at;
                 const uint8_t* p = &shown[(size_t(y) * size_t(width) + size_t(x)) * 4];
-                int fromX = p[0] | ((p[2] & 15) << 8), fromY = p[1] | ((p[2] >> 4) << 8);
-                // Whole texels at the corners and nearest sampling land within two texels.
-                if (std::fabs(float(fromX) + 0.5f - expected.x) > 2.5f ||
-                    std::fabs(float(fromY) + 0.5f - expected.y) > 2.5f) {
+                float fromX = float(p[0]) * float(pictureWidth - 1) / 255, fromY = float(p[1]) * float(pictureHeight - 1) / 255;
+                if (std::fabs(fromX + 0.5f - expected.x) > slackX || std::fabs(fromY + 0.5f - expected.y) > slackY) {
                     if (misplaced++ == 0) {
                         first = std::to_string(x) + "," + std::to_string(y) + " shows " +
-                                std::to_string(fromX) + "," + std::to_string(fromY);
+                                std::to_string(int(fromX)) + "," + std::to_string(int(fromY));
                     }
                 }
             }
@@ -453,8 +486,78 @@ TEST_P(ScaledWindow, AFrameDrawnWhereItDiffersShowsWhatTheWholeFrameWould) {
     }
 }
 
+TEST_P(ScaledWindow, PicturesShownAtTheWindowsScaleAreCopiedPixelForPixel) {
+    // Made at the window's scale when uploaded, a picture shown at its own size in the design is
+    // a plain copy, as it is in a window of the design's size; one scaled or turned in the design
+    // is drawn as triangles.
+    eng::Scene* scene = eng::Scene::create();
+    eng::Sprite* plain = eng::Sprite::createWithTexture(pattern(90, 90, 255, "plain"));
+    plain->setPosition(200.4f, 300.7f);
+    eng::Sprite* grown = eng::Sprite::createWithTexture(pattern(90, 90, 255, "grown"));
+    grown->setPosition(400, 300);
+    grown->setScale(1.3f);
+    eng::Sprite* turned = eng::Sprite::createWithTexture(pattern(90, 90, 255, "turned"));
+    turned->setPosition(600, 300);
+    turned->setRotation(30);
+    for (eng::Sprite* sprite : {plain, grown, turned}) {
+        scene->addChild(sprite);
+    }
+    director()->runWithScene(scene);
+    step();
+    int before = m_window->plainCopies();
+    m_window->invalidate();
+    director()->drawScene();
+    EXPECT_EQ(m_window->plainCopies() - before, 1);
+}
+
+TEST_P(ScaledWindow, FramesOfATileSetSideBySideMeetWithoutAGapOrTheirNeighboursColour) {
+    // A tile set of three 90-pixel tiles without spacing (red, green, blue), six tiles in a row
+    // from a left edge between pixels: every pixel of the row is one tile's own colour, and each
+    // tile starts where the one before it ends.
+    std::vector<uint8_t> pixels(size_t(270) * 90 * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        int x = int(i / 4 % 270);
+        pixels[i] = x < 90 ? 255 : 0;
+        pixels[i + 1] = x >= 90 && x < 180 ? 255 : 0;
+        pixels[i + 2] = x >= 180 ? 255 : 0;
+        pixels[i + 3] = 255;
+    }
+    eng::Texture2D* set = eng::Texture2D::createWithPixels(std::move(pixels), 270, 90, "tile set");
+    ASSERT_NE(set, nullptr);
+    const float left = 100.3f, middle = 640.6f;
+    eng::Scene* scene = eng::Scene::create();
+    for (int i = 0; i < 6; ++i) {
+        eng::Sprite* tile = eng::Sprite::createWithTexture(set, eng::Rect(float(i % 3) * 90, 0, 90, 90));
+        tile->setPosition(left + 90 * float(i) + 45, middle);
+        scene->addChild(tile);
+    }
+    director()->runWithScene(scene);
+    step();
+    std::vector<uint8_t> shown = windowPixels();
+    const int width = m_window->outputWidth();
+    const int row = int(std::lround(bars().y + (1280 - middle) * scale()));
+    const int first = int(std::lround(bars().x + left * scale()));
+    const int end = int(std::lround(bars().x + (left + 540) * scale()));
+    int tile = -1;
+    for (int x = first; x < end; ++x) {
+        const uint8_t* p = &shown[(size_t(row) * size_t(width) + size_t(x)) * 4];
+        int colour = p[0] == 255 && p[1] == 0 && p[2] == 0 ? 0 : p[1] == 255 && p[0] == 0 && p[2] == 0 ? 1
+                     : p[2] == 255 && p[0] == 0 && p[1] == 0                                             ? 2
+                                                                                                         : -1;
+        ASSERT_NE(colour, -1) << "pixel " << x << " shows " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+        if (colour != (tile + 6) % 3 || x == first) {
+            ++tile;
+            int edge = int(std::lround(bars().x + (left + 90 * float(tile)) * scale()));
+            ASSERT_EQ(x, edge) << "tile " << tile << " starts where it lies";
+            ASSERT_EQ(colour, tile % 3);
+        }
+    }
+    EXPECT_EQ(tile, 5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, ScaledWindow,
-                         ::testing::Values(SDL_Point{810, 1296}, SDL_Point{960, 1536}, SDL_Point{1000, 1500}),
+                         ::testing::Values(SDL_Point{605, 968}, SDL_Point{785, 1256}, SDL_Point{810, 1296},
+                                           SDL_Point{960, 1536}, SDL_Point{1000, 1500}),
                          [](const ::testing::TestParamInfo<SDL_Point>& info) {
                              return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
                          });

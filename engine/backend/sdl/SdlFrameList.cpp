@@ -119,7 +119,7 @@ void SdlFrameList::addFill(SDL_BlendMode blend, const Color4B& color, const SDL_
 bool SdlFrameList::same(size_t mine, const SdlFrameList& other, size_t theirs) const {
     const Call& a = m_calls[mine];
     const Call& b = other.m_calls[theirs];
-    if (a.texture.get() != b.texture.get() || a.content != b.content || a.blend != b.blend ||
+    if (a.texture.get() != b.texture.get() || a.uploaded != b.uploaded || a.content != b.content || a.blend != b.blend ||
         a.copy != b.copy || a.fill != b.fill || a.clipped != b.clipped || (a.clipped && !sameRect(a.clip, b.clip)) ||
         a.vertexCount != b.vertexCount || a.indexCount != b.indexCount) {
         return false;

@@ -156,6 +156,19 @@ void useTextureAs(SDL_Texture* texture, SDL_BlendMode mode, const Color4B& tint)
     SDL_SetTextureAlphaMod(texture, tint.a);
 }
 
+// The texels of texture that vertices read: the box around their texture coordinates.
+Rect texelsRead(const Texture2D* texture, const Vertex* vertices, int count) {
+    float left = vertices[0].texCoord.x, right = left, top = vertices[0].texCoord.y, bottom = top;
+    for (int i = 1; i < count; ++i) {
+        left = std::min(left, vertices[i].texCoord.x);
+        right = std::max(right, vertices[i].texCoord.x);
+        top = std::min(top, vertices[i].texCoord.y);
+        bottom = std::max(bottom, vertices[i].texCoord.y);
+    }
+    float width = float(texture->getPixelsWide()), height = float(texture->getPixelsHigh());
+    return Rect(left * width, top * height, (right - left) * width, (bottom - top) * height);
+}
+
 } // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, std::string& error) {
@@ -228,6 +241,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, bool pres
     SDL_RendererInfo info;
     m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     m_retained = present && m_software;
+    // SDL's software renderer fills a scaled picture triangle by triangle, several times slower
+    // than it copies one: it gets the pictures made at the window's scale (known at the first
+    // frame). Graphics hardware filters as it draws.
+    m_textures->setScale(m_software ? 0.0f : 1.0f);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -273,6 +290,9 @@ void SdlRenderer::beginFrame(const Size& designSize) {
     m_mapping.offsetX = (float(width) - dw * m_mapping.scale) / 2;
     m_mapping.offsetY = (float(height) - dh * m_mapping.scale) / 2;
     m_mapping.height = dh;
+    if (m_software) {
+        m_textures->setScale(m_mapping.scale);
+    }
     m_clipped = false;
     m_outputClipped = false;
     SDL_RenderSetClipRect(m_renderer, nullptr);
@@ -368,20 +388,27 @@ void SdlRenderer::endFrame() {
     }
 }
 
-void SdlRenderer::toSdl(const Vertex* vertices, int count) {
+void SdlRenderer::toSdl(const Vertex* vertices, int count, const Texture2D* texture, const SdlUpload* upload) {
     m_sdlVertices.resize(size_t(std::max(count, 0)));
+    // Texture coordinates of the picture, as coordinates of the upload that holds its part.
+    const bool remapped = texture && upload &&
+                          !(upload->part.x == 0 && upload->part.y == 0 && upload->part.width == upload->width &&
+                            upload->part.height == upload->height);
+    const float pictureWidth = texture ? float(texture->getPixelsWide()) : 0;
+    const float pictureHeight = texture ? float(texture->getPixelsHigh()) : 0;
     for (int i = 0; i < count; ++i) {
         const Vertex& v = vertices[i];
         SDL_Vertex& out = m_sdlVertices[size_t(i)];
         out.position.x = m_mapping.offsetX + v.position.x * m_mapping.scale;
         out.position.y = m_mapping.offsetY + (m_mapping.height - v.position.y) * m_mapping.scale;
         out.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
-        out.tex_coord.x = v.texCoord.x;
-        out.tex_coord.y = v.texCoord.y;
+        // SDL refuses a whole call for one coordinate a rounding past 1.
+        out.tex_coord.x = remapped ? std::clamp(upload->u(v.texCoord.x * pictureWidth), 0.0f, 1.0f) : v.texCoord.x;
+        out.tex_coord.y = remapped ? std::clamp(upload->v(v.texCoord.y * pictureHeight), 0.0f, 1.0f) : v.texCoord.y;
     }
 }
 
-bool SdlRenderer::tryPlainCopy(SDL_Texture* texture, Texture2D* source, const Quad& quad,
+bool SdlRenderer::tryPlainCopy(const SdlUpload& upload, Texture2D* source, const Quad& quad,
                                SDL_BlendMode blend) {
     const Vertex* c = quad.corners;
     bool upright = near(c[0].position.y, c[1].position.y) && near(c[2].position.y, c[3].position.y) &&
@@ -401,12 +428,35 @@ bool SdlRenderer::tryPlainCopy(SDL_Texture* texture, Texture2D* source, const Qu
     float tw = float(source->getPixelsWide()), th = float(source->getPixelsHigh());
     float sx = c[0].texCoord.x * tw, sy = c[3].texCoord.y * th;
     float sw = (c[1].texCoord.x - c[0].texCoord.x) * tw, sh = (c[0].texCoord.y - c[3].texCoord.y) * th;
-    if (!near(sx, std::round(sx)) || !near(sy, std::round(sy)) || !near(sw, std::round(sw)) ||
-        !near(sh, std::round(sh)) || !near(dw, sw, 0.01f) || !near(dh, sh, 0.01f)) {
+    if (upload.scaleX == 1 && upload.scaleY == 1) {
+        // The picture as it is: whole texels shown one to one.
+        if (!near(sx, std::round(sx)) || !near(sy, std::round(sy)) || !near(sw, std::round(sw)) ||
+            !near(sh, std::round(sh)) || !near(dw, sw, 0.01f) || !near(dh, sh, 0.01f)) {
+            return false;
+        }
+        SDL_Rect from{int(std::lround(sx)) - upload.part.x, int(std::lround(sy)) - upload.part.y,
+                      int(std::lround(sw)), int(std::lround(sh))};
+        copyPicture(upload.texture, source, blend, c[0].color, from, to);
+        return true;
+    }
+    // A part made at the window's scale, shown at that scale: its pixels one to one, on the whole
+    // pixels the quad's triangles would fill (so that pictures side by side meet without a gap).
+    if (!near(dw, sw * upload.scaleX, 0.01f + dw * 1e-4f) || !near(dh, sh * upload.scaleY, 0.01f + dh * 1e-4f)) {
         return false;
     }
-    SDL_Rect from{int(std::lround(sx)), int(std::lround(sy)), int(std::lround(sw)), int(std::lround(sh))};
-    copyPicture(texture, source, blend, c[0].color, from, to);
+    int x0 = int(std::lround(to.x)), x1 = int(std::lround(to.x + dw));
+    int y0 = int(std::lround(to.y)), y1 = int(std::lround(to.y + dh));
+    int width = x1 - x0, height = y1 - y0;
+    if (width > upload.width || height > upload.height) {
+        return false;
+    }
+    if (width <= 0 || height <= 0) {
+        return true; // it covers no pixel's centre
+    }
+    int fromX = std::clamp(int(std::lround((sx - float(upload.part.x)) * upload.scaleX)), 0, upload.width - width);
+    int fromY = std::clamp(int(std::lround((sy - float(upload.part.y)) * upload.scaleY)), 0, upload.height - height);
+    copyPicture(upload.texture, source, blend, c[0].color, SDL_Rect{fromX, fromY, width, height},
+                SDL_FRect{float(x0), float(y0), float(width), float(height)});
     return true;
 }
 
@@ -472,27 +522,30 @@ void SdlRenderer::drawQuad(Texture2D* texture, const Quad& quad, const BlendFunc
         geometry(nullptr, nullptr, blendModeOf(blend), kIndices, 6);
         return;
     }
-    SDL_Texture* uploaded = texture ? m_textures->get(texture) : nullptr;
-    if (!uploaded) {
+    if (!texture) {
         return;
     }
+    const SdlUpload* upload = m_textures->get(texture, texelsRead(texture, quad.corners, 4));
+    if (!upload) {
+        return;
+    }
+    SDL_Texture* uploaded = upload->texture;
     // An opaque picture copied without fading covers what lies beneath: copying it is several
     // times cheaper than blending it (a backdrop: 2.3 ms a frame down to 0.4 in software).
     const Color4B& tint = quad.corners[0].color;
     SDL_BlendMode copyBlend =
         texture->isOpaque() && !blend.isAdditive() && tint.a == 255 ? SDL_BLENDMODE_NONE : blendModeOf(blend);
     useTextureAs(uploaded, copyBlend, tint);
-    if (tryPlainCopy(uploaded, texture, quad, copyBlend)) {
+    if (tryPlainCopy(*upload, texture, quad, copyBlend)) {
         return;
     }
     useTextureAs(uploaded, blendModeOf(blend), Color4B{});
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     const int* indices = kIndices;
     int indexCount = 6;
-    toSdl(quad.corners, 4);
+    toSdl(quad.corners, 4, texture, upload);
     if (m_software &&
-        cutForSoftware(m_sdlVertices.data(), std::max(texture->getPixelsWide(), texture->getPixelsHigh()),
-                       m_cutVertices, m_cutIndices)) {
+        cutForSoftware(m_sdlVertices.data(), std::max(upload->width, upload->height), m_cutVertices, m_cutIndices)) {
         m_sdlVertices.swap(m_cutVertices);
         indices = m_cutIndices.data();
         indexCount = int(m_cutIndices.size());
@@ -518,16 +571,17 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
     if (!vertices || vertexCount <= 0) {
         return;
     }
-    SDL_Texture* uploaded = texture ? m_textures->get(texture) : nullptr;
-    if (texture && !uploaded) {
+    const SdlUpload* upload = texture ? m_textures->get(texture, texelsRead(texture, vertices, vertexCount)) : nullptr;
+    if (texture && !upload) {
         return;
     }
+    SDL_Texture* uploaded = upload ? upload->texture : nullptr;
     if (uploaded) {
         useTextureAs(uploaded, blendModeOf(blend), Color4B{});
     } else {
         SDL_SetRenderDrawBlendMode(m_renderer, blendModeOf(blend));
     }
-    toSdl(vertices, vertexCount);
+    toSdl(vertices, vertexCount, texture, upload);
     geometry(texture, uploaded, blendModeOf(blend), indices, indexCount);
 }
 
@@ -757,7 +811,7 @@ void SdlRenderer::clearClip() {
 void SdlRenderer::prepare(Texture2D* texture) {
     // A picture of one colour is drawn as a fill and never uploaded.
     if (texture && !texture->isUniform()) {
-        m_textures->get(texture);
+        m_textures->prepare(texture);
     }
 }
 

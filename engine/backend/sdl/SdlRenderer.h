@@ -92,8 +92,11 @@ private:
     };
     struct Target;
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, bool present);
-    void toSdl(const Vertex* vertices, int count);
-    bool tryPlainCopy(SDL_Texture* texture, Texture2D* source, const Quad& quad, SDL_BlendMode blend);
+    // Vertices in output pixels; with an upload, texture coordinates of the picture texture
+    // become those of the upload that holds the part read.
+    void toSdl(const Vertex* vertices, int count, const Texture2D* texture = nullptr,
+               const SdlUpload* upload = nullptr);
+    bool tryPlainCopy(const SdlUpload& upload, Texture2D* source, const Quad& quad, SDL_BlendMode blend);
     // A copy of from (texture pixels) to to (output pixels): recorded, or drawn now.
     void copyPicture(SDL_Texture* texture, Texture2D* source, SDL_BlendMode blend, const Color4B& tint,
                      const SDL_Rect& from, const SDL_FRect& to);
