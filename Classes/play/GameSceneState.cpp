@@ -131,6 +131,7 @@ std::string gameStateJson(const GameScene& s) {
     }
     out.EndArray();
     writeInt(out, "resultPageCount", resultPageCount);
+    writeInt(out, "clearPasses", s.clearPasses);
     // The keys' cursor: its cell (null before it is placed), whether it shows, and a tile held.
     out.Key("cursor");
     if (s.cursorX < 0) {

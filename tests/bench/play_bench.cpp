@@ -34,7 +34,8 @@ GameScene* restingLevel(int world = kWorld, int level = kLevel) {
 
 // One frame (update and drawing walk) while the board clears and refills: striped colours make
 // every column a line, so each cascade runs sweeps, bomp animations and falls over the whole
-// board. When the board rests a new cascade starts (outside the timing).
+// board. When the board has settled a new cascade starts (outside the timing); the points and
+// clear passes counted prove that the frames timed were a cascade's.
 void playScreenMidCascade(benchmark::State& state) {
     GameRig rig;
     GameScene* screen = restingLevel();
@@ -44,6 +45,9 @@ void playScreenMidCascade(benchmark::State& state) {
     }
     size_t frames = 0, nodes = 0, nodeSamples = 0;
     int drawnBefore = rig.renderer.counts().frames;
+    // Points scored and clear passes run: a cascade that cleared nothing would time a still board.
+    long points = 0, passes = 0;
+    int scoreBefore = screen->gameBox->score, passesBefore = screen->clearPasses;
     for (auto _ : state) {
         GameRig::frame();
         ++frames;
@@ -51,6 +55,8 @@ void playScreenMidCascade(benchmark::State& state) {
             state.PauseTiming();
             nodes += GameRig::nodeCount();
             ++nodeSamples;
+            points += std::max(0, screen->gameBox->score - scoreBefore);
+            passes += screen->clearPasses >= passesBefore ? screen->clearPasses - passesBefore : screen->clearPasses;
             if (screen->levelOver) {
                 // The cascades cleared the level's targets: it opens again.
                 screen = restingLevel();
@@ -59,12 +65,22 @@ void playScreenMidCascade(benchmark::State& state) {
                     break;
                 }
             }
-            if (GameRig::atRest(screen)) {
+            if (GameRig::settled(screen)) {
                 GameRig::startCascade(screen);
             }
+            scoreBefore = screen->gameBox->score;
+            passesBefore = screen->clearPasses;
             state.ResumeTiming();
         }
     }
+    // (Over the ten seconds of game a cascade takes at most; Google Benchmark first tries a
+    // single frame.)
+    if (frames >= 600 && (points == 0 || passes == 0)) {
+        state.SkipWithError("the cascades cleared nothing: the benchmark timed a still board");
+        return;
+    }
+    state.counters["points"] = double(points);
+    state.counters["passes"] = double(passes);
     state.counters["nodes"] = double(nodes) / double(std::max<size_t>(nodeSamples, 1));
     state.counters["drawn"] = double(rig.renderer.counts().frames - drawnBefore) / double(frames);
 }

@@ -4,6 +4,8 @@
 // Also the reference figure of 200 rotating, scaling 90 x 90 quads drawn straight through SDL.
 //
 //   render_bench software        SDL's software renderer into an 800 x 1280 picture (no display)
+//   render_bench software --size WxH   ... into a picture of that size, the design scaled into it
+//                                (605x968, 785x1256: the windows of screens 1080 and 1400 high)
 //   render_bench accelerated     an 800 x 1280 window through SDL's OpenGL renderer (needs a
 //                                display, e.g. xvfb-run; vsync off)
 //   render_bench ... --frames N  frames per side (default 300)
@@ -231,9 +233,14 @@ void report(const char* what, const Timing& t) {
 int main(int argc, char** argv) {
     bool accelerated = argc > 1 && std::strcmp(argv[1], "accelerated") == 0;
     int frames = 300;
+    int width = 800, height = 1280;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0) {
             frames = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--size") == 0 &&
+                   (std::sscanf(argv[i + 1], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)) {
+            std::fprintf(stderr, "render_bench: --size takes WIDTHxHEIGHT, not %s\n", argv[i + 1]);
+            return 2;
         }
     }
 
@@ -263,7 +270,7 @@ int main(int argc, char** argv) {
         }
         ours = eng::SdlRenderer::createForWindow(window, error);
     } else {
-        ours = eng::SdlRenderer::createSoftware(800, 1280, error);
+        ours = eng::SdlRenderer::createSoftware(width, height, error);
     }
     if (!ours) {
         std::fprintf(stderr, "render_bench: %s\n", error.c_str());
@@ -293,13 +300,14 @@ int main(int argc, char** argv) {
     double copiesPerFrame = double(ours->plainCopies() - copiesBefore) / frames;
     director->setRenderer(nullptr);
 
-    std::printf("renderer: %s, %d frames each side, taking turns\n", info.name, frames);
+    std::printf("renderer: %s, %d x %d, %d frames each side, taking turns\n", info.name, accelerated ? 800 : width,
+                accelerated ? 1280 : height, frames);
     std::printf("scene: the play screen of 3-30 in a cascade, %zu nodes; %zu textured draws, %zu fills, "
                 "%zu clips, %zu grid pictures (not replayed)\n",
                 GameRig::nodeCount(), recorded.count(FrameRecorder::Call::Textured),
                 recorded.count(FrameRecorder::Call::Fill), recorded.count(FrameRecorder::Call::Clip),
                 recorded.count(FrameRecorder::Call::Target));
-    std::printf("plain copies (neither rotated nor scaled) per frame: %.0f\n", copiesPerFrame);
+    std::printf("plain copies (neither rotated nor scaled in the design) per frame: %.0f\n", copiesPerFrame);
     report("ours: scene walk + SdlRenderer", oursTiming);
     report("raw: the same quads through SDL_RenderGeometry", rawTiming);
     std::printf("%-44s %8.3f (wall) %8.3f (cpu)\n", "ratio ours / raw",

@@ -101,6 +101,24 @@ public:
         }
         return true;
     }
+    // The board has settled: no pass due, no wait on the host, no tile's picture on its way to
+    // its cell. Unlike atRest(), the idle hint's two rocking tiles do not count: it starts four
+    // seconds after a cascade and rocks until the next move.
+    static bool settled(GameScene* screen) {
+        GameBox* box = screen->gameBox.get();
+        if (box->settlePending || screen->getActionByTag(GameBox::TAG_WAIT)) {
+            return false;
+        }
+        for (int y = 0; y < GameBox::ROWS; ++y) {
+            for (int x = 0; x < GameBox::COLUMNS; ++x) {
+                GameTile* cell = box->objectAtXandY(x, y);
+                if (cell->node && cell->node->getActionByTag(GameBox::TAG_TILE_PATH)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
     // Runs frames until the board rests (at most the limit); the frames run.
     static int settle(GameScene* screen, int limit = 3600) {
         int n = 0;

@@ -5,9 +5,10 @@ to draw (late ones: over 20 ms, over 34 ms, the longest), the frames skipped by 
 woke for a step, the step changed nothing, and no frame was handed over), and the wake-up jitter
 (how much later than asked the loop's timed waits ended).
 
-  frame_gaps.py [--from SECONDS] [--summary late|skipped|jitter] LOG...
+  frame_gaps.py [--from SECONDS] [--until SECONDS] [--summary late|skipped|jitter] LOG...
 
 --from skips the first seconds after the first frame (start-up, the way to the screen measured);
+--until ends there, seconds after the first frame (before what the run does when it is over);
 --summary prints only one figure of all the runs together (scripts/bench's summary lines).
 An interval counts as one frame to the next when exactly one wait of the loop ended inside it;
 more than one means the loop came round at least once with nothing to show."""
@@ -33,10 +34,11 @@ def percentile(values, share):
     return ordered[min(len(ordered) - 1, int(share * len(ordered)))]
 
 
-def analyse(frames, waits, skip_s):
+def analyse(frames, waits, skip_s, until_s=None):
     start = frames[0] + int(skip_s * 1e9) if frames else 0
-    frames = [f for f in frames if f >= start]
-    waits = [w for w in waits if w[1] >= start]
+    end = frames[0] + int(until_s * 1e9) if frames and until_s is not None else None
+    frames = [f for f in frames if f >= start and (end is None or f <= end)]
+    waits = [w for w in waits if w[1] >= start and (end is None or w[1] <= end)]
     returns = sorted(w[1] for w in waits)
     drawn, skipped = [], 0
     at = 0
@@ -80,17 +82,20 @@ def one_line(kind, drawn, skipped, late):
 
 def main(args):
     skip_s = 0.0
+    until_s = None
     kind = None
-    while len(args) >= 2 and args[0] in ("--from", "--summary"):
+    while len(args) >= 2 and args[0] in ("--from", "--until", "--summary"):
         if args[0] == "--from":
             skip_s = float(args[1])
+        elif args[0] == "--until":
+            until_s = float(args[1])
         else:
             kind = args[1]
         args = args[2:]
     all_drawn, all_skipped, all_late = [], 0, []
     for path in args:
         frames, waits = read(path)
-        drawn, skipped, late = analyse(frames, waits, skip_s)
+        drawn, skipped, late = analyse(frames, waits, skip_s, until_s)
         if not kind:
             summary(path, drawn, skipped, late)
         all_drawn += drawn

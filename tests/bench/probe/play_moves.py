@@ -4,7 +4,10 @@ window: the level opens, its tip is tapped away, and then every two seconds a sw
 line is dragged. Each move is found by running the game headless on the script so far (same seed,
 so the replay in the window sees the same boards) and looking at the board it dumps.
 
-  play_moves.py GAME SEED LEVEL MOVES OUT"""
+  play_moves.py GAME SEED LEVEL MOVES OUT [WAY]
+
+WAY "player" reaches level 1-1 as a player does (title, world 1, level 1, the tip tapped away)
+instead of opening it directly."""
 import json
 import os
 import subprocess
@@ -55,8 +58,14 @@ def find_move(game):
     return None
 
 
-def main(game_binary, seed, level, moves, out):
-    script = f"level {level}\nframes 30\ntap 400 100\nwait 1\n"
+# The taps of a player's way from the title to level 1-1's board.
+PLAYERS_WAY = "frames 30\ntap 400 540\nwait 1\ntap 236 945\nwait 1\ntap 145 980\nwait 1\ntap 400 100\nwait 1\n"
+
+
+def main(game_binary, seed, level, moves, out, way="direct"):
+    if way == "player" and level != "1-1":
+        sys.exit("play_moves: a player's way is known to level 1-1 only")
+    script = PLAYERS_WAY if way == "player" else f"level {level}\nframes 30\ntap 400 100\nwait 1\n"
     with tempfile.TemporaryDirectory() as work:
         for _ in range(int(moves)):
             dump = os.path.join(work, "board.json")
@@ -76,4 +85,6 @@ def main(game_binary, seed, level, moves, out):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:6])
+    if len(sys.argv) not in (6, 7):
+        sys.exit(__doc__)
+    main(*sys.argv[1:])
