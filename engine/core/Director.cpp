@@ -77,6 +77,13 @@ void Director::mainLoop(float dt) {
     m_scheduler->update(dt);
     m_actionManager->update(dt);
     AutoreleasePool::current().clear();
+    if (m_releaseAfterClear != ReleaseAfterClear::No) {
+        // After a screen change, once the pool has let go of what it held: the screen that went
+        // may have been made outside a frame (the first one, at start-up) and held by the pool
+        // until now, and with it every picture it showed.
+        releaseUnusedTextures(m_releaseAfterClear == ReleaseAfterClear::ScreenChanged);
+        m_releaseAfterClear = ReleaseAfterClear::No;
+    }
     if (m_needsRedraw && m_renderer) {
         drawScene();
     }
@@ -141,7 +148,7 @@ void Director::applyPendingScene() {
     // during a transition first completes the transition.
     if (transition && (transition->m_finished || m_nextScene)) {
         finishTransition();
-        releaseUnusedTextures(true);
+        m_releaseAfterClear = ReleaseAfterClear::ScreenChanged;
     }
     if (!m_nextScene) {
         return;
@@ -164,7 +171,11 @@ void Director::applyPendingScene() {
     }
     old.reset();
     // A fade still shows the old screen: its sheets go when it ends.
-    releaseUnusedTextures(!fade);
+    if (!fade) {
+        m_releaseAfterClear = ReleaseAfterClear::ScreenChanged;
+    } else if (m_releaseAfterClear == ReleaseAfterClear::No) {
+        m_releaseAfterClear = ReleaseAfterClear::Pictures;
+    }
     m_needsRedraw = true;
 }
 

@@ -91,6 +91,10 @@ private:
     void exitScene(Scene* scene);
     // screenChanged: a new screen now runs alone (no fade shows the old one any more).
     void releaseUnusedTextures(bool screenChanged);
+    // A screen change asks for it, done once the frame's updates are over and the autorelease
+    // pool has let go of what it held.
+    enum class ReleaseAfterClear { No, Pictures, ScreenChanged };
+    ReleaseAfterClear m_releaseAfterClear = ReleaseAfterClear::No;
 
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<ActionManager> m_actionManager;
