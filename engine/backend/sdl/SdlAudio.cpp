@@ -31,7 +31,10 @@ std::unique_ptr<AudioEngine> SdlAudio::create() {
         return std::make_unique<NullAudio>(false);
     }
     Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Mono: every sound of the game is mono and plays in the middle, and effects are decoded
+    // into the device's format, so a second channel would only double their memory (2 MB for
+    // the eight). SDL spreads the one channel over the speakers.
+    if (Mix_OpenAudioDevice(44100, MIX_DEFAULT_FORMAT, 1, 1024, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
         warn("audio: no sound device (%s); running silent", Mix_GetError());
         Mix_Quit();
         // The audio subsystem stays up until the process ends: shutting it down here waits
@@ -149,7 +152,7 @@ bool SdlAudio::decodeNextPreloaded() {
     return false;
 }
 
-unsigned SdlAudio::playEffect(const std::string& path, bool loop, float /*pitch*/, float pan, float gain) {
+unsigned SdlAudio::playEffect(const std::string& path, bool loop, float /*pitch*/, float /*pan*/, float gain) {
     Mix_Chunk* chunk = effect(path);
     if (!chunk) {
         return 0;
@@ -159,10 +162,6 @@ unsigned SdlAudio::playEffect(const std::string& path, bool loop, float /*pitch*
         // Every channel busy: this effect is skipped.
         return 0;
     }
-    pan = std::clamp(pan, -1.0f, 1.0f);
-    auto left = Uint8(255 * std::min(1.0f, 1.0f - pan));
-    auto right = Uint8(255 * std::min(1.0f, 1.0f + pan));
-    Mix_SetPanning(channel, left, right);
     Mix_Volume(channel, int(MIX_MAX_VOLUME * std::clamp(gain, 0.0f, 1.0f) * m_effectsVolume));
     return unsigned(channel) + 1;
 }

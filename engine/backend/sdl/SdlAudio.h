@@ -1,11 +1,12 @@
 #pragma once
 // SDL_mixer audio backend.
 // Implements: background music (one track at a time, looping or once; pause, resume, stop, is
-//   playing), sound effects from WAV or MP3 files (loop, pan, gain; decoded once and kept),
+//   playing), sound effects from WAV or MP3 files (loop, gain; decoded once and kept, in mono),
 //   stopping every effect. Files are found through FileUtils. Preloaded effects are decoded when
 //   the host has time for them (decodeNextPreloaded, after the first frame) or when first played,
 //   so that decoding them does not hold up the first frame.
-// Does not: change pitch (SDL_mixer cannot; the game only plays at pitch 1.0), stop single
+// Does not: change pitch (SDL_mixer cannot; the game only plays at pitch 1.0), pan (the device
+//   is opened in mono: the game's sounds are mono and all play in the middle), stop single
 //   effects, or fade. Without a sound device create() hands out a silent backend instead.
 #include <deque>
 #include <map>
