@@ -245,6 +245,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, bool pres
     // than it copies one: it gets the pictures made at the window's scale (known at the first
     // frame). Graphics hardware filters as it draws.
     m_textures->setScale(m_software ? 0.0f : 1.0f);
+    m_textures->setOpaqueInWindowFormat(m_software);
 }
 
 SdlRenderer::~SdlRenderer() {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -37,6 +38,26 @@ void releaseEntry(void* handle) {
 }
 
 namespace {
+
+// Hands RGBA pixels to texture, converted into the window's own pixel format for an opaque one: a
+// band of rows at a time, so that no second copy of a whole backdrop is made on the way.
+bool fillTexture(SDL_Texture* texture, const uint8_t* rgba, int width, int height, bool opaque) {
+    if (!opaque) {
+        return SDL_UpdateTexture(texture, nullptr, rgba, width * 4) == 0;
+    }
+    constexpr int kBand = 64;
+    std::vector<uint8_t> band(size_t(width) * 4 * kBand);
+    for (int top = 0; top < height; top += kBand) {
+        int rows = std::min(kBand, height - top);
+        SDL_Rect area{0, top, width, rows};
+        if (SDL_ConvertPixels(width, rows, SDL_PIXELFORMAT_RGBA32, rgba + size_t(top) * size_t(width) * 4, width * 4,
+                              SDL_PIXELFORMAT_RGB888, band.data(), width * 4) != 0 ||
+            SDL_UpdateTexture(texture, &area, band.data(), width * 4) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // The texels lie inside the part (up to rounding).
 bool holds(const PixelRect& part, const Rect& texels) {
@@ -101,9 +122,10 @@ SdlUpload SdlTextureStore::upload(Texture2D* texture, const PixelRect& part) con
         warn("render: %s has no pixels to draw", texture->getPath().c_str());
         return out;
     }
-    out.texture =
-        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, out.width, out.height);
-    if (!out.texture || SDL_UpdateTexture(out.texture, nullptr, data, out.width * 4) != 0) {
+    const bool opaque = m_opaqueInWindowFormat && texture->isOpaque() && !texture->isUniform();
+    out.texture = SDL_CreateTexture(m_renderer, opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGBA32,
+                                    SDL_TEXTUREACCESS_STATIC, out.width, out.height);
+    if (!out.texture || !fillTexture(out.texture, data, out.width, out.height, opaque)) {
         warn("render: cannot upload %s (%s)", texture->getPath().c_str(), SDL_GetError());
         SDL_DestroyTexture(out.texture);
         out.texture = nullptr;

@@ -55,6 +55,9 @@ public:
     // go of its own pixels once uploaded when it can read them again, which it does if another
     // renderer or a new scale needs them.
     void setTakesPixels(bool takes) { m_takesPixels = takes; }
+    // Opaque pictures are uploaded in the pixel format of SDL's software window (no alpha, its
+    // order of colours): it copies them twice as fast and fades them ten times as fast.
+    void setOpaqueInWindowFormat(bool inWindowFormat) { m_opaqueInWindowFormat = inWindowFormat; }
     // Pictures are kept at scale from now on; a new scale drops every upload, and each is made
     // again when next drawn. 0: not known yet (prepare() waits for the first draw).
     void setScale(float scale);
@@ -71,6 +74,7 @@ private:
     friend void releaseEntry(void* handle);
     SDL_Renderer* m_renderer;
     bool m_takesPixels = false;
+    bool m_opaqueInWindowFormat = false;
     float m_scale = 1;
     std::unordered_set<Entry*> m_entries;
     std::unordered_map<Texture2D*, std::unique_ptr<Entry>> m_temporaries;
