@@ -1,5 +1,8 @@
 #include "engine/scene/SpriteFrameCache.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/Log.h"
 #include "engine/base/Plist.h"
 #include "engine/core/Director.h"
@@ -96,6 +99,39 @@ bool fitsTexture(const FrameFields& f, const Texture2D* texture) {
            f.rect.origin.x + w <= float(texture->getPixelsWide()) &&
            f.rect.origin.y + h <= float(texture->getPixelsHigh()) && f.originalSize.width > 0 &&
            f.originalSize.height > 0;
+}
+
+// The frame's rectangle as whole texels of the texture (turned when rotated); empty when it does
+// not lie on whole texels or is rotated (such sheets are not packed).
+PixelRect wholeTexels(const FrameFields& f) {
+    const Rect& r = f.rect;
+    bool whole = r.origin.x == std::floor(r.origin.x) && r.origin.y == std::floor(r.origin.y) &&
+                 r.size.width == std::floor(r.size.width) && r.size.height == std::floor(r.size.height);
+    if (!whole || f.rotated) {
+        return PixelRect{};
+    }
+    return PixelRect{int(r.origin.x), int(r.origin.y), int(r.size.width), int(r.size.height)};
+}
+
+// Moves a frame of a packed sheet to where its visible texels went, its offset such that they
+// show where they showed; false when its rectangle is no part of the packing.
+bool packedFrame(const Texture2D* texture, FrameFields& f) {
+    PixelRect part = wholeTexels(f);
+    for (const PackedPart& p : texture->packing()) {
+        if (p.part == part && part.width > 0) {
+            const float w = float(p.cut.width), h = float(p.cut.height);
+            // The old picture's bottom left in the frame's cell (y up), and the cut's corner in it.
+            const float left = (f.originalSize.width - f.rect.size.width) / 2 + f.offset.x;
+            const float bottom = (f.originalSize.height - f.rect.size.height) / 2 + f.offset.y;
+            const float cutLeft = float(p.cut.x - p.part.x);
+            const float cutBottom = float(p.part.height - (p.cut.y - p.part.y) - p.cut.height);
+            f.offset = Vec2(left + cutLeft - (f.originalSize.width - w) / 2,
+                            bottom + cutBottom - (f.originalSize.height - h) / 2);
+            f.rect = Rect(float(p.placed.x), float(p.placed.y), w, h);
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string withPngExtension(const std::string& plistPath) {
@@ -248,7 +284,12 @@ bool SpriteFrameCache::loadFrames(const std::string& plistText, const std::strin
         sheet->texture = texture;
     }
 
-    size_t loaded = 0;
+    struct Read {
+        const std::string* name;
+        const PlistValue* dict;
+        FrameFields fields;
+    };
+    std::vector<Read> read;
     for (const auto& [name, dict] : frames->dict) {
         if (!dict.isDict()) {
             warn("plist: %s: frame %s is not a dictionary", sourceName.c_str(), name.c_str());
@@ -260,20 +301,40 @@ bool SpriteFrameCache::loadFrames(const std::string& plistText, const std::strin
             warn("plist: %s: frame %s has a bad %s", sourceName.c_str(), name.c_str(), bad.c_str());
             continue;
         }
-        if (!fitsTexture(fields, texture)) {
+        // A sheet packed when it was loaded before: its frames are found in the packing.
+        if (texture->packing().empty() ? !fitsTexture(fields, texture) : !packedFrame(texture, fields)) {
             warn("plist: %s: frame %s has a bad rect", sourceName.c_str(), name.c_str());
             continue;
         }
+        read.push_back(Read{&name, &dict, fields});
+    }
+    // A sheet loaded from its file keeps only what its frames show.
+    if (sheet && texture->packing().empty()) {
+        std::vector<PixelRect> parts;
+        for (const Read& r : read) {
+            parts.push_back(wholeTexels(r.fields));
+        }
+        bool whole = std::all_of(parts.begin(), parts.end(), [](const PixelRect& p) { return p.width > 0; });
+        if (whole && texture->packParts(parts)) {
+            for (Read& r : read) {
+                packedFrame(texture, r.fields);
+            }
+        }
+    }
+
+    size_t loaded = 0;
+    for (const Read& r : read) {
+        const FrameFields& fields = r.fields;
         SpriteFrame* frame =
             SpriteFrame::create(texture, fields.rect, fields.rotated, fields.offset, fields.originalSize);
-        frame->setName(name);
-        m_frames[name] = frame;
+        frame->setName(*r.name);
+        m_frames[*r.name] = frame;
         if (sheet) {
-            sheet->names.emplace_back(name, frame);
+            sheet->names.emplace_back(*r.name, frame);
         }
         ++loaded;
         // Format 3 may give a frame further names.
-        if (const PlistValue* aliases = dict.find("aliases")) {
+        if (const PlistValue* aliases = r.dict->find("aliases")) {
             for (const PlistValue& alias : aliases->array) {
                 if (alias.type == PlistValue::Type::String && !alias.text.empty()) {
                     m_frames[alias.text] = frame;

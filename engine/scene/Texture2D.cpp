@@ -94,12 +94,35 @@ bool Texture2D::restorePixels() {
         return true;
     }
     DecodedImage image;
-    if (!m_fromFile || !decodeImageFile(m_path, image) || image.width != m_width ||
-        image.height != m_height) {
+    const int width = m_packing.empty() ? m_width : m_fileWidth, height = m_packing.empty() ? m_height : m_fileHeight;
+    if (!m_fromFile || !decodeImageFile(m_path, image) || image.width != width || image.height != height) {
         log("texture: %s: its pixels were handed to a renderer and cannot be read again", m_path.c_str());
         return false;
     }
+    if (!m_packing.empty()) {
+        image.pixels = applyPacking(image.pixels.data(), image.width, m_packing, m_width, m_height);
+    }
     keepPixels(std::move(image.pixels));
+    return true;
+}
+
+bool Texture2D::packParts(const std::vector<PixelRect>& parts) {
+    if (!m_parts.empty() || m_rendererHandle || !m_packing.empty() || m_uniform ||
+        m_pixels.size() != size_t(m_width) * size_t(m_height) * 4) {
+        return false;
+    }
+    int packedWidth = 0, packedHeight = 0;
+    std::vector<PackedPart> plan = planPacking(m_pixels.data(), m_width, m_height, parts, packedWidth, packedHeight);
+    if (plan.empty()) {
+        return false;
+    }
+    std::vector<uint8_t> packed = applyPacking(m_pixels.data(), m_width, plan, packedWidth, packedHeight);
+    m_fileWidth = m_width;
+    m_fileHeight = m_height;
+    m_width = packedWidth;
+    m_height = packedHeight;
+    m_packing = std::move(plan);
+    keepPixels(std::move(packed));
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/PictureScaler.h"
+#include "engine/scene/PicturePacking.h"
 #include "engine/scene/TexturePreloader.h"
 
 namespace eng {
@@ -49,6 +50,12 @@ public:
     void addPart(const PixelRect& part);
     const std::vector<PixelRect>& parts() const { return m_parts; }
     size_t partsAdded() const { return m_parts.size(); }
+    // Packs these parts (a sheet's frames) tightly into a smaller picture, each cut to its visible
+    // texels (PicturePacking.h), and keeps only that: when nothing has been made of the picture
+    // yet (no part, no upload), its pixels are at hand and packing saves a fifth. packing() then
+    // says where each part's texels went; restorePixels() packs the file's pixels the same way.
+    bool packParts(const std::vector<PixelRect>& parts);
+    const std::vector<PackedPart>& packing() const { return m_packing; }
     // The path or key it was loaded under.
     const std::string& getPath() const { return m_path; }
 
@@ -67,6 +74,8 @@ private:
     bool m_uniform = false;
     bool m_fromFile = false;
     std::vector<PixelRect> m_parts;
+    std::vector<PackedPart> m_packing;
+    int m_fileWidth = 0, m_fileHeight = 0; // before packing
     std::string m_path;
     void* m_rendererHandle = nullptr;
     void (*m_releaseHandle)(void*) = nullptr;

@@ -275,3 +275,52 @@ TEST_F(ResourcesTest, ASheetStaysWhileAScreenAsksForItOrPlaysItAndGoesAfter) {
     ASSERT_TRUE(frames->addSpriteFramesWithFile("atlas.plist"));
     EXPECT_NE(frames->getSpriteFrameByName("plain.png"), nullptr);
 }
+
+TEST_F(ResourcesTest, ASheetFromItsFileKeepsOnlyWhatItsFramesShow) {
+    // Four 32 x 32 frames with wide transparent borders round what they show (one shows nothing).
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("packed.plist"));
+    RefPtr<Texture2D> sheet(frames->findSpriteFrame("a.png")->getTexture());
+    EXPECT_LE(sheet->getPixelsWide() * sheet->getPixelsHigh(), 64 * 64 * 4 / 5);
+    EXPECT_EQ(sheet->packing().size(), 4u);
+    struct Case {
+        const char* name;
+        Size cut;     // what it shows
+        Size original; // the frame's size as the sheet gives it
+    } cases[] = {{"a.png", {10, 6}, {36, 38}}, {"b.png", {20, 20}, {32, 32}}, {"c.png", {32, 32}, {32, 32}},
+                 {"d.png", {1, 1}, {32, 32}}};
+    for (const Case& c : cases) {
+        SpriteFrame* frame = frames->findSpriteFrame(c.name);
+        ASSERT_NE(frame, nullptr) << c.name;
+        EXPECT_EQ(frame->getRect().size, c.cut) << c.name;
+        EXPECT_LE(frame->getRect().getMaxX(), float(sheet->getPixelsWide())) << c.name;
+        EXPECT_LE(frame->getRect().getMaxY(), float(sheet->getPixelsHigh())) << c.name;
+        EXPECT_EQ(frame->getOriginalSize(), c.original) << c.name;
+    }
+    // Read again from its file, it is packed the same way.
+    std::vector<uint8_t> packed = sheet->getPixels();
+    sheet->releasePixels();
+    ASSERT_TRUE(sheet->restorePixels());
+    EXPECT_EQ(sheet->getPixels(), packed);
+    // A second atlas of the same picture finds its frames in the packing (the picture is not
+    // packed twice); a rectangle that no frame of the first had is not in the picture any more.
+    coretest::LogCapture logs;
+    ASSERT_TRUE(frames->addSpriteFramesWithFile("packed_again.plist"));
+    EXPECT_EQ(frames->findSpriteFrame("again_a.png")->getTexture(), sheet.get());
+    EXPECT_EQ(frames->findSpriteFrame("again_a.png")->getRect(), frames->findSpriteFrame("a.png")->getRect());
+    EXPECT_EQ(frames->findSpriteFrame("again_a.png")->getOffset(), frames->findSpriteFrame("a.png")->getOffset());
+    EXPECT_EQ(frames->findSpriteFrame("again_half.png"), nullptr);
+    EXPECT_TRUE(logs.contains("plist: packed_again.plist: frame again_half.png has a bad rect"));
+    EXPECT_EQ(sheet->packing().size(), 4u);
+}
+
+TEST_F(ResourcesTest, AScreenReplacedBeforeItsFirstFrameLetsGoOfItsPictures) {
+    // The way the game starts straight into a level: the title is made before any frame (and
+    // held by the autorelease pool until one ends) and replaced at once.
+    Scene* title = Scene::create();
+    title->addChild(Sprite::create("atlas.png"));
+    director()->runWithScene(title);
+    director()->replaceScene(Scene::create());
+    step();
+    EXPECT_EQ(director()->getTextureCache()->size(), 0u) << "the title's picture went with it";
+}

@@ -8,6 +8,9 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/platform/FileUtils.h"
 #include "support/headless.h"
 #include "support/platform_support.h"
 #include "support/polish_picture.h"
@@ -274,5 +277,85 @@ TEST(SdlRendererDirect, TexturesOutliveOrPrecedeTheirRenderers) {
     renderer->beginFrame(eng::Size(10, 10));
     renderer->endFrame();
 }
+
+// A sheet packed when it is loaded shows each frame as the sheet as drawn would: exactly, pixel
+// for pixel, at the design's size; within the filter's rounding in a window of half the size
+// (each frame's kept texels are made again there by themselves).
+class PackedSheet : public headless::HeadlessTest, public ::testing::WithParamInterface<int> {
+protected:
+    eng::Size frameSize() const override { return eng::Size(float(GetParam()), float(GetParam()) * 1.6f); }
+};
+
+TEST_P(PackedSheet, EachFrameShowsWhatTheSheetAsDrawnShows) {
+    eng::FileUtils::getInstance()->setSearchPaths({std::string(MATCH3_FIXTURES) + "/engine/core"});
+    std::string error;
+    auto renderer = eng::SdlRenderer::createSoftware(GetParam(), int(GetParam() * 1.6f), error);
+    ASSERT_NE(renderer, nullptr) << error;
+    director()->setRenderer(renderer.get());
+    ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("packed.plist"));
+    eng::RefPtr<eng::Texture2D> sheet(eng::SpriteFrameCache::getInstance()->findSpriteFrame("a.png")->getTexture());
+    EXPECT_LE(sheet->getPixelsWide() * sheet->getPixelsHigh(), 64 * 64 * 4 / 5) << "the sheet was packed";
+    // The same picture, not packed (made from the file, outside the texture cache).
+    eng::RefPtr<eng::Texture2D> whole(
+        eng::Texture2D::createWithFile(eng::FileUtils::getInstance()->fullPathForFilename("packed.png")));
+    ASSERT_NE(whole.get(), nullptr);
+    struct Frame {
+        const char* name;
+        eng::Rect rect;
+        eng::Vec2 offset;
+        eng::Size original;
+    } frames[] = {{"a.png", {0, 0, 32, 32}, {1, -2}, {36, 38}},
+                  {"b.png", {32, 0, 32, 32}, {0, 0}, {32, 32}},
+                  {"c.png", {0, 32, 32, 32}, {0, 0}, {32, 32}},
+                  {"d.png", {32, 32, 32, 32}, {0, 0}, {32, 32}}};
+    std::vector<std::vector<Color4B>> shown(2);
+    for (int side = 0; side < 2; ++side) {
+        eng::Scene* scene = eng::Scene::create();
+        for (int i = 0; i < 4; ++i) {
+            const Frame& f = frames[i];
+            eng::Sprite* sprite =
+                side == 0 ? eng::Sprite::createWithSpriteFrame(eng::SpriteFrameCache::getInstance()->findSpriteFrame(f.name))
+                          : eng::Sprite::createWithSpriteFrame(
+                                eng::SpriteFrame::create(whole.get(), f.rect, false, f.offset, f.original));
+            ASSERT_NE(sprite, nullptr) << f.name;
+            EXPECT_EQ(sprite->getContentSize(), f.original) << f.name;
+            // Upright and unscaled, and one of each scaled and turned.
+            sprite->setPosition(100 + 150 * float(i), 1000);
+            scene->addChild(sprite);
+            eng::Sprite* turned = eng::Sprite::createWithSpriteFrame(sprite->getSpriteFrame());
+            turned->setPosition(100 + 150 * float(i), 500);
+            turned->setScale(2.5f);
+            turned->setRotation(30);
+            scene->addChild(turned);
+        }
+        director()->replaceScene(scene);
+        step();
+        for (int y = 0; y < renderer->outputHeight(); ++y) {
+            for (int x = 0; x < renderer->outputWidth(); ++x) {
+                shown[size_t(side)].push_back(renderer->pixelAt(x, y));
+            }
+        }
+    }
+    // The upright frames lie in the window's upper half, the turned ones in its lower half.
+    const size_t half = shown[0].size() / 2;
+    size_t differing[2] = {0, 0};
+    for (size_t i = 0; i < shown[0].size(); ++i) {
+        const Color4B &a = shown[0][i], &b = shown[1][i];
+        differing[i < half ? 0 : 1] += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+    }
+    // Frames turned and scaled are filled triangle by triangle: with their borders cut, the texel
+    // a pixel near an edge of colour takes may be its neighbour (SDL rounds each triangle anew).
+    const size_t turnedPixels = 4 * 80 * 80 * size_t(GetParam()) * size_t(GetParam()) / (800 * 800);
+    if (GetParam() == 800) {
+        EXPECT_EQ(differing[0], 0u) << "upright frames are copied pixel for pixel";
+    } else {
+        EXPECT_LE(differing[0], size_t(4 * 16 * 16) / 10) << "upright frames, made at half the size";
+    }
+    EXPECT_LE(differing[1], turnedPixels / 20) << "turned frames";
+    director()->setRenderer(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PackedSheet, ::testing::Values(800, 400),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 } // namespace
