@@ -87,24 +87,16 @@ public:
 
     // The board has come to rest: no pass due, no wait on the host, no tile moving.
     static bool atRest(GameScene* screen) {
-        GameBox* box = screen->gameBox.get();
-        if (box->settlePending || screen->getActionByTag(GameBox::TAG_WAIT)) {
-            return false;
-        }
-        for (int y = 0; y < GameBox::ROWS; ++y) {
-            for (int x = 0; x < GameBox::COLUMNS; ++x) {
-                GameTile* cell = box->objectAtXandY(x, y);
-                if (cell->node && cell->node->getNumberOfRunningActions() > 0) {
-                    return false;
-                }
-            }
-        }
-        return true;
+        return quiet(screen, [](eng::Node* tile) { return tile->getNumberOfRunningActions() == 0; });
     }
     // The board has settled: no pass due, no wait on the host, no tile's picture on its way to
     // its cell. Unlike atRest(), the idle hint's two rocking tiles do not count: it starts four
     // seconds after a cascade and rocks until the next move.
     static bool settled(GameScene* screen) {
+        return quiet(screen, [](eng::Node* tile) { return !tile->getActionByTag(GameBox::TAG_TILE_PATH); });
+    }
+    // No pass due, no wait on the host, and every tile's node still as still says.
+    template <class Still> static bool quiet(GameScene* screen, Still still) {
         GameBox* box = screen->gameBox.get();
         if (box->settlePending || screen->getActionByTag(GameBox::TAG_WAIT)) {
             return false;
@@ -112,7 +104,7 @@ public:
         for (int y = 0; y < GameBox::ROWS; ++y) {
             for (int x = 0; x < GameBox::COLUMNS; ++x) {
                 GameTile* cell = box->objectAtXandY(x, y);
-                if (cell->node && cell->node->getActionByTag(GameBox::TAG_TILE_PATH)) {
+                if (cell->node && !still(cell->node)) {
                     return false;
                 }
             }
