@@ -67,6 +67,10 @@ void Director::exitScene(Scene* scene) {
     scene->cleanup();
 }
 
+namespace {
+constexpr unsigned kFramesBetweenLookingForPicturesShownNoMore = 60;
+} // namespace
+
 void Director::mainLoop(float dt) {
     if (!m_animating) {
         return;
@@ -83,6 +87,10 @@ void Director::mainLoop(float dt) {
         // until now, and with it every picture it showed.
         releaseUnusedTextures(m_releaseAfterClear == ReleaseAfterClear::ScreenChanged);
         m_releaseAfterClear = ReleaseAfterClear::No;
+    } else if (m_totalFrames % kFramesBetweenLookingForPicturesShownNoMore == 0) {
+        // Within a screen too, a picture that went from it (a page closed, the goal tip tapped
+        // away) need not stay decoded.
+        m_textureCache->removeTexturesShownNoMore();
     }
     if (m_needsRedraw && m_renderer) {
         drawScene();

@@ -254,6 +254,19 @@ size_t TextureCache::removeUnusedTextures() {
     return unused.size();
 }
 
+size_t TextureCache::removeTexturesShownNoMore() {
+    std::vector<RefPtr<Texture2D>> unused;
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second->getReferenceCount() == 1 && it->second->getRendererHandle()) {
+            unused.push_back(std::move(it->second));
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return unused.size();
+}
+
 void TextureCache::removeAllTextures() {
     // Textures may outlive the cache in sprites; only the cache's references go.
     std::unordered_map<std::string, RefPtr<Texture2D>> old;

@@ -110,6 +110,10 @@ public:
     // Lets go of every texture that nothing but the cache holds (no sprite, frame or particle
     // system shows it). Returns how many went.
     size_t removeUnusedTextures();
+    // Lets go of every texture that nothing but the cache holds and that a renderer has drawn: a
+    // picture shown and shown no more (the goal tip once tapped away). Pictures decoded ahead and
+    // not shown yet stay. Returns how many went.
+    size_t removeTexturesShownNoMore();
     void removeAllTextures();
     size_t size() const;
 

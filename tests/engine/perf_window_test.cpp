@@ -299,6 +299,26 @@ TEST_F(RetainedWindow, ANewScaleMakesEachPictureAgainFromItsFile) {
     }
 }
 
+TEST_F(RetainedWindow, APictureShownAndShownNoMoreGoesWithinItsScreen) {
+    // The goal tip: shown when a level opens, tapped away, never shown again in that level. A
+    // picture made and not shown yet (decoded ahead for later) stays.
+    eng::FileUtils::getInstance()->setSearchPaths({std::string(MATCH3_FIXTURES) + "/engine/core"});
+    eng::TextureCache* textures = director()->getTextureCache();
+    eng::Scene* scene = sceneWithBackdrop();
+    eng::Sprite* tip = eng::Sprite::create("atlas.png");
+    ASSERT_NE(tip, nullptr);
+    tip->setPosition(100, 100);
+    scene->addChild(tip);
+    ASSERT_NE(textures->addImage("sheet2.png"), nullptr);
+    director()->runWithScene(scene);
+    step();
+    tip->removeFromParent();
+    step(60);
+    EXPECT_EQ(textures->getTextureForKey("atlas.png"), nullptr) << "shown no more";
+    EXPECT_NE(textures->getTextureForKey("sheet2.png"), nullptr) << "not shown yet";
+    EXPECT_EQ(differing(windowPixels(), wholePixels()), 0u);
+}
+
 TEST_F(RetainedWindow, ASheetGoesToTheWindowWhenItIsLoadedNotWhenAFrameOfItIsFirstDrawn) {
     // Uploading a large sheet takes longer than a frame: the first frame of an animation drawn
     // from it in the middle of a cascade came late.

@@ -318,6 +318,8 @@ void SdlRenderer::showRecorded() {
     SDL_Rect whole{0, 0, m_shownWidth, m_shownHeight};
     SDL_Rect damage = m_shownValid ? m_frame.damageSince(m_shown, whole.w, whole.h) : whole;
     std::swap(m_shown, m_frame);
+    // The frame shown before is no longer needed: the pictures it kept alive may go.
+    m_frame.clear();
     m_shownValid = true;
     if (damage.w <= 0 || damage.h <= 0) {
         // Nothing visible changed: the picture on screen is this frame already.
