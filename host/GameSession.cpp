@@ -45,6 +45,9 @@ bool GameSession::start(RunPlan& plan, SessionBackend backend, std::string& erro
         m_startFailureCode = 2;
         return false;
     }
+    if (m_saveLock.taken()) {
+        eng::UserDefault::getInstance()->setRemadeListener([this] { m_saveLock.retakeIfGone(); });
+    }
     applyStartingStore(plan);
     if (plan.options.systemPrefersReducedMotion) {
         settings::preferReducedMotion();

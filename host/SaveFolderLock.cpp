@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,13 +34,15 @@ SaveFolderLock::~SaveFolderLock() {
 }
 
 SaveFolderLock::SaveFolderLock(SaveFolderLock&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_taken(std::exchange(other.m_taken, false)) {}
+    : m_fd(std::exchange(other.m_fd, -1)), m_taken(std::exchange(other.m_taken, false)),
+      m_folder(std::move(other.m_folder)) {}
 
 SaveFolderLock& SaveFolderLock::operator=(SaveFolderLock&& other) noexcept {
     if (this != &other) {
         release();
         m_fd = std::exchange(other.m_fd, -1);
         m_taken = std::exchange(other.m_taken, false);
+        m_folder = std::move(other.m_folder);
     }
     return *this;
 }
@@ -54,6 +57,7 @@ void SaveFolderLock::release() {
 
 bool SaveFolderLock::take(const std::string& folder, std::string& error) {
     release();
+    m_folder = folder;
     const std::string path = folder + LOCK_FILE_NAME;
     bool writable = true;
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -95,6 +99,27 @@ bool SaveFolderLock::take(const std::string& folder, std::string& error) {
     m_fd = fd;
     m_taken = true;
     return true;
+}
+
+void SaveFolderLock::retakeIfGone() {
+    if (!m_taken || m_folder.empty()) {
+        return;
+    }
+    const std::string path = m_folder + LOCK_FILE_NAME;
+    struct stat held, there;
+    if (m_fd >= 0 && fstat(m_fd, &held) == 0 && ::stat(path.c_str(), &there) == 0 &&
+        held.st_dev == there.st_dev && held.st_ino == there.st_ino) {
+        return;
+    }
+    std::string error;
+    if (!take(std::string(m_folder), error)) {
+        // Too late to stop either game; the player should know that they now share the saves.
+        eng::warn("save folder: %s was made again while the game ran and another game holds it now; both "
+                  "save into it",
+                  m_folder.c_str());
+        return;
+    }
+    eng::log("save folder: %s was made again while the game ran; it is locked again", m_folder.c_str());
 }
 
 } // namespace host

@@ -23,11 +23,15 @@ public:
     bool take(const std::string& folder, std::string& error);
     // Whether take() has run and let the game go on.
     bool taken() const { return m_taken; }
+    // Takes the lock again when its file is no longer the one held: the folder was removed (and
+    // made again by the store) while the game ran, and a second game could start on it unseen.
+    void retakeIfGone();
 
 private:
     void release();
     int m_fd = -1;
     bool m_taken = false;
+    std::string m_folder;
 };
 
 } // namespace host

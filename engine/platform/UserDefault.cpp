@@ -267,6 +267,9 @@ bool UserDefault::remakeAtPath(std::string& reason) {
              "store is made again with the %zu %s this session holds",
              m_path.c_str(), replaced.c_str(), keys, noun);
     }
+    if (m_remadeListener) {
+        m_remadeListener();
+    }
     return true;
 }
 

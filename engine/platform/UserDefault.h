@@ -66,6 +66,9 @@ public:
     void setSavingProblemListener(std::function<void(const std::string& reason)> listener) {
         m_listener = std::move(listener);
     }
+    // Called after the store was made again at its path because its file or folder went while the
+    // game ran: what else the folder held (a lock, say) went with it.
+    void setRemadeListener(std::function<void()> listener) { m_remadeListener = std::move(listener); }
 
     // Called after every change that was committed (a set, a removal, a reset), for every store
     // from now on: the browser copies the file to lasting storage then. Null stops it.
@@ -115,6 +118,7 @@ private:
     // Opened by openForReading: changes are meant for the session alone.
     bool m_sessionOnly = false;
     std::function<void(const std::string&)> m_listener;
+    std::function<void()> m_remadeListener;
 };
 
 } // namespace eng

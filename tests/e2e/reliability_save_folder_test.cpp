@@ -1,8 +1,10 @@
 // The real program with its save folder removed or replaced in the middle of a level: the win
 // that follows is on disk at the next start, with everything saved before, and the log says once
-// what happened; where no store can be made again, the game says that progress is not saved.
+// what happened; the folder made again is locked again against a second game; where no store can
+// be made again, the game says that progress is not saved.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Title, Play, world 1, level 1, its goal tip closed; then the held dump; then a won level.
+// Title, Play, world 1, level 1, its goal tip closed; then the held dump; then a won level; then
+// a dump the game waits in, still running after the win.
 constexpr const char* SCRIPT =
     "store set musicbgopen bool false\n"
     "frames 5\ntap 400 540\nwait 0.3\ntap 236 945\nwait 0.3\ntap 145 980\nwait 0.6\n"
@@ -28,15 +31,16 @@ constexpr const char* SCRIPT =
     "dump -\n"
     "set-board 34123412 12341234 34123412 12341234 34155652 12366564 34123412 12341234 "
     "34123412 12341234\n"
-    "frames 2\ndrag 535 573 535 663\nwait 4\ndump -\n";
+    "frames 2\ndrag 535 573 535 663\nwait 4\ndump -\ndump -\n";
 // The pipe the game's standard output goes into holds one page; a dump of the play screen is
 // several times that, so the game cannot get past its first dump before the test reads it.
 constexpr int PIPE_BYTES = 4096;
 
 // Runs the game on script in dir; once the first byte of its first dump has come, act() runs
-// while the game waits inside that dump, and then the run goes on to its end.
+// while the game waits inside that dump; once the second dump has come whole, afterWin() runs
+// while the game waits inside the third; then the run goes on to its end.
 hostproc::Result runHeldAtFirstDump(const hostproc::TempFolder& work, const std::string& dir,
-                                    const std::function<void()>& act) {
+                                    const std::function<void()>& act, const std::function<void()>& afterWin) {
     hostproc::Result result;
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) {
@@ -68,9 +72,17 @@ hostproc::Result runHeldAtFirstDump(const hostproc::TempFolder& work, const std:
         result.out.assign(buffer, 1);
         act();
     }
+    bool afterWinRan = false;
     for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
         result.out.append(buffer, size_t(n));
+        size_t first = result.out.find('\n');
+        if (!afterWinRan && first != std::string::npos &&
+            result.out.find('\n', first + 1) != std::string::npos) {
+            afterWinRan = true;
+            afterWin();
+        }
     }
+    EXPECT_TRUE(afterWinRan) << "the game wrote no second dump";
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -111,24 +123,39 @@ TEST(SaveFolder, RemovedOrReplacedWhileTheGameRunsTheWinIsSavedAndSaidOnce) {
                                       "; INSERT INTO kv VALUES('score3-1', 'int', '2')");
         const std::string otherBytes = work.read("other.sqlite");
 
-        hostproc::Result run = runHeldAtFirstDump(work, dir, [&] {
-            fs::remove_all(dir);
-            if (c.then == Then::EmptyFolder || c.then == Then::AnotherStore) {
-                fs::create_directories(dir);
-            }
-            if (c.then == Then::AnotherStore) {
-                fs::copy_file(other, dir + "/UserDefault.sqlite");
-            }
-            if (c.then == Then::AFile) {
-                work.write("saves", "not a folder");
-            }
-        });
+        hostproc::Result run = runHeldAtFirstDump(
+            work, dir,
+            [&] {
+                fs::remove_all(dir);
+                if (c.then == Then::EmptyFolder || c.then == Then::AnotherStore) {
+                    fs::create_directories(dir);
+                }
+                if (c.then == Then::AnotherStore) {
+                    fs::copy_file(other, dir + "/UserDefault.sqlite");
+                }
+                if (c.then == Then::AFile) {
+                    work.write("saves", "not a folder");
+                }
+            },
+            [&] {
+                // A second game would take this lock and play on the same saves.
+                int fd = open((dir + "/match3.lock").c_str(), O_RDONLY);
+                if (c.then == Then::AFile) {
+                    EXPECT_LT(fd, 0);
+                    return;
+                }
+                ASSERT_GE(fd, 0) << "no lock file in the folder made again";
+                EXPECT_NE(flock(fd, LOCK_EX | LOCK_NB), 0) << "the folder made again is not locked";
+                close(fd);
+            });
         ASSERT_EQ(run.exitCode, 0) << run.err;
         size_t firstDumpEnd = run.out.find('\n');
         ASSERT_NE(firstDumpEnd, std::string::npos);
         ASSERT_GT(firstDumpEnd, size_t(4 * PIPE_BYTES)) << "a dump this small does not hold the game";
         rapidjson::Document last;
-        last.Parse(run.out.c_str() + firstDumpEnd + 1);
+        size_t winDumpEnd = run.out.find('\n', firstDumpEnd + 1);
+        ASSERT_NE(winDumpEnd, std::string::npos);
+        last.Parse(run.out.c_str() + firstDumpEnd + 1, winDumpEnd - firstDumpEnd - 1);
         ASSERT_TRUE(last.IsObject()) << run.out.substr(firstDumpEnd + 1, 200);
         ASSERT_TRUE(last["game"]["levelWon"].GetBool());
         // Said once, however many keys the win wrote.
