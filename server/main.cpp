@@ -12,6 +12,7 @@
 #include "Folders.h"
 #include "ServerOptions.h"
 #include "api/Service.h"
+#include "api/TimedServer.h"
 #include "daily/DailyLevels.h"
 #include "daily/PriceWorker.h"
 #include "runs/LevelCatalog.h"
@@ -140,10 +141,11 @@ int main(int argc, char** argv) {
     server::DailyLevels daily(*storage, tools);
     service.setDailyLevels(&daily);
 
-    httplib::Server http;
+    server::TimedServer http;
     const size_t threads = size_t(options.threads);
     http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    http.set_read_timeout(5, 0);
+    // A request's line and headers may take 64 KiB beside the body.
+    http.setRequestLimits(std::chrono::seconds(5), options.limits.maxBodyBytes + 64 * 1024);
     http.set_write_timeout(5, 0);
     http.set_keep_alive_timeout(2);
     http.set_keep_alive_max_count(1000);

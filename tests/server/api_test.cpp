@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <chrono>
 #include <filesystem>
 
 #include "support/server_process.h"
@@ -15,6 +20,22 @@ rapidjson::Document json(const httplib::Result& r) {
         d.Parse(r->body.c_str());
     }
     return d;
+}
+
+// A raw connection to the server, for what no well-behaved client sends; -1 when it fails.
+int connectTo(int port) {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval wait{10, 0};
+    setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(s);
+        return -1;
+    }
+    return s;
 }
 
 struct Player {
@@ -153,6 +174,72 @@ TEST_F(ApiTest, FriendsAskAcceptAndSendHeartsThatTheOtherDeletes) {
     EXPECT_EQ(c.Delete(("/v1/messages/" + rid).c_str(), bob.auth())->status, 404) << "only Ann may delete it";
     EXPECT_EQ(c.Delete(("/v1/messages/" + rid).c_str(), ann.auth())->status, 204);
     EXPECT_EQ(json(c.Get("/v1/messages", ann.auth()))["list"].Size(), 0u);
+}
+
+// A request sent a byte at a time, or headers without end, once kept a request thread for as long
+// as the client went on (the read timeout held for each byte alone): a few such clients took
+// every thread, and the headers the memory.
+TEST(ApiConnections, ARequestTrickledOrWithoutEndIsCutAndTheServiceGoesOnAnswering) {
+    using namespace std::chrono;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("match3-api-slow-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    serverproc::Server server({"--data", folder.string(), "--threads", "2"});
+    ASSERT_GT(server.port(), 0) << server.firstLine();
+    const std::string head = "GET /v1/health HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+
+    // As many clients as request threads, each sending its request a byte at a time.
+    std::vector<pollfd> slow;
+    for (int i = 0; i < 2; ++i) {
+        slow.push_back(pollfd{connectTo(server.port()), POLLIN, 0});
+        ASSERT_GE(slow.back().fd, 0);
+    }
+    const auto start = steady_clock::now();
+    size_t open = slow.size();
+    for (size_t sent = 0; open > 0 && steady_clock::now() - start < seconds(20); ++sent) {
+        const char byte = sent < head.size() ? head[sent] : 'x';
+        for (pollfd& p : slow) {
+            if (p.fd >= 0 && send(p.fd, &byte, 1, MSG_NOSIGNAL) != 1) {
+                close(p.fd);
+                p.fd = -1;
+                --open;
+            }
+        }
+        // The server's closing shows as the end of what it sends.
+        if (poll(slow.data(), slow.size(), 250) > 0) {
+            for (pollfd& p : slow) {
+                char got;
+                if (p.fd >= 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) && recv(p.fd, &got, 1, 0) <= 0) {
+                    close(p.fd);
+                    p.fd = -1;
+                    --open;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(open, 0u) << "requests begun 20 s ago are still being read";
+    for (pollfd& p : slow) {
+        if (p.fd >= 0) {
+            close(p.fd);
+        }
+    }
+
+    // Headers without end: the connection is cut long before the client has sent 64 MB.
+    int flood = connectTo(server.port());
+    ASSERT_GE(flood, 0);
+    const std::string line = "X-More: " + std::string(1000, 'm') + "\r\n";
+    size_t sent = size_t(send(flood, head.data(), head.size() - 8, MSG_NOSIGNAL));
+    while (sent < (64u << 20) && send(flood, line.data(), line.size(), MSG_NOSIGNAL) == ssize_t(line.size())) {
+        sent += line.size();
+    }
+    close(flood);
+    EXPECT_LT(sent, 64u << 20) << "the server read 64 MB of headers";
+
+    auto r = server.client().Get("/v1/health");
+    ASSERT_TRUE(r) << "the service no longer answers";
+    EXPECT_EQ(r->status, 200);
+    server.stop();
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
