@@ -33,12 +33,19 @@ bool prepareSaveFolder(const Options& options, std::string& error) {
     return true;
 }
 
+std::string programFolder() {
+    std::string folder;
+    if (char* base = SDL_GetBasePath()) {
+        folder = base;
+        SDL_free(base);
+    }
+    return folder;
+}
+
 std::string defaultAssetsDir() {
     std::error_code ec;
-    if (char* programFolder = SDL_GetBasePath()) {
-        std::filesystem::path installed =
-            (std::filesystem::path(programFolder) / MATCH3_ASSETS_FROM_PROGRAM).lexically_normal();
-        SDL_free(programFolder);
+    if (std::string folder = programFolder(); !folder.empty()) {
+        std::filesystem::path installed = (std::filesystem::path(folder) / MATCH3_ASSETS_FROM_PROGRAM).lexically_normal();
         if (std::filesystem::is_directory(installed, ec)) {
             return installed.string();
         }

@@ -10,6 +10,9 @@ struct Options;
 // without the option, when the user has no home folder to keep saves in.
 bool prepareSaveFolder(const Options& options, std::string& error);
 
+// The folder the program was started from (ending in '/'), or "" when the system does not say.
+std::string programFolder();
+
 // The assets folder when --assets is not given: an installed game's (../share/games/match3/assets
 // from the program's own folder, whatever the prefix), else the source tree's the program was
 // built from (not in packages), else "./assets".

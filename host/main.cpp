@@ -44,6 +44,9 @@ int main(int argc, char** argv) {
     // otherwise glibc raises the threshold after the first one freed and later pictures stay in
     // the heap, which keeps the memory of every picture a screen ever let go.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // One heap for every thread: the picture decoder's worker, the sound and the service threads
+    // allocate little and seldom, and a heap of their own kept 0.7 MB that the main one reuses.
+    mallopt(M_ARENA_MAX, 1);
 #endif
     std::vector<std::string> args(argv + 1, argv + argc);
     host::OptionsResult parsed = host::parseOptions(args);

@@ -8,6 +8,9 @@ set(MATCH3_SCREENSHOTS "https://monstermatch.net/screens" CACHE STRING
 if(TARGET match3)
   install(TARGETS match3 RUNTIME DESTINATION ${MATCH3_INSTALL_BINDIR})
 endif()
+if(TARGET match3-http)
+  install(TARGETS match3-http LIBRARY DESTINATION ${MATCH3_INSTALL_MODULEDIR})
+endif()
 # The game's own files only: pictures, sheets, sounds, the levels (maps named world-level), their
 # tile sets and the time table. A designer's work in progress (a map of another name) and the
 # Tiled project stay behind.

@@ -48,4 +48,11 @@ assets = os.path.realpath(dump["assets"])
 expected = os.path.realpath(os.path.join(sys.argv[2], "share/games/match3/assets"))
 sys.exit(0 if assets == expected and dump["scene"] == "MainScene" else 1)
 PY
+# With a game service configured, the program finds its HTTP module from its own folder.
+mkdir -p "$work/config/match3"
+echo "server = http://127.0.0.1:9" >"$work/config/match3/config"
+printf 'frames 1\n' >"$work/frame.txt"
+(cd "$work" && XDG_CONFIG_HOME="$work/config" "$prefix/games/match3" --save-dir "$work/save-service" \
+   --script frame.txt >"$work/out" 2>&1) || fail "the program did not run with a service: $(cat "$work/out")"
+! grep -q "HTTP module" "$work/out" || fail "the installed game has no HTTP module: $(grep "HTTP module" "$work/out")"
 echo "check_layout: $prefix holds a working game"

@@ -1,6 +1,5 @@
 #include "applayer/service/ServiceClient.h"
 
-#include <httplib.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -46,7 +45,7 @@ std::string jsonObject(std::initializer_list<std::pair<const char*, std::string>
 }
 
 // The answer's JSON object, or none (a network failure, or not JSON).
-std::optional<rapidjson::Document> jsonOf(const httplib::Result& r) {
+std::optional<rapidjson::Document> jsonOf(const HttpResult& r) {
     if (!r) {
         return std::nullopt;
     }
@@ -59,9 +58,9 @@ std::optional<rapidjson::Document> jsonOf(const httplib::Result& r) {
 }
 
 // What went wrong, for the log and the player's note.
-std::string problem(const httplib::Result& r) {
+std::string problem(const HttpResult& r) {
     if (!r) {
-        return "the game service cannot be reached (" + httplib::to_string(r.error()) + ")";
+        return "the game service cannot be reached (" + r.problem() + ")";
     }
     std::string message;
     if (auto d = jsonOf(r)) {
@@ -173,12 +172,8 @@ void ServiceClient::waitUntilIdle() {
 void ServiceClient::run() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_http = std::make_unique<httplib::Client>(m_url);
+        m_http = openHttpTransport(m_url, HttpTimeouts{});
     }
-    m_http->set_connection_timeout(3, 0);
-    m_http->set_read_timeout(45, 0);
-    m_http->set_write_timeout(10, 0);
-    m_http->set_tcp_nodelay(true);
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         auto due = [this] {
@@ -223,10 +218,10 @@ std::optional<ServiceAccount> ServiceClient::account() {
     if ((m_account = m_accounts.load(m_url))) {
         return m_account;
     }
-    httplib::Result r = m_http->Post("/v1/accounts", jsonObject({{"name", m_name}}), "application/json");
+    HttpResult r = m_http->post("/v1/accounts", {}, jsonObject({{"name", m_name}}), "application/json");
     if (r && r->status == 400) {
         // A login name the service does not take as a display name: it gives one of its own.
-        r = m_http->Post("/v1/accounts", "{}", "application/json");
+        r = m_http->post("/v1/accounts", {}, "{}", "application/json");
     }
     auto d = jsonOf(r);
     ServiceAccount made;
@@ -266,7 +261,7 @@ void ServiceClient::sendRuns() {
             m_runs.refused(file, "the queued run cannot be read");
             continue;
         }
-        httplib::Result r = m_http->Post("/v1/runs", {{"Authorization", me->bearer()}}, body, "application/json");
+        HttpResult r = m_http->post("/v1/runs", {{"Authorization", me->bearer()}}, body, "application/json");
         if (r && (r->status == 200 || r->status == 201)) {
             auto d = jsonOf(r);
             const rapidjson::Value* rank = d ? eng::json::findMember(*d, "rank") : nullptr;
@@ -317,10 +312,10 @@ void ServiceClient::answerSocial(const UserActionRequest& request) {
         }
         return;
     }
-    httplib::Headers auth{{"Authorization", me->bearer()}};
+    HttpHeaders auth{{"Authorization", me->bearer()}};
     std::string note;
     if (action == "fb_login") {
-        httplib::Result r = m_http->Get("/v1/me", auth);
+        HttpResult r = m_http->get("/v1/me", auth);
         auto d = jsonOf(r);
         std::string name;
         if (!r || r->status != 200 || !d || !eng::json::readString(*d, "name", name)) {
@@ -336,7 +331,7 @@ void ServiceClient::answerSocial(const UserActionRequest& request) {
         return;
     }
     if (action == "fb_getMsgInfo") {
-        httplib::Result r = m_http->Get("/v1/messages", auth);
+        HttpResult r = m_http->get("/v1/messages", auth);
         auto d = jsonOf(r);
         const rapidjson::Value* list = d ? eng::json::findArray(*d, "list") : nullptr;
         if (!r || r->status != 200 || !list) {
@@ -349,20 +344,20 @@ void ServiceClient::answerSocial(const UserActionRequest& request) {
         }
         return;
     }
-    auto send = [&]() -> httplib::Result {
+    auto send = [&]() -> HttpResult {
         if (action == "fb_sendSheart") {
             note = "A heart is on its way.";
-            return m_http->Post("/v1/messages", auth, jsonObject({{"action", "heart"}, {"to", request.info}}),
+            return m_http->post("/v1/messages", auth, jsonObject({{"action", "heart"}, {"to", request.info}}),
                                 "application/json");
         }
         if (action == "fb_askLives") {
             note = "Your friends have been asked for lives.";
-            return m_http->Post("/v1/messages", auth, jsonObject({{"action", "askLives"}}), "application/json");
+            return m_http->post("/v1/messages", auth, jsonObject({{"action", "askLives"}}), "application/json");
         }
         if (action == "fb_inviteFb") {
             // A code keyed in asks that player; the id of a player who asked accepts them.
             const bool byCode = request.info.find_first_not_of("0123456789 -") == std::string::npos;
-            httplib::Result r = m_http->Post("/v1/friends", auth,
+            HttpResult r = m_http->post("/v1/friends", auth,
                                              jsonObject({{byCode ? "code" : "id", request.info}}), "application/json");
             auto d = jsonOf(r);
             std::string status, name;
@@ -384,13 +379,13 @@ void ServiceClient::answerSocial(const UserActionRequest& request) {
                         std::string::npos && !request.info.empty()
                 ? request.info
                 : "-";
-        return m_http->Delete(("/v1/messages/" + rid).c_str(), auth);
+        return m_http->remove(("/v1/messages/" + rid).c_str(), auth);
     };
     if (action != "fb_sendSheart" && action != "fb_askLives" && action != "fb_inviteFb" && action != "fb_delMsg") {
         eng::log("app: %s (not a social action of the game service)", action.c_str());
         return;
     }
-    httplib::Result r = send();
+    HttpResult r = send();
     if (!r || r->status >= 300) {
         note = problem(r);
         eng::warn("service: %s: %s", action.c_str(), note.c_str());
@@ -408,10 +403,10 @@ void ServiceClient::showFriends(const std::string& group, const std::string& not
     if (!me) {
         return;
     }
-    httplib::Headers auth{{"Authorization", me->bearer()}};
-    auto meAnswer = jsonOf(m_http->Get("/v1/me", auth));
-    auto friendsAnswer = jsonOf(m_http->Get("/v1/friends", auth));
-    auto messagesAnswer = jsonOf(m_http->Get("/v1/messages", auth));
+    HttpHeaders auth{{"Authorization", me->bearer()}};
+    auto meAnswer = jsonOf(m_http->get("/v1/me", auth));
+    auto friendsAnswer = jsonOf(m_http->get("/v1/friends", auth));
+    auto messagesAnswer = jsonOf(m_http->get("/v1/messages", auth));
     if (!meAnswer || !friendsAnswer || !messagesAnswer) {
         post(panelmessages::notice("The game service cannot be reached; try again later."));
         return;
@@ -444,12 +439,12 @@ void ServiceClient::showFriends(const std::string& group, const std::string& not
 void ServiceClient::showBoards(std::vector<LocalLeaderboard::Entry> local) {
     queue([this, local = std::move(local)] {
         std::optional<ServiceAccount> me = account();
-        httplib::Headers auth;
+        HttpHeaders auth;
         if (me) {
-            auth.emplace("Authorization", me->bearer());
+            auth.emplace_back("Authorization", me->bearer());
         }
         const std::string myId = me ? me->id : "";
-        auto everyone = jsonOf(m_http->Get("/v1/boards/furthest", auth));
+        auto everyone = jsonOf(m_http->get("/v1/boards/furthest", auth));
         if (!everyone) {
             eng::log("app: GoogleJia: the game service cannot be reached; the local leaderboard instead");
             post(panelmessages::leaderboard(local));
@@ -457,14 +452,14 @@ void ServiceClient::showBoards(std::vector<LocalLeaderboard::Entry> local) {
         }
         std::vector<panelmessages::Board> boards{boardOf(*everyone, "Everyone", "furthest", myId)};
         if (me) {
-            if (auto friends = jsonOf(m_http->Get("/v1/boards/furthest?scope=friends", auth))) {
+            if (auto friends = jsonOf(m_http->get("/v1/boards/furthest?scope=friends", auth))) {
                 boards.push_back(boardOf(*friends, "Friends", "furthest", myId));
             }
         }
-        if (auto today = jsonOf(m_http->Get("/v1/boards/daily/today", auth))) {
+        if (auto today = jsonOf(m_http->get("/v1/boards/daily/today", auth))) {
             boards.push_back(boardOf(*today, "Daily", "score", myId));
         }
-        if (auto yesterday = jsonOf(m_http->Get("/v1/boards/daily/yesterday", auth))) {
+        if (auto yesterday = jsonOf(m_http->get("/v1/boards/daily/yesterday", auth))) {
             boards.push_back(boardOf(*yesterday, "Yesterday", "score", myId));
         }
         eng::log("app: GoogleJia (the game service's boards, %zu of them)", boards.size());
@@ -474,7 +469,7 @@ void ServiceClient::showBoards(std::vector<LocalLeaderboard::Entry> local) {
 
 void ServiceClient::showDaily() {
     queue([this] {
-        httplib::Result r = m_http->Get("/v1/daily");
+        HttpResult r = m_http->get("/v1/daily", {});
         auto d = jsonOf(r);
         panelmessages::DailyPanel panel;
         std::string map;
@@ -500,11 +495,11 @@ void ServiceClient::showDaily() {
             }
         }
         std::optional<ServiceAccount> me = account();
-        httplib::Headers auth;
+        HttpHeaders auth;
         if (me) {
-            auth.emplace("Authorization", me->bearer());
+            auth.emplace_back("Authorization", me->bearer());
         }
-        if (auto board = jsonOf(m_http->Get(("/v1/boards/daily/" + std::to_string(panel.day)).c_str(), auth))) {
+        if (auto board = jsonOf(m_http->get(("/v1/boards/daily/" + std::to_string(panel.day)).c_str(), auth))) {
             panel.board = boardOf(*board, "Daily", "score", me ? me->id : "");
         }
         post(panelmessages::daily(panel));

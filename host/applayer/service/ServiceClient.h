@@ -12,11 +12,8 @@
 
 #include "applayer/LocalLeaderboard.h"
 #include "applayer/UserActionRequest.h"
+#include "applayer/service/HttpTransport.h"
 #include "applayer/service/ServiceFiles.h"
-
-namespace httplib {
-class Client;
-}
 
 namespace service {
 
@@ -73,7 +70,7 @@ private:
     AccountFile m_accounts;
     RunQueue m_runs;
     // The worker's alone.
-    std::unique_ptr<httplib::Client> m_http;
+    std::unique_ptr<HttpTransport> m_http;
     std::optional<ServiceAccount> m_account;
     bool m_loggedIn = false;
     std::chrono::seconds m_retryAfter{5};
