@@ -1,5 +1,9 @@
 #include "engine/core/Director.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
@@ -69,6 +73,17 @@ void Director::exitScene(Scene* scene) {
 
 namespace {
 constexpr unsigned kFramesBetweenLookingForPicturesShownNoMore = 60;
+// A new screen's pictures decoded ahead and its sounds decoded after its first frame are done
+// by then (5 s), and what their decoding used is free.
+constexpr unsigned kFramesFromAScreenChangeToGivingMemoryBack = 300;
+
+// Free pages inside the heap go back to the system (glibc keeps them otherwise: about 1 MB at
+// the play screen).
+void giveFreeMemoryBack() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 } // namespace
 
 void Director::mainLoop(float dt) {
@@ -87,10 +102,16 @@ void Director::mainLoop(float dt) {
         // until now, and with it every picture it showed.
         releaseUnusedTextures(m_releaseAfterClear == ReleaseAfterClear::ScreenChanged);
         m_releaseAfterClear = ReleaseAfterClear::No;
+        m_giveMemoryBackAtFrame = m_totalFrames + kFramesFromAScreenChangeToGivingMemoryBack;
     } else if (m_totalFrames % kFramesBetweenLookingForPicturesShownNoMore == 0) {
         // Within a screen too, a picture that went from it (a page closed, the goal tip tapped
         // away) need not stay decoded.
-        m_textureCache->removeTexturesShownNoMore();
+        if (m_textureCache->removeTexturesShownNoMore() > 0) {
+            giveFreeMemoryBack();
+        }
+    }
+    if (m_totalFrames == m_giveMemoryBackAtFrame) {
+        giveFreeMemoryBack();
     }
     if (m_needsRedraw && m_renderer) {
         drawScene();
