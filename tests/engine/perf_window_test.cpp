@@ -270,6 +270,80 @@ TEST_F(RetainedWindow, TheWindowKeepsTheOnlyCopyOfEachPictureItDrew) {
     EXPECT_EQ(fromFile->getPixels().size(), size_t(64) * 32 * 4);
 }
 
+TEST_F(RetainedWindow, QuarterTurnedPicturesCoverStraightRectanglesTheRightWayRound) {
+    // The board's edge pieces: long thin pictures turned by quarters, some stretched, whose edges
+    // fall on whole pixels give or take a rounding of the turn. Each covers a rectangle with
+    // straight edges (drawn as two triangles, the halves of an edge stood a pixel apart), its top
+    // left quarter (red) where the turn takes it, and the frame drawn where it differs equals the
+    // whole.
+    constexpr int kLong = 92, kThin = 8;
+    std::vector<uint8_t> pixels(size_t(kLong) * kThin * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        const bool topLeft = int(i / 4 % kLong) < kLong / 2 && int(i / 4 / kLong) < kThin / 2;
+        pixels[i] = topLeft ? 255 : 0;
+        pixels[i + 2] = topLeft ? 0 : 255;
+        pixels[i + 3] = 255;
+    }
+    eng::Texture2D* picture = eng::Texture2D::createWithPixels(std::move(pixels), kLong, kThin, "edge");
+    ASSERT_NE(picture, nullptr);
+    struct Case {
+        float design;  // the design's width: 200 shows it one to one in the window
+        float turn;    // degrees, clockwise
+        float stretch; // across the picture
+        int redCornerX,
+            redCornerY; // the red corner of the rectangle covered: 0 left or top, 1 right or bottom
+    };
+    const Case cases[] = {
+        {200, 90, 1, 1, 0}, {200, 180, 1, 1, 1},    {200, 270, 1, 0, 1}, {200, 90, 1.5f, 1, 0},
+        {160, 90, 1, 1, 0}, {160, 270, 1.5f, 0, 1}, {250, 180, 1, 1, 1}, {250, 90, 1, 1, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.design) + " design, turned " + std::to_string(k.turn) + ", stretched " +
+                     std::to_string(k.stretch));
+        m_view->setDesignResolutionSize(k.design, k.design * 1.6f, eng::ResolutionPolicy::SHOW_ALL);
+        eng::Scene* scene = eng::Scene::create();
+        eng::Sprite* piece = eng::Sprite::createWithTexture(picture);
+        piece->setPosition(60, 160);
+        piece->setRotation(k.turn);
+        piece->setScaleY(k.stretch);
+        scene->addChild(piece);
+        director()->replaceScene(scene);
+        step(2);
+        std::vector<uint8_t> shown = windowPixels();
+        const int width = m_window->outputWidth(), height = m_window->outputHeight();
+        auto at = [&](int x, int y) { return &shown[(size_t(y) * size_t(width) + size_t(x)) * 4]; };
+        auto covered = [&](int x, int y) { return at(x, y)[0] + at(x, y)[2] > 0; };
+        int left = width, right = -1, top = height, bottom = -1;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (covered(x, y)) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+            }
+        }
+        ASSERT_GE(right, left);
+        int gaps = 0;
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = left; x <= right; ++x) {
+                gaps += covered(x, y) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(gaps, 0) << "edges not straight in " << left << ".." << right << " x " << top << ".."
+                           << bottom;
+        // Its size: the picture's, standing up for a quarter turn.
+        const float scale = 200 / k.design;
+        const bool standing = k.turn == 90 || k.turn == 270;
+        EXPECT_NEAR(right - left + 1, (standing ? kThin * k.stretch : kLong) * scale, 1.01f);
+        EXPECT_NEAR(bottom - top + 1, (standing ? kLong : kThin * k.stretch) * scale, 1.01f);
+        const uint8_t* red = at(k.redCornerX ? right : left, k.redCornerY ? bottom : top);
+        const uint8_t* blue = at(k.redCornerX ? left : right, k.redCornerY ? top : bottom);
+        EXPECT_TRUE(red[0] == 255 && red[2] == 0) << int(red[0]) << "," << int(red[2]);
+        EXPECT_TRUE(blue[0] == 0 && blue[2] == 255) << int(blue[0]) << "," << int(blue[2]);
+        EXPECT_EQ(differing(shown, wholePixels()), 0u);
+    }
+}
+
 TEST_F(RetainedWindow, ANewScaleMakesEachPictureAgainFromItsFile) {
     // The window keeps a picture from a file only as it shows it: at another scale (a resized
     // window, another design) it reads the file again, makes the picture at the new scale and
@@ -358,7 +432,8 @@ TEST_F(RetainedWindow, FillsAndFadesShowWhatTheirTrianglesWould) {
     // The window blends a fill on whole pixels as a rectangle; a screenshot's renderer draws it as
     // the two triangles of its quad. They may round a blended channel differently, by one.
     eng::Scene* from = eng::Scene::create();
-    eng::Sprite* ground = eng::Sprite::createWithTexture(plain(kWidth, kHeight, {200, 120, 40, 255}, "ground"));
+    eng::Sprite* ground =
+        eng::Sprite::createWithTexture(plain(kWidth, kHeight, {200, 120, 40, 255}, "ground"));
     ground->setPosition(kWidth / 2.0f, kHeight / 2.0f);
     from->addChild(ground);
     eng::Sprite* dim = eng::Sprite::createWithTexture(plain(120, 90, {10, 20, 200, 128}, "dim"));
@@ -451,8 +526,10 @@ TEST_P(ScaledWindow, EveryPixelOfAScaledBackdropComesFromItsOwnPlaceInThePicture
                 eng::Vec2 at = designPointOf(x, y);
                 eng::Vec2 expected = turned ? eng::Vec2(at.y, 800 - at.x) : at;
                 const uint8_t* p = &shown[(size_t(y) * size_t(width) + size_t(x)) * 4];
-                float fromX = float(p[0]) * float(pictureWidth - 1) / 255, fromY = float(p[1]) * float(pictureHeight - 1) / 255;
-                if (std::fabs(fromX + 0.5f - expected.x) > slackX || std::fabs(fromY + 0.5f - expected.y) > slackY) {
+                float fromX = float(p[0]) * float(pictureWidth - 1) / 255,
+                      fromY = float(p[1]) * float(pictureHeight - 1) / 255;
+                if (std::fabs(fromX + 0.5f - expected.x) > slackX ||
+                    std::fabs(fromY + 0.5f - expected.y) > slackY) {
                     if (misplaced++ == 0) {
                         first = std::to_string(x) + "," + std::to_string(y) + " shows " +
                                 std::to_string(int(fromX)) + "," + std::to_string(int(fromY));
@@ -561,10 +638,12 @@ TEST_P(ScaledWindow, FramesOfATileSetSideBySideMeetWithoutAGapOrTheirNeighboursC
     int tile = -1;
     for (int x = first; x < end; ++x) {
         const uint8_t* p = &shown[(size_t(row) * size_t(width) + size_t(x)) * 4];
-        int colour = p[0] == 255 && p[1] == 0 && p[2] == 0 ? 0 : p[1] == 255 && p[0] == 0 && p[2] == 0 ? 1
-                     : p[2] == 255 && p[0] == 0 && p[1] == 0                                             ? 2
-                                                                                                         : -1;
-        ASSERT_NE(colour, -1) << "pixel " << x << " shows " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+        int colour = p[0] == 255 && p[1] == 0 && p[2] == 0   ? 0
+                     : p[1] == 255 && p[0] == 0 && p[2] == 0 ? 1
+                     : p[2] == 255 && p[0] == 0 && p[1] == 0 ? 2
+                                                             : -1;
+        ASSERT_NE(colour, -1) << "pixel " << x << " shows " << int(p[0]) << "," << int(p[1]) << ","
+                              << int(p[2]);
         if (colour != (tile + 6) % 3 || x == first) {
             ++tile;
             int edge = int(std::lround(bars().x + (left + 90 * float(tile)) * scale()));

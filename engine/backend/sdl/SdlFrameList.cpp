@@ -92,20 +92,27 @@ void SdlFrameList::addGeometry(Texture2D* texture, SDL_Texture* uploaded, SDL_Bl
 
 void SdlFrameList::addCopy(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendMode blend,
                            const Color4B& tint, const SDL_Rect& from, const SDL_FRect& to,
-                           const SDL_Rect* clip, uint64_t content) {
+                           const SDL_Rect* clip, uint64_t content, int quarterTurns) {
     Call& call = add(texture, uploaded, blend, clip);
     call.copy = true;
     call.content = content;
     call.tint = tint;
     call.from = from;
     call.to = to;
-    call.bounds = around(to.x, to.y, to.x + to.w, to.y + to.h);
+    call.quarterTurns = quarterTurns;
+    // A copy turned a quarter covers its rectangle lying on its side, about the same middle.
+    const float halfWidth = (quarterTurns % 2 ? to.h : to.w) / 2,
+                halfHeight = (quarterTurns % 2 ? to.w : to.h) / 2;
+    const float middleX = to.x + to.w / 2, middleY = to.y + to.h / 2;
+    call.bounds =
+        around(middleX - halfWidth, middleY - halfHeight, middleX + halfWidth, middleY + halfHeight);
     if (clip) {
         call.bounds = intersect(call.bounds, *clip);
     }
 }
 
-void SdlFrameList::addFill(SDL_BlendMode blend, const Color4B& color, const SDL_Rect& rect, const SDL_Rect* clip) {
+void SdlFrameList::addFill(SDL_BlendMode blend, const Color4B& color, const SDL_Rect& rect,
+                           const SDL_Rect* clip) {
     Call& call = add(nullptr, nullptr, blend, clip);
     call.fill = true;
     call.tint = color;
@@ -119,14 +126,15 @@ void SdlFrameList::addFill(SDL_BlendMode blend, const Color4B& color, const SDL_
 bool SdlFrameList::same(size_t mine, const SdlFrameList& other, size_t theirs) const {
     const Call& a = m_calls[mine];
     const Call& b = other.m_calls[theirs];
-    if (a.texture.get() != b.texture.get() || a.uploaded != b.uploaded || a.content != b.content || a.blend != b.blend ||
-        a.copy != b.copy || a.fill != b.fill || a.clipped != b.clipped || (a.clipped && !sameRect(a.clip, b.clip)) ||
-        a.vertexCount != b.vertexCount || a.indexCount != b.indexCount) {
+    if (a.texture.get() != b.texture.get() || a.uploaded != b.uploaded || a.content != b.content ||
+        a.blend != b.blend || a.copy != b.copy || a.fill != b.fill || a.clipped != b.clipped ||
+        (a.clipped && !sameRect(a.clip, b.clip)) || a.vertexCount != b.vertexCount ||
+        a.indexCount != b.indexCount) {
         return false;
     }
     if (a.copy || a.fill) {
-        return sameColor(a.tint, b.tint) && sameRect(a.from, b.from) && a.to.x == b.to.x &&
-               a.to.y == b.to.y && a.to.w == b.to.w && a.to.h == b.to.h;
+        return sameColor(a.tint, b.tint) && sameRect(a.from, b.from) && a.quarterTurns == b.quarterTurns &&
+               a.to.x == b.to.x && a.to.y == b.to.y && a.to.w == b.to.w && a.to.h == b.to.h;
     }
     return std::memcmp(&m_vertices[a.firstVertex], &other.m_vertices[b.firstVertex],
                        a.vertexCount * sizeof(SDL_Vertex)) == 0 &&
@@ -181,6 +189,9 @@ void SdlFrameList::draw(SDL_Renderer* renderer, const SDL_Rect& area) const {
         if (call.fill) {
             SDL_SetRenderDrawColor(renderer, call.tint.r, call.tint.g, call.tint.b, call.tint.a);
             SDL_RenderFillRectF(renderer, &call.to);
+        } else if (call.copy && call.quarterTurns) {
+            SDL_RenderCopyExF(renderer, call.uploaded, &call.from, &call.to, 90.0 * call.quarterTurns,
+                              nullptr, SDL_FLIP_NONE);
         } else if (call.copy) {
             SDL_RenderCopyF(renderer, call.uploaded, &call.from, &call.to);
         } else {

@@ -21,11 +21,12 @@ public:
     void addGeometry(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendMode blend,
                      const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                      const SDL_Rect* clip);
-    // A plain copy of from (texture pixels) to to (output pixels), tinted. texture is null for
-    // an offscreen picture, whose content (a digest of what was drawn into it) then tells two
-    // copies apart.
+    // A plain copy of from (texture pixels) to to (output pixels), tinted, and turned clockwise
+    // about the middle of to by quarterTurns. texture is null for an offscreen picture, whose
+    // content (a digest of what was drawn into it) then tells two copies apart.
     void addCopy(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendMode blend, const Color4B& tint,
-                 const SDL_Rect& from, const SDL_FRect& to, const SDL_Rect* clip, uint64_t content = 0);
+                 const SDL_Rect& from, const SDL_FRect& to, const SDL_Rect* clip, uint64_t content = 0,
+                 int quarterTurns = 0);
     // A rectangle of one colour on whole pixels. SDL's software renderer blends a triangle of
     // colour through a scratch picture the size of the triangle: two for a fade over the whole
     // window, 4 MB each, every frame; a rectangle it blends in place.
@@ -49,6 +50,7 @@ private:
         Color4B tint;
         bool copy = false;
         bool fill = false; // colour in tint, rectangle in to
+        int quarterTurns = 0;
         SDL_Rect from{};
         SDL_FRect to{};
         uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;

@@ -82,9 +82,9 @@ bool wholePixelRectangle(const std::vector<SDL_Vertex>& vertices, const int* ind
     }
     const SDL_Vertex &a = vertices[0], &b = vertices[1], &c = vertices[2], &d = vertices[3];
     for (const SDL_Vertex* v : {&a, &b, &c, &d}) {
-        if (!near(v->position.x, std::round(v->position.x)) || !near(v->position.y, std::round(v->position.y)) ||
-            v->color.r != a.color.r || v->color.g != a.color.g || v->color.b != a.color.b ||
-            v->color.a != a.color.a) {
+        if (!near(v->position.x, std::round(v->position.x)) ||
+            !near(v->position.y, std::round(v->position.y)) || v->color.r != a.color.r ||
+            v->color.g != a.color.g || v->color.b != a.color.b || v->color.a != a.color.a) {
             return false;
         }
     }
@@ -391,12 +391,13 @@ void SdlRenderer::endFrame() {
     }
 }
 
-void SdlRenderer::toSdl(const Vertex* vertices, int count, const Texture2D* texture, const SdlUpload* upload) {
+void SdlRenderer::toSdl(const Vertex* vertices, int count, const Texture2D* texture,
+                        const SdlUpload* upload) {
     m_sdlVertices.resize(size_t(std::max(count, 0)));
     // Texture coordinates of the picture, as coordinates of the upload that holds its part.
     const bool remapped = texture && upload &&
-                          !(upload->part.x == 0 && upload->part.y == 0 && upload->part.width == upload->width &&
-                            upload->part.height == upload->height);
+                          !(upload->part.x == 0 && upload->part.y == 0 &&
+                            upload->part.width == upload->width && upload->part.height == upload->height);
     const float pictureWidth = texture ? float(texture->getPixelsWide()) : 0;
     const float pictureHeight = texture ? float(texture->getPixelsHigh()) : 0;
     for (int i = 0; i < count; ++i) {
@@ -406,8 +407,10 @@ void SdlRenderer::toSdl(const Vertex* vertices, int count, const Texture2D* text
         out.position.y = m_mapping.offsetY + (m_mapping.height - v.position.y) * m_mapping.scale;
         out.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         // SDL refuses a whole call for one coordinate a rounding past 1.
-        out.tex_coord.x = remapped ? std::clamp(upload->u(v.texCoord.x * pictureWidth), 0.0f, 1.0f) : v.texCoord.x;
-        out.tex_coord.y = remapped ? std::clamp(upload->v(v.texCoord.y * pictureHeight), 0.0f, 1.0f) : v.texCoord.y;
+        out.tex_coord.x =
+            remapped ? std::clamp(upload->u(v.texCoord.x * pictureWidth), 0.0f, 1.0f) : v.texCoord.x;
+        out.tex_coord.y =
+            remapped ? std::clamp(upload->v(v.texCoord.y * pictureHeight), 0.0f, 1.0f) : v.texCoord.y;
     }
 }
 
@@ -444,7 +447,8 @@ bool SdlRenderer::tryPlainCopy(const SdlUpload& upload, Texture2D* source, const
     }
     // A part made at the window's scale, shown at that scale: its pixels one to one, on the whole
     // pixels the quad's triangles would fill (so that pictures side by side meet without a gap).
-    if (!near(dw, sw * upload.scaleX, 0.01f + dw * 1e-4f) || !near(dh, sh * upload.scaleY, 0.01f + dh * 1e-4f)) {
+    if (!near(dw, sw * upload.scaleX, 0.01f + dw * 1e-4f) ||
+        !near(dh, sh * upload.scaleY, 0.01f + dh * 1e-4f)) {
         return false;
     }
     int x0 = int(std::lround(to.x)), x1 = int(std::lround(to.x + dw));
@@ -456,17 +460,107 @@ bool SdlRenderer::tryPlainCopy(const SdlUpload& upload, Texture2D* source, const
     if (width <= 0 || height <= 0) {
         return true; // it covers no pixel's centre
     }
-    int fromX = std::clamp(int(std::lround((sx - float(upload.part.x)) * upload.scaleX)), 0, upload.width - width);
-    int fromY = std::clamp(int(std::lround((sy - float(upload.part.y)) * upload.scaleY)), 0, upload.height - height);
+    int fromX =
+        std::clamp(int(std::lround((sx - float(upload.part.x)) * upload.scaleX)), 0, upload.width - width);
+    int fromY =
+        std::clamp(int(std::lround((sy - float(upload.part.y)) * upload.scaleY)), 0, upload.height - height);
     copyPicture(upload.texture, source, blend, c[0].color, SDL_Rect{fromX, fromY, width, height},
                 SDL_FRect{float(x0), float(y0), float(width), float(height)});
     return true;
 }
 
+bool SdlRenderer::tryTurnedCopy(const SdlUpload& upload, Texture2D* source, const Quad& quad,
+                                SDL_BlendMode blend) {
+    const Vertex* c = quad.corners;
+    if (!sameColor(c[0].color, c[1].color) || !sameColor(c[0].color, c[2].color) ||
+        !sameColor(c[0].color, c[3].color)) {
+        return false;
+    }
+    float x[4], y[4];
+    float uLow = c[0].texCoord.x, uHigh = uLow, vLow = c[0].texCoord.y, vHigh = vLow;
+    for (int i = 0; i < 4; ++i) {
+        x[i] = m_mapping.offsetX + c[i].position.x * m_mapping.scale;
+        y[i] = m_mapping.offsetY + (m_mapping.height - c[i].position.y) * m_mapping.scale;
+        uLow = std::min(uLow, c[i].texCoord.x);
+        uHigh = std::max(uHigh, c[i].texCoord.x);
+        vLow = std::min(vLow, c[i].texCoord.y);
+        vHigh = std::max(vHigh, c[i].texCoord.y);
+    }
+    // The corners that show the picture's top left, top right and bottom left.
+    int topLeft = -1, topRight = -1, bottomLeft = -1;
+    for (int i = 0; i < 4; ++i) {
+        bool left = near(c[i].texCoord.x, uLow), right = near(c[i].texCoord.x, uHigh);
+        bool top = near(c[i].texCoord.y, vLow), bottom = near(c[i].texCoord.y, vHigh);
+        if (left && top) {
+            topLeft = i;
+        } else if (right && top) {
+            topRight = i;
+        } else if (left && bottom) {
+            bottomLeft = i;
+        }
+    }
+    if (topLeft < 0 || topRight < 0 || bottomLeft < 0) {
+        return false;
+    }
+    // Along the picture's rows and down its columns, in output pixels (y down).
+    const float rowX = x[topRight] - x[topLeft], rowY = y[topRight] - y[topLeft];
+    const float columnX = x[bottomLeft] - x[topLeft], columnY = y[bottomLeft] - y[topLeft];
+    constexpr float kStraight = 0.01f;
+    int turns = 0; // clockwise on the screen
+    if (near(rowY, 0, kStraight) && rowX > 0) {
+        return false; // upright: the plain copy's, or scaled
+    } else if (near(rowX, 0, kStraight) && rowY > 0) {
+        turns = 1;
+    } else if (near(rowY, 0, kStraight) && rowX < 0) {
+        turns = 2;
+    } else if (near(rowX, 0, kStraight) && rowY < 0) {
+        turns = 3;
+    } else {
+        return false;
+    }
+    // Not mirrored: the columns run a quarter turn clockwise from the rows (y runs down).
+    const float rowLength = std::fabs(rowX) + std::fabs(rowY),
+                columnLength = std::fabs(columnX) + std::fabs(columnY);
+    if (std::fabs(rowX * columnX + rowY * columnY) > 0.01f * rowLength * columnLength ||
+        rowX * columnY - rowY * columnX <= 0) {
+        return false;
+    }
+    // The whole pixels it covers (those whose middle it covers, as its triangles would, so that it
+    // meets its neighbours without a gap), and its size in them before it is turned.
+    const int left = int(std::lround(std::min({x[0], x[1], x[2], x[3]})));
+    const int right = int(std::lround(std::max({x[0], x[1], x[2], x[3]})));
+    const int top = int(std::lround(std::min({y[0], y[1], y[2], y[3]})));
+    const int bottom = int(std::lround(std::max({y[0], y[1], y[2], y[3]})));
+    const int coverWidth = right - left, coverHeight = bottom - top;
+    if (coverWidth <= 0 || coverHeight <= 0) {
+        return true; // it covers no pixel's middle
+    }
+    const int width = turns % 2 ? coverHeight : coverWidth, height = turns % 2 ? coverWidth : coverHeight;
+    // The part of the upload it shows, on whole pixels of the upload.
+    const float tw = float(source->getPixelsWide()), th = float(source->getPixelsHigh());
+    const float sx = uLow * tw, sy = vLow * th, sw = (uHigh - uLow) * tw, sh = (vHigh - vLow) * th;
+    const int fromWidth = std::clamp(int(std::lround(sw * upload.scaleX)), 1, upload.width);
+    const int fromHeight = std::clamp(int(std::lround(sh * upload.scaleY)), 1, upload.height);
+    const int fromX = std::clamp(int(std::lround((sx - float(upload.part.x)) * upload.scaleX)), 0,
+                                 upload.width - fromWidth);
+    const int fromY = std::clamp(int(std::lround((sy - float(upload.part.y)) * upload.scaleY)), 0,
+                                 upload.height - fromHeight);
+    // SDL turns the copy about the middle of its rectangle: the middle of the pixels covered.
+    const float coverMiddleX = float(left) + float(coverWidth) / 2,
+                coverMiddleY = float(top) + float(coverHeight) / 2;
+    copyPicture(upload.texture, source, blend, c[0].color, SDL_Rect{fromX, fromY, fromWidth, fromHeight},
+                SDL_FRect{coverMiddleX - float(width) / 2, coverMiddleY - float(height) / 2, float(width),
+                          float(height)},
+                turns);
+    return true;
+}
+
 void SdlRenderer::copyPicture(SDL_Texture* texture, Texture2D* source, SDL_BlendMode blend,
-                              const Color4B& tint, const SDL_Rect& from, const SDL_FRect& to) {
+                              const Color4B& tint, const SDL_Rect& from, const SDL_FRect& to,
+                              int quarterTurns) {
     if (recordingHere()) {
-        m_frame.addCopy(source, texture, blend, tint, from, to, m_outputClipped ? &m_outputClip : nullptr);
+        m_frame.addCopy(source, texture, blend, tint, from, to, m_outputClipped ? &m_outputClip : nullptr, 0,
+                        quarterTurns);
     } else {
         if (Target* into = currentTarget()) {
             noteInTarget(into, source);
@@ -474,8 +568,13 @@ void SdlRenderer::copyPicture(SDL_Texture* texture, Texture2D* source, SDL_Blend
             digestValue(into->content, tint);
             digestValue(into->content, from);
             digestValue(into->content, to);
+            digestValue(into->content, quarterTurns);
         }
-        SDL_RenderCopyF(m_renderer, texture, &from, &to);
+        if (quarterTurns) {
+            SDL_RenderCopyExF(m_renderer, texture, &from, &to, 90.0 * quarterTurns, nullptr, SDL_FLIP_NONE);
+        } else {
+            SDL_RenderCopyF(m_renderer, texture, &from, &to);
+        }
     }
     ++m_plainCopies;
 }
@@ -539,7 +638,7 @@ void SdlRenderer::drawQuad(Texture2D* texture, const Quad& quad, const BlendFunc
     SDL_BlendMode copyBlend =
         texture->isOpaque() && !blend.isAdditive() && tint.a == 255 ? SDL_BLENDMODE_NONE : blendModeOf(blend);
     useTextureAs(uploaded, copyBlend, tint);
-    if (tryPlainCopy(*upload, texture, quad, copyBlend)) {
+    if (tryPlainCopy(*upload, texture, quad, copyBlend) || tryTurnedCopy(*upload, texture, quad, copyBlend)) {
         return;
     }
     useTextureAs(uploaded, blendModeOf(blend), Color4B{});
@@ -547,8 +646,8 @@ void SdlRenderer::drawQuad(Texture2D* texture, const Quad& quad, const BlendFunc
     const int* indices = kIndices;
     int indexCount = 6;
     toSdl(quad.corners, 4, texture, upload);
-    if (m_software &&
-        cutForSoftware(m_sdlVertices.data(), std::max(upload->width, upload->height), m_cutVertices, m_cutIndices)) {
+    if (m_software && cutForSoftware(m_sdlVertices.data(), std::max(upload->width, upload->height),
+                                     m_cutVertices, m_cutIndices)) {
         m_sdlVertices.swap(m_cutVertices);
         indices = m_cutIndices.data();
         indexCount = int(m_cutIndices.size());
@@ -574,7 +673,8 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
     if (!vertices || vertexCount <= 0) {
         return;
     }
-    const SdlUpload* upload = texture ? m_textures->get(texture, texelsRead(texture, vertices, vertexCount)) : nullptr;
+    const SdlUpload* upload =
+        texture ? m_textures->get(texture, texelsRead(texture, vertices, vertexCount)) : nullptr;
     if (texture && !upload) {
         return;
     }

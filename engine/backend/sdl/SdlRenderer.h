@@ -97,9 +97,14 @@ private:
     void toSdl(const Vertex* vertices, int count, const Texture2D* texture = nullptr,
                const SdlUpload* upload = nullptr);
     bool tryPlainCopy(const SdlUpload& upload, Texture2D* source, const Quad& quad, SDL_BlendMode blend);
-    // A copy of from (texture pixels) to to (output pixels): recorded, or drawn now.
+    // A picture turned by a quarter, a half or three quarters (the board's edge pieces) at the
+    // size the upload holds it: copied turned, whole texels on whole pixels. As two triangles each
+    // rounded its edges its own way, and the edges showed steps of a pixel where they met.
+    bool tryTurnedCopy(const SdlUpload& upload, Texture2D* source, const Quad& quad, SDL_BlendMode blend);
+    // A copy of from (texture pixels) to to (output pixels), turned clockwise about the middle of
+    // to by quarterTurns: recorded, or drawn now.
     void copyPicture(SDL_Texture* texture, Texture2D* source, SDL_BlendMode blend, const Color4B& tint,
-                     const SDL_Rect& from, const SDL_FRect& to);
+                     const SDL_Rect& from, const SDL_FRect& to, int quarterTurns = 0);
     // Draws triangles now, or keeps them in the frame's list while it is recorded.
     void geometry(Texture2D* texture, SDL_Texture* uploaded, SDL_BlendMode blend, const int* indices,
                   int indexCount);
