@@ -55,7 +55,7 @@ DesktopAppLayer::DesktopAppLayer(std::string writablePath, std::string loginName
     : m_social(writablePath, loginName) {
 #ifndef __EMSCRIPTEN__
     if (!serverUrl.empty()) {
-        m_service = std::make_shared<service::ServiceClient>(serverUrl, writablePath, loginName);
+        m_service = std::make_shared<service::ServiceClient>(serverUrl, writablePath);
     }
 #else
     (void)serverUrl;

@@ -82,9 +82,16 @@ std::string edited(const std::string& body, const std::function<void(rapidjson::
 
 TEST_F(PlayTest, TwoGamesBecomeFriendsSendAHeartAndSeeEachOthersVerifiedRuns) {
     Game ann = game("ann", 11), bob = game("bob", 12);
-    // Ann opens her friends panel: the account is made and her code shows.
+    // Ann opens her friends panel: the account is made and her code shows. The name others see is
+    // the one the service gives, not the login name of her computer.
+    const char* user = std::getenv("USER");
+    const std::string userBefore = user ? user : "";
+    setenv("USER", "ann.smith", 1);
     rapidjson::Document annPanel = lastDump(ann.play({"frames 30", FRIENDS_BUTTON, "frames 3"}));
+    user ? setenv("USER", userBefore.c_str(), 1) : unsetenv("USER");
     std::string text = allText(annPanel);
+    EXPECT_EQ(text.find("ann.smith"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nPlayer "), std::string::npos) << text;
     size_t at = text.find("Your code: ");
     ASSERT_NE(at, std::string::npos) << text;
     std::string code;

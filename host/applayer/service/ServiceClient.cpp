@@ -113,8 +113,8 @@ panelmessages::Board boardOf(const rapidjson::Document& d, const std::string& ti
 
 } // namespace
 
-ServiceClient::ServiceClient(std::string url, std::string saveFolder, std::string name)
-    : m_url(std::move(url)), m_saveFolder(std::move(saveFolder)), m_name(std::move(name)), m_accounts(m_saveFolder),
+ServiceClient::ServiceClient(std::string url, std::string saveFolder)
+    : m_url(std::move(url)), m_saveFolder(std::move(saveFolder)), m_accounts(m_saveFolder),
       m_runs(m_saveFolder) {
     eng::FileUtils* files = eng::FileUtils::getInstance();
     m_tileSetFolder = eng::FileUtils::directoryOf(files->fullPathForFilename("tmx/ground.tsx"));
@@ -218,11 +218,7 @@ std::optional<ServiceAccount> ServiceClient::account() {
     if ((m_account = m_accounts.load(m_url))) {
         return m_account;
     }
-    HttpResult r = m_http->post("/v1/accounts", {}, jsonObject({{"name", m_name}}), "application/json");
-    if (r && r->status == 400) {
-        // A login name the service does not take as a display name: it gives one of its own.
-        r = m_http->post("/v1/accounts", {}, "{}", "application/json");
-    }
+    HttpResult r = m_http->post("/v1/accounts", {}, "{}", "application/json");
     auto d = jsonOf(r);
     ServiceAccount made;
     if (!r || r->status != 201 || !d || !eng::json::readString(*d, "id", made.id) ||

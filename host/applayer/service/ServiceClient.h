@@ -25,8 +25,9 @@ namespace service {
 // reached (after 5 seconds, doubling up to 5 minutes, and at every start).
 class ServiceClient {
 public:
-    // url: http://HOST:PORT; saveFolder ends in '/'; name: the display name of a new account.
-    ServiceClient(std::string url, std::string saveFolder, std::string name);
+    // url: http://HOST:PORT; saveFolder ends in '/'. A new account takes the name the service
+    // gives ("Player 1234"): the computer's login name is never shown to other players.
+    ServiceClient(std::string url, std::string saveFolder);
     ~ServiceClient();
     ServiceClient(const ServiceClient&) = delete;
     ServiceClient& operator=(const ServiceClient&) = delete;
@@ -64,7 +65,6 @@ private:
 
     const std::string m_url;
     const std::string m_saveFolder;
-    const std::string m_name;
     // Where the game's tile sets are, for the daily map's folder.
     std::string m_tileSetFolder;
     AccountFile m_accounts;
