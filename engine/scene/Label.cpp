@@ -7,6 +7,7 @@
 
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
+#include "engine/base/PlainLetters.h"
 #include "engine/base/Utf8.h"
 #include "engine/scene/FrameQuad.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -109,6 +110,27 @@ SpriteFrame* Label::frameFor(char32_t codePoint) {
     return codePoint == U'?' ? nullptr : cache->findSpriteFrame(frameName(m_pattern, U'?'));
 }
 
+std::vector<SpriteFrame*> Label::framesFor(char32_t codePoint) {
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    if (SpriteFrame* frame = cache->findSpriteFrame(frameName(m_pattern, codePoint))) {
+        return {frame};
+    }
+    std::vector<SpriteFrame*> plain;
+    for (const char* letter = plainLetters(codePoint); letter && *letter; ++letter) {
+        SpriteFrame* frame = cache->findSpriteFrame(frameName(m_pattern, char32_t(*letter)));
+        if (!frame) {
+            plain.clear();
+            break;
+        }
+        plain.push_back(frame);
+    }
+    if (!plain.empty()) {
+        return plain;
+    }
+    SpriteFrame* frame = frameFor(codePoint);
+    return frame ? std::vector<SpriteFrame*>{frame} : std::vector<SpriteFrame*>{};
+}
+
 void Label::layOut() {
     m_glyphs.clear();
     std::vector<std::vector<Glyph>> lines(1);
@@ -120,14 +142,12 @@ void Label::layOut() {
             widths.push_back(0);
             continue;
         }
-        SpriteFrame* frame = frameFor(point);
-        if (!frame) {
-            continue;
+        for (SpriteFrame* frame : framesFor(point)) {
+            const Size& cell = frame->getOriginalSize();
+            lines.back().push_back({frame, Vec2(widths.back(), 0)});
+            widths.back() += cell.width - m_overlap;
+            lineHeight = std::max(lineHeight, cell.height);
         }
-        const Size& cell = frame->getOriginalSize();
-        lines.back().push_back({frame, Vec2(widths.back(), 0)});
-        widths.back() += cell.width - m_overlap;
-        lineHeight = std::max(lineHeight, cell.height);
     }
     float width = 0;
     for (float& w : widths) {

@@ -15,8 +15,9 @@ enum class TextAlign { Left, Centre, Right };
 // named by a printf pattern of its Unicode code point ("font_%04X.png"), and every frame is the
 // character's whole cell, line height included. Characters are laid side by side by their frame
 // widths less overlap (the room the font leaves for outlines); "\n" starts a new line. Anchored at
-// its centre; its content size is the whole text's. A character without a frame shows the
-// pattern's "?" and is logged once.
+// its centre; its content size is the whole text's. A Latin letter without a frame is drawn
+// without its marks when the font has the plain letters ("e" for "ë", "AE" for "Æ"); any other
+// character without a frame shows the pattern's "?" and is logged once.
 class Label : public Node {
 public:
     // text is UTF-8. The font's frames must be in the sprite-frame cache. Null when the pattern
@@ -43,6 +44,8 @@ private:
     };
     void layOut();
     SpriteFrame* frameFor(char32_t codePoint);
+    // The frames that draw the character: its own, its plain letters', or the "?".
+    std::vector<SpriteFrame*> framesFor(char32_t codePoint);
 
     std::string m_text;
     std::string m_pattern;

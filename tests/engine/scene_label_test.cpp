@@ -102,6 +102,31 @@ TEST_F(LabelTest, AMissingCharacterShowsTheQuestionMarkAndIsReportedOnce) {
     EXPECT_EQ(reports, 1);
 }
 
+TEST_F(LabelTest, ALatinLetterTheFontLacksIsDrawnWithoutItsMarks) {
+    // A player's name reads "Zoe" where the font has no "ë"; only what has no plain spelling in
+    // the font's letters shows the "?".
+    struct Case {
+        const char* text;
+        const char* drawnAs;
+    } cases[] = {
+        {"\u00C0B\u00C4", "ABA"},   // À B Ä
+        {"\u0181\u0100\u01CD", "BAA"}, // Ɓ Ā Ǎ (Latin Extended-A and -B)
+        {"\u00C6A", "?A"},          // Æ is "AE", and the font has no E
+        {"\u0416\u00D7", "??"},      // Ж and × are no Latin letters
+    };
+    for (const Case& c : cases) {
+        Label* label = place(c.text);
+        std::vector<Vec2> drawn = corners();
+        float width = label->getContentSize().width;
+        EXPECT_EQ(label->getString(), c.text) << "the text itself is kept";
+        label->removeFromParent();
+        Label* plain = place(c.drawnAs);
+        EXPECT_EQ(drawn, corners()) << c.text;
+        EXPECT_FLOAT_EQ(width, plain->getContentSize().width) << c.text;
+        plain->removeFromParent();
+    }
+}
+
 TEST_F(LabelTest, FitWidthOnlyEverShrinks) {
     Label* label = place("ABA");
     label->fitWidth(100);
