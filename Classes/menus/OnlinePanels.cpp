@@ -142,7 +142,7 @@ void showFriendsPanel(eng::Node* screen, FriendsInfo info) {
         addWordButton(page, tr("ACCEPT"), TAG_FRIENDS_ACCEPT + int(i), 175, fromTop, 130, [m] { accept(m); });
     }
     if (!info.note.empty()) {
-        page->addText(info.note, SMALL * 0.85f, page->panelPoint(0, 640))->fitWidth(520 * page->fitScale());
+        page->addText(tr(info.note), SMALL * 0.85f, page->panelPoint(0, 640))->fitWidth(520 * page->fitScale());
     }
     eng::Node* onScreen = screen;
     // TRANSLATORS: the friends panel's button that opens the code pad, in capitals (about 10

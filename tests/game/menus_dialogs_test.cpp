@@ -168,6 +168,34 @@ TEST_F(DialogTest, TheServicesBoardsWriteRanksScoresAndDaysTheLanguagesWay) {
     language::use("en");
 }
 
+TEST_F(DialogTest, TheServicesTabsAndNotesShowInTheLanguageAndWhatItNamesAsItCame) {
+    ASSERT_TRUE(language::use("de"));
+    ask(request(panelrequests::SHOW_LEADERBOARD,
+                R"({"boards":[{"title":"Everyone","kind":"furthest","rows":[]},)"
+                R"({"title":"Friends","kind":"furthest","rows":[]},{"title":"Daily","kind":"score","rows":[]},)"
+                R"({"title":"Yesterday","kind":"score","rows":[]}]})"));
+    std::vector<std::string> board = texts(TAG_LEADERBOARD);
+    for (const char* shown : {"Alle", "Freunde", "Heute", "Gestern"}) {
+        EXPECT_NE(std::find(board.begin(), board.end(), shown), board.end()) << shown;
+    }
+    struct Case {
+        const char* note;
+        const char* shown;
+    } notes[] = {
+        {"Done.", "Erledigt."},
+        {"A heart is on its way.", "Ein Herz ist unterwegs."},
+        {"Asked Ann to be friends.", "Asked Ann to be friends."}, // a name in it: as it came
+    };
+    for (const Case& c : notes) {
+        ask(request(panelrequests::SHOW_FRIENDS,
+                    std::string(R"({"code":"123456789","name":"Bo","note":")") + c.note +
+                        R"(","friends":[],"messages":[]})"));
+        std::vector<std::string> panel = texts(TAG_FRIENDS_PANEL);
+        EXPECT_NE(std::find(panel.begin(), panel.end(), c.shown), panel.end()) << c.note;
+    }
+    language::use("en");
+}
+
 TEST_F(DialogTest, TheBoardHoldsTenRowsAndSaysSoWhenEmpty) {
     std::string many;
     for (int value = 31; value <= 45; ++value) {

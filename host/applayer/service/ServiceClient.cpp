@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/PanelRequests.h"
+#include "app/Texts.h"
 #include "applayer/PanelMessages.h"
 #include "applayer/SocialReplies.h"
 #include "engine/base/Log.h"
@@ -20,6 +21,34 @@ namespace service {
 namespace {
 
 constexpr auto LONGEST_RETRY = std::chrono::minutes(5);
+
+// The notes and the boards' tabs go to the game in English (the page sends the same texts); it
+// shows them in the player's language.
+// TRANSLATORS: a note over the screen when the game service does not answer; one or two lines of
+// about 30 letters each.
+constexpr const char* UNREACHABLE_NOTE = toTranslate("The game service cannot be reached; try again later.");
+// TRANSLATORS: the note at the foot of the friends panel after HEART; one line of about 40 letters.
+constexpr const char* HEART_SENT_NOTE = toTranslate("A heart is on its way.");
+// TRANSLATORS: the note at the foot of the friends panel after ASK LIVES; one line of about 40
+// letters.
+constexpr const char* LIVES_ASKED_NOTE = toTranslate("Your friends have been asked for lives.");
+// TRANSLATORS: the note at the foot of the friends panel after a message was accepted; one line of
+// about 40 letters.
+constexpr const char* DONE_NOTE = toTranslate("Done.");
+// TRANSLATORS: a note over the title when the day's level cannot be written into the player's
+// save folder; one or two lines of about 30 letters each.
+constexpr const char* DAILY_NOT_KEPT_NOTE = toTranslate("The daily level cannot be kept in the save folder.");
+// TRANSLATORS: a tab of the leaderboard panel, the board of every player; about 10 letters fit.
+constexpr const char* EVERYONE_TAB = toTranslate("Everyone");
+// TRANSLATORS: a tab of the leaderboard panel, the board of the player and their friends; about 10
+// letters fit.
+constexpr const char* FRIENDS_TAB = toTranslate("Friends");
+// TRANSLATORS: a tab of the leaderboard panel, today's board of the daily level; about 10 letters
+// fit.
+constexpr const char* DAILY_TAB = toTranslate("Daily");
+// TRANSLATORS: a tab of the leaderboard panel, yesterday's board of the daily level; about 10
+// letters fit.
+constexpr const char* YESTERDAY_TAB = toTranslate("Yesterday");
 
 void post(std::string message) {
     eng::Bridge::getInstance()->postIncoming(std::move(message));
@@ -302,7 +331,7 @@ void ServiceClient::answerSocial(const UserActionRequest& request) {
     }
     std::optional<ServiceAccount> me = account();
     if (!me) {
-        post(panelmessages::notice("The game service cannot be reached; try again later."));
+        post(panelmessages::notice(UNREACHABLE_NOTE));
         if (action == "fb_login") {
             post(socialreplies::status(group, 0));
         }
@@ -342,12 +371,12 @@ void ServiceClient::answerSocial(const UserActionRequest& request) {
     }
     auto send = [&]() -> HttpResult {
         if (action == "fb_sendSheart") {
-            note = "A heart is on its way.";
+            note = HEART_SENT_NOTE;
             return m_http->post("/v1/messages", auth, jsonObject({{"action", "heart"}, {"to", request.info}}),
                                 "application/json");
         }
         if (action == "fb_askLives") {
-            note = "Your friends have been asked for lives.";
+            note = LIVES_ASKED_NOTE;
             return m_http->post("/v1/messages", auth, jsonObject({{"action", "askLives"}}), "application/json");
         }
         if (action == "fb_inviteFb") {
@@ -369,7 +398,7 @@ void ServiceClient::answerSocial(const UserActionRequest& request) {
         }
         // fb_delMsg: a rid is letters, digits and dashes (the service's own); anything else is
         // no message of the service.
-        note = "Done.";
+        note = DONE_NOTE;
         const std::string rid =
             request.info.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-") ==
                         std::string::npos && !request.info.empty()
@@ -404,7 +433,7 @@ void ServiceClient::showFriends(const std::string& group, const std::string& not
     auto friendsAnswer = jsonOf(m_http->get("/v1/friends", auth));
     auto messagesAnswer = jsonOf(m_http->get("/v1/messages", auth));
     if (!meAnswer || !friendsAnswer || !messagesAnswer) {
-        post(panelmessages::notice("The game service cannot be reached; try again later."));
+        post(panelmessages::notice(UNREACHABLE_NOTE));
         return;
     }
     panelmessages::FriendsPanel panel;
@@ -446,17 +475,17 @@ void ServiceClient::showBoards(std::vector<LocalLeaderboard::Entry> local) {
             post(panelmessages::leaderboard(local));
             return;
         }
-        std::vector<panelmessages::Board> boards{boardOf(*everyone, "Everyone", "furthest", myId)};
+        std::vector<panelmessages::Board> boards{boardOf(*everyone, EVERYONE_TAB, "furthest", myId)};
         if (me) {
             if (auto friends = jsonOf(m_http->get("/v1/boards/furthest?scope=friends", auth))) {
-                boards.push_back(boardOf(*friends, "Friends", "furthest", myId));
+                boards.push_back(boardOf(*friends, FRIENDS_TAB, "furthest", myId));
             }
         }
         if (auto today = jsonOf(m_http->get("/v1/boards/daily/today", auth))) {
-            boards.push_back(boardOf(*today, "Daily", "score", myId));
+            boards.push_back(boardOf(*today, DAILY_TAB, "score", myId));
         }
         if (auto yesterday = jsonOf(m_http->get("/v1/boards/daily/yesterday", auth))) {
-            boards.push_back(boardOf(*yesterday, "Yesterday", "score", myId));
+            boards.push_back(boardOf(*yesterday, YESTERDAY_TAB, "score", myId));
         }
         eng::log("app: GoogleJia (the game service's boards, %zu of them)", boards.size());
         post(panelmessages::boards(boards));
@@ -486,7 +515,7 @@ void ServiceClient::showDaily() {
             std::ofstream out(panel.path, std::ios::binary | std::ios::trunc);
             out << map;
             if (!out.flush() || !copied) {
-                post(panelmessages::notice("The daily level cannot be kept in the save folder."));
+                post(panelmessages::notice(DAILY_NOT_KEPT_NOTE));
                 return;
             }
         }
