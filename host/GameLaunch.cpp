@@ -7,10 +7,22 @@
 #include "app/RandomSeed.h"
 #include "app/SavedKeys.h"
 #include "engine/core/Director.h"
+#include "engine/platform/ScreenFiles.h"
 #include "play/GameScene.h"
 #include "play/MapFileLevel.h"
 
 namespace host {
+
+namespace {
+
+// The play screen, once its files are there (a page may still be bringing them in); the title's
+// own wait, if any, gives way to it.
+void openPlayScreen() {
+    eng::screenfiles::whenScreenReady(
+        GameScene::SCREEN, [] { eng::Director::getInstance()->replaceScene(GameScene::createScene()); });
+}
+
+} // namespace
 
 GameLaunch::GameLaunch() = default;
 GameLaunch::~GameLaunch() = default;
@@ -34,7 +46,7 @@ bool GameLaunch::launch(const Options& options, std::string& error) {
         // Outside the worlds: the play screen reads the file instead of the chosen level's map.
         playMapFile(
             MapFileLevel{options.mapPath, options.mapSeconds.value_or(MapFileLevel::DEFAULT_SECONDS)});
-        eng::Director::getInstance()->replaceScene(GameScene::createScene());
+        openPlayScreen();
     } else {
         stopPlayingMapFile();
     }
@@ -43,7 +55,7 @@ bool GameLaunch::launch(const Options& options, std::string& error) {
         // reads them when it is built.
         savedkeys::setChosenWorld(options.level->world);
         savedkeys::setChosenLevel(options.level->level);
-        eng::Director::getInstance()->replaceScene(GameScene::createScene());
+        openPlayScreen();
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "app/WordedPictures.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Audio.h"
+#include "engine/platform/ScreenFiles.h"
 #include "engine/platform/View.h"
 #include "menus/DialogPage.h"
 #include "menus/MainScene.h"
@@ -41,7 +42,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     // A language chosen on the settings page shows at once on the screen under it.
     language::setChangeListener([] { showWordedPicturesAgain(sceneShowing()); });
     settings::applyVolumes();
-    director->runWithScene(MainScene::createScene());
+    // The title is built once its files are there (a page may still be bringing them in).
+    eng::screenfiles::whenScreenReady(MainScene::SCREEN, [director] { director->runWithScene(MainScene::createScene()); });
     addAdEvent(SHOW_FULL, "");
     return true;
 }

@@ -129,6 +129,11 @@ const Language& current() {
     return currentForms().language;
 }
 
+std::string folderOf(const std::string& code) {
+    const Forms* found = formsOf(code);
+    return !found || found == &forms().front() ? "" : "lang/" + std::string(found->language.code) + "/";
+}
+
 bool use(const std::string& code) {
     const Forms* next = formsOf(code);
     if (!next) {
@@ -136,7 +141,7 @@ bool use(const std::string& code) {
         return false;
     }
     const bool english = next == &forms().front();
-    eng::FileUtils::getInstance()->setLanguageFolder(english ? "" : std::string("lang/") + code);
+    eng::FileUtils::getInstance()->setLanguageFolder(folderOf(code));
     eng::useCatalogue(english ? nullptr : catalogueOf(code));
     const bool changed = next != &currentForms();
     g_current = next;

@@ -31,6 +31,9 @@ const Language& current();
 // Puts a language in use: its folder first for every file, its catalogue for every text, and
 // tells the listeners. False, changing nothing, for a code the game does not know.
 bool use(const std::string& code);
+// The folder of a language's own files, as the file search takes it ("lang/de/"; "" for English,
+// whose files are the common ones).
+std::string folderOf(const std::string& code);
 // Called after every change of language (the screen showing is rebuilt in the new one). One
 // listener; an empty function removes it.
 void setChangeListener(std::function<void()> listener);

@@ -107,7 +107,7 @@ void BigScene::chooseWorld(int world) {
     }
     if (open[world - 1]) {
         savedkeys::setChosenWorld(world);
-        fadeToScene(SmallScene::createScene());
+        fadeTo<SmallScene>();
     } else {
         shakeLock(lockMarks[world - 1]);
         sayWhatOpens(world);
@@ -287,7 +287,7 @@ void BigScene::liziCallback() {
 }
 
 void BigScene::menuMainCallback(eng::Ref*) {
-    fadeToScene(MainScene::createScene());
+    fadeTo<MainScene>();
 }
 
 int BigScene::getScoreByNum(int world) {
@@ -334,6 +334,6 @@ void BigScene::onTouchEnded(eng::Touch* touch) {
 
 void BigScene::onKeyReleased(int keyCode) {
     if (isBackKey(keyCode)) {
-        fadeToScene(MainScene::createScene());
+        fadeTo<MainScene>();
     }
 }

@@ -22,6 +22,10 @@ public:
         TAG_WORLD_3 = 7,
     };
 
+    // The name its files go by where they arrive by screen (MenuParts.h: fadeTo).
+
+    static constexpr const char* SCREEN = "worlds";
+
     static eng::Scene* createScene();
     static BigScene* create();
 

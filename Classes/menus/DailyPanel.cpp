@@ -52,7 +52,7 @@ void showDailyPanel(eng::Node* screen, DailyInfo info) {
         eng::MenuItem* play = addWordButton(page, tr("PLAY"), TAG_DAILY_PLAY, 0, 610, 220, [level] {
             eng::log("panels: the daily level, %s", level.path.c_str());
             playMapFile(level);
-            fadeToScene(GameScene::createScene());
+            fadeTo<GameScene>();
         });
         page->preferButton(play);
     }

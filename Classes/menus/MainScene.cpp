@@ -323,7 +323,7 @@ void MainScene::onKeyReleased(int keyCode) {
 void MainScene::menuStartCallback(eng::Ref*) {
     // The play button clicks whatever the effects switch says.
     eng::playEffectOnce(CLICK_SOUND);
-    fadeToScene(BigScene::createScene());
+    fadeTo<BigScene>();
 }
 
 void MainScene::showMusicSwitch(bool on) {

@@ -38,6 +38,10 @@ public:
         TAG_ONLINE_MENU = 22,
     };
 
+    // The name its files go by where they arrive by screen (MenuParts.h: fadeTo).
+
+    static constexpr const char* SCREEN = "title";
+
     static eng::Scene* createScene();
     static MainScene* create();
     // Starts decoding the title's pictures on a worker thread, in the order the title shows

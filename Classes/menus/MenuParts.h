@@ -5,6 +5,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/platform/ScreenFiles.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 
@@ -21,6 +22,11 @@ template <class Screen> eng::Scene* sceneWithScreen() {
 
 // Replaces the running scene through the screens' 0.1-second fade.
 void fadeToScene(eng::Scene* scene);
+// The same with a new scene of Screen (Screen::SCREEN names it), built once that screen's files
+// are there: a host may still be bringing them in, and the screen showing stays until then.
+template <class Screen> void fadeTo() {
+    eng::screenfiles::whenScreenReady(Screen::SCREEN, [] { fadeToScene(Screen::createScene()); });
+}
 
 // Adds a screen's unscaled background picture at the centre of the visible area, at z 0.
 void addScreenBackground(eng::Node* screen, const std::string& image);

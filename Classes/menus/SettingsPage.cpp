@@ -8,6 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/KeyCode.h"
+#include "engine/platform/ScreenFiles.h"
 #include "engine/scene/Label.h"
 #include "play/GameScene.h"
 #include "play/GameText.h"
@@ -292,17 +293,25 @@ void SettingsPage::stepLanguage(int step) {
         ++at;
     }
     const size_t next = step > 0 ? (at + 1) % all.size() : (at + all.size() - 1) % all.size();
-    eng::Node* screen = getParent();
-    if (!screen || !language::choose(all[next].code)) {
+    if (!getParent()) {
         return;
     }
-    // The page is drawn again in the new language, in place, with the keys on the same button.
+    // The new language's pictures may still be on their way (a page brings them in): the switch
+    // waits for them, and the player's last step wins.
+    const std::string code = all[next].code;
     eng::RefPtr<SettingsPage> keep(this);
-    removeFromParent();
-    SettingsPage* again = open(screen, m_onClose);
-    if (again) {
-        again->preferButton(again->button(step > 0 ? TAG_LANGUAGE_UP : TAG_LANGUAGE_DOWN));
-    }
+    eng::screenfiles::whenReady({"", language::folderOf(code)}, [keep, code, step] {
+        eng::Node* screen = keep->getParent();
+        if (!screen || !language::choose(code)) {
+            return;
+        }
+        // The page is drawn again in the new language, in place, with the keys on the same button.
+        keep->removeFromParent();
+        SettingsPage* again = open(screen, keep->m_onClose);
+        if (again) {
+            again->preferButton(again->button(step > 0 ? TAG_LANGUAGE_UP : TAG_LANGUAGE_DOWN));
+        }
+    });
 }
 
 bool SettingsPage::keyWhileWaiting(int keyCode) {

@@ -169,7 +169,7 @@ void SmallScene::chooseLevel(int level) {
     eng::log("this Point is %d", level);
     if (isPlayable(level)) {
         savedkeys::setChosenLevel(level);
-        fadeToScene(GameScene::createScene());
+        fadeTo<GameScene>();
     } else {
         shakeLock({buttonOnShownPage(level)});
     }
@@ -287,7 +287,7 @@ void SmallScene::menuProCallback(eng::Ref* sender) {
 
 void SmallScene::menuMainCallback(eng::Ref*) {
     addAdEvent(SHOW_ADMOB_I, "");
-    fadeToScene(BigScene::createScene());
+    fadeTo<BigScene>();
 }
 
 eng::Node* SmallScene::getNodeByNum(const char* format, int number) {

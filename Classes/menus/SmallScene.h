@@ -31,6 +31,10 @@ public:
     // Horizontal travel beyond which a touch is a swipe rather than a tap.
     static constexpr float SWIPE_DISTANCE = 260;
 
+    // The name its files go by where they arrive by screen (MenuParts.h: fadeTo).
+
+    static constexpr const char* SCREEN = "levels";
+
     static eng::Scene* createScene();
     static SmallScene* create();
 

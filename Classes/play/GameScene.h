@@ -97,6 +97,8 @@ public:
     // A new scene holding a new play screen for the level stored under "nowbigLevel" and
     // "nowsmallLevel", or for the map file being played (MapFileLevel.h). When the play screen
     // cannot be set up the scene is empty.
+    // The name its files go by where they arrive by screen (MenuParts.h: fadeTo).
+    static constexpr const char* SCREEN = "play";
     static eng::Scene* createScene();
     static GameScene* create();
 

@@ -133,11 +133,11 @@ void GameScene::pressPageButton(int tag) {
     case TAG_PAUSE_RETRY:
     case TAG_RESULT_RETRY:
         paused = false;
-        fadeToScene(GameScene::createScene());
+        fadeTo<GameScene>();
         break;
     case TAG_RESULT_NEXT:
         savedkeys::setChosenLevel(level + 1);
-        fadeToScene(GameScene::createScene());
+        fadeTo<GameScene>();
         break;
     default:
         return;
@@ -149,9 +149,9 @@ void GameScene::leaveLevel() {
     if (fromMapFile) {
         // Out of the map file and back to the game's own levels.
         stopPlayingMapFile();
-        fadeToScene(MainScene::createScene());
+        fadeTo<MainScene>();
     } else {
-        fadeToScene(SmallScene::createScene());
+        fadeTo<SmallScene>();
     }
 }
 

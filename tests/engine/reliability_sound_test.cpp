@@ -11,6 +11,7 @@
 
 #include "engine/backend/null/NullAudio.h"
 #include "engine/backend/sdl/SdlAudio.h"
+#include "engine/platform/ScreenFiles.h"
 #include "support/headless.h"
 #include "support/platform_support.h"
 
@@ -101,6 +102,50 @@ TEST_F(BrokenSounds, AMissingSoundIsNamedOnceAndTheRestPlays) {
     EXPECT_EQ(log.count("audio: music/gone.wav not found"), 1u) << platform_test::joined(log);
     audio->playBackgroundMusic("music/background.mp3", true);
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+}
+
+// A page brings the sounds in after the title has asked for them: the music asked for starts when
+// its file comes (paused, if the game was sent away meanwhile; not at all once stopped), and an
+// effect that was missing plays from then on.
+TEST_F(BrokenSounds, SoundsThatComeLaterPlayOnceTheyAreThere) {
+    struct Case {
+        const char* name;
+        void (*meanwhile)(eng::AudioEngine&);
+        bool playing;
+        bool paused;
+    };
+    const Case cases[] = {
+        {"asked for", [](eng::AudioEngine&) {}, true, false},
+        {"paused meanwhile", [](eng::AudioEngine& a) { a.pauseBackgroundMusic(); }, false, true},
+        {"stopped meanwhile", [](eng::AudioEngine& a) { a.stopBackgroundMusic(); }, false, false},
+    };
+    const std::string real = platform_test::readFile(std::string(MATCH3_ASSETS) + "/music/point.mp3");
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string music = "later/music" + std::to_string(round) + ".mp3";
+        const std::string effect = "later/effect" + std::to_string(round++) + ".mp3";
+        std::unique_ptr<eng::AudioEngine> audio = openMixer();
+        audio->playBackgroundMusic(music, true);
+        audio->preloadEffect(effect);
+        EXPECT_FALSE(audio->decodeNextPreloaded() && audio->decodeNextPreloaded());
+        EXPECT_EQ(audio->playEffect(effect, false, 1, 0, 1), 0u);
+        c.meanwhile(*audio);
+        eng::screenfiles::arrived();
+        EXPECT_FALSE(audio->isBackgroundMusicPlaying()) << "nothing has come yet";
+
+        std::filesystem::create_directories(m_folder.path() + "later");
+        platform_test::writeFile(m_folder.path() + music, real);
+        platform_test::writeFile(m_folder.path() + effect, real);
+        eng::screenfiles::arrived();
+        EXPECT_EQ(audio->isBackgroundMusicPlaying(), c.playing);
+        if (c.paused) {
+            audio->resumeBackgroundMusic();
+            EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+        }
+        EXPECT_TRUE(audio->decodeNextPreloaded()) << "the effect is decoded ahead again";
+        EXPECT_NE(audio->playEffect(effect, false, 1, 0, 1), 0u);
+    }
 }
 
 } // namespace

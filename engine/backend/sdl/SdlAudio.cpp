@@ -8,6 +8,7 @@
 #include "engine/backend/null/NullAudio.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/ScreenFiles.h"
 
 namespace eng {
 namespace {
@@ -45,7 +46,12 @@ std::unique_ptr<AudioEngine> SdlAudio::create() {
     return std::unique_ptr<AudioEngine>(new SdlAudio());
 }
 
+SdlAudio::SdlAudio() {
+    m_arrivals = screenfiles::listenForArrivals([this] { lookAgainForMissingFiles(); });
+}
+
 SdlAudio::~SdlAudio() {
+    screenfiles::stopListening(m_arrivals);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [path, chunk] : m_effects) {
@@ -85,8 +91,39 @@ void SdlAudio::preloadBackgroundMusic(const std::string& path) {
 }
 
 void SdlAudio::playBackgroundMusic(const std::string& path, bool loop) {
-    if (loadMusic(path) && Mix_PlayMusic(m_music, loop ? -1 : 1) != 0) {
+    m_awaitedMusic.clear();
+    m_musicPaused = false;
+    if (!loadMusic(path)) {
+        if (!FileUtils::getInstance()->isFileExist(path)) {
+            m_awaitedMusic = path;
+            m_awaitedLoop = loop;
+        }
+        return;
+    }
+    if (Mix_PlayMusic(m_music, loop ? -1 : 1) != 0) {
         warn("audio: cannot play %s (%s)", path.c_str(), Mix_GetError());
+    }
+}
+
+void SdlAudio::lookAgainForMissingFiles() {
+    for (auto it = m_missing.begin(); it != m_missing.end();) {
+        if (FileUtils::getInstance()->isFileExist(*it)) {
+            // Decoded between frames again, as if preloaded now.
+            m_effects.erase(*it);
+            m_preloads.push_back(*it);
+            it = m_missing.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (m_awaitedMusic.empty() || !FileUtils::getInstance()->isFileExist(m_awaitedMusic)) {
+        return;
+    }
+    const bool paused = m_musicPaused;
+    const std::string music = m_awaitedMusic; // playing clears it
+    playBackgroundMusic(music, m_awaitedLoop);
+    if (paused) {
+        pauseBackgroundMusic();
     }
 }
 
@@ -101,14 +138,17 @@ void SdlAudio::setEffectsVolume(float volume) {
 }
 
 void SdlAudio::stopBackgroundMusic() {
+    m_awaitedMusic.clear();
     Mix_HaltMusic();
 }
 
 void SdlAudio::pauseBackgroundMusic() {
+    m_musicPaused = true;
     Mix_PauseMusic();
 }
 
 void SdlAudio::resumeBackgroundMusic() {
+    m_musicPaused = false;
     Mix_ResumeMusic();
 }
 
@@ -123,7 +163,9 @@ Mix_Chunk* SdlAudio::effect(const std::string& path) {
     }
     Mix_Chunk* chunk = nullptr;
     std::string full = locate(path);
-    if (!full.empty()) {
+    if (full.empty()) {
+        m_missing.insert(path);
+    } else {
         chunk = Mix_LoadWAV(full.c_str());
         if (!chunk) {
             warn("audio: cannot load %s (%s)", path.c_str(), Mix_GetError());
