@@ -6,13 +6,14 @@
 #include "engine/backend/sdl/SdlView.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
+#include "engine/platform/ScreenFiles.h"
 #include "web/PageAppLayer.h"
 #include "web/PageBridge.h"
 
 namespace web {
 namespace {
 
-// Where the page puts the preloaded assets and the store it copied out of IndexedDB.
+// Where the page puts the assets (its packs) and the store it copied out of IndexedDB.
 constexpr const char* ASSETS_FOLDER = "/assets";
 constexpr const char* SAVE_FOLDER = "/save";
 // The game's design shape, for a page that names no frame of its own; the page gives the phone's
@@ -28,6 +29,15 @@ constexpr float MINIMUM_TOUCH_TARGET = 44;
 EM_JS(void, console_line, (const char* text, int warning), {
     const line = UTF8ToString(text);
     warning ? console.warn(line) : console.debug(line);
+});
+// Whether the page has a screen's files; when not, it brings them in first and says when more have
+// come (match3_files_arrived). A page that knows no packs has every file.
+EM_JS(int, page_has_files, (const char* screen, const char* languageFolder), {
+    const page = Module["match3Page"];
+    if (!page || !page.filesFor) {
+        return 1;
+    }
+    return page.filesFor(UTF8ToString(screen), UTF8ToString(languageFolder)) ? 1 : 0;
 });
 // clang-format on
 
@@ -45,6 +55,7 @@ PageGame::PageGame() : m_log(false) {
 }
 
 PageGame::~PageGame() {
+    eng::screenfiles::setWaiter(nullptr);
     eng::Director::getInstance()->setRenderer(nullptr);
     eng::setWarningSink(std::move(m_previousWarnings));
     eng::setLogSink(std::move(m_capture));
@@ -89,6 +100,16 @@ bool PageGame::start(const host::Options& pageOptions, bool drivenByTest, std::s
     backend.audio = eng::SdlAudio::create();
     backend.defaultAppLayer = []() -> std::unique_ptr<AppLayer> { return std::make_unique<PageAppLayer>(); };
     m_realTime = !drivenByTest;
+    eng::screenfiles::setWaiter([this](const eng::screenfiles::Request& request) {
+        if (!page_has_files(request.screen.c_str(), request.languageFolder.c_str())) {
+            return false;
+        }
+        if (!request.screen.empty()) {
+            m_screenReady = request.screen;
+            m_framesWhenReady = eng::Director::getInstance()->getTotalFrames();
+        }
+        return true;
+    });
     return m_session.start(m_plan, std::move(backend), error);
 }
 
@@ -96,6 +117,10 @@ bool PageGame::frame(double nowSeconds) {
     // The first animation frame runs a step at once, so the page shows the game as soon as it can.
     double elapsed = m_lastFrame < 0 ? m_clock.stepSeconds() : nowSeconds - m_lastFrame;
     m_lastFrame = nowSeconds;
+    if (m_filesArrived) {
+        m_filesArrived = false;
+        eng::screenfiles::arrived();
+    }
     m_view->pollEvents();
     eng::Director* director = eng::Director::getInstance();
     if (m_realTime) {
@@ -107,9 +132,14 @@ bool PageGame::frame(double nowSeconds) {
 
 void PageGame::drawIfMissed() {
     m_gate->drawMissedFrame();
-    if (!m_firstFrameShown && eng::Director::getInstance()->getTotalFrames() > 0) {
+    const unsigned frames = eng::Director::getInstance()->getTotalFrames();
+    if (!m_firstFrameShown && frames > 0) {
         m_firstFrameShown = true;
         notifyPage("first-frame");
+    }
+    if (!m_screenReady.empty() && frames > m_framesWhenReady) {
+        notifyPage("screen-shown", m_screenReady);
+        m_screenReady.clear();
     }
 }
 

@@ -43,8 +43,12 @@ public:
     void stepNow();
     std::vector<std::string> logLines() const { return m_log.lines(); }
     host::GameInput& input() { return m_session.input(); }
-    // Draws the last state if it was not drawn yet; the first time, tells the page.
+    // Draws the last state if it was not drawn yet; the first time, tells the page, and so after
+    // the first frame of each screen whose files the page said were there.
     void drawIfMissed();
+    // The page says that files have come: a screen waiting for them is asked about again, at the
+    // start of the next frame.
+    void filesArrived() { m_filesArrived = true; }
 
 private:
     host::RunPlan m_plan;
@@ -60,6 +64,10 @@ private:
     bool m_realTime = true;
     bool m_hidden = false;
     bool m_firstFrameShown = false;
+    bool m_filesArrived = false;
+    // A screen whose files are there, shown from the next frame drawn.
+    std::string m_screenReady;
+    unsigned m_framesWhenReady = 0;
 };
 
 } // namespace web

@@ -153,6 +153,13 @@ EMSCRIPTEN_KEEPALIVE void match3_start_at_title() {
     }
 }
 
+// The page has written more of the game's files (a pack came).
+EMSCRIPTEN_KEEPALIVE void match3_files_arrived() {
+    if (g_game) {
+        g_game->filesArrived();
+    }
+}
+
 EMSCRIPTEN_KEEPALIVE void match3_back() {
     if (g_game) {
         g_game->back();

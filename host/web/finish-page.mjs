@@ -1,5 +1,6 @@
 // The last step of the page's build, run on build-web/page/ once the game is linked:
 //   node host/web/finish-page.mjs PAGE_FOLDER
+// - writes the .wasm's size into packs.json (for the loading bar);
 // - writes sw.js, the service worker, from sw-template.js with this build's version and the
 //   SHA-256 of every file it keeps for offline starts (a new build changes sw.js, which is how a
 //   browser learns that there is one);
@@ -38,6 +39,16 @@ const COMPRESSED = /\.(gz|br)$/;
 const KEPT_OUT = new Set(["sw.js"]);
 // Already compressed as they are: a copy would save little.
 const STORED_AS_IS = /\.(png|jpg|jpeg|webp|mp3|ogg|ico)$/;
+
+// The page's loading bar counts the files as they are, whatever a host sends: the .wasm's size
+// joins the packs' in packs.json.
+const packList = path.join(folder, "packs.json");
+const list = JSON.parse(readFileSync(packList, "utf8"));
+list.wasmBytes = statSync(path.join(folder, "match3.wasm")).size;
+const listText = JSON.stringify(list) + "\n";
+if (readFileSync(packList, "utf8") !== listText) {
+  writeFileSync(packList, listText);
+}
 
 const files = listFiles(folder).filter((f) => !COMPRESSED.test(f));
 const kept = {};

@@ -1,7 +1,9 @@
 // The page around the game: checks what the browser can do, keeps one game per site, fills the
-// save folder from IndexedDB, downloads the game with a loading bar, starts it with the options
-// of the address, and connects the page's events (Back, hiding, leaving) and the app layer to it.
+// save folder from IndexedDB, downloads the game with a loading bar (its files by screen: the
+// first screen's before it starts, the rest behind it), starts it with the options of the
+// address, and connects the page's events (Back, hiding, leaving) and the app layer to it.
 import { defaultAppLayer } from "./app-layer.js";
+import { AssetPacks } from "./asset-packs.js";
 import { callWithText } from "./game-calls.js";
 import { BackGuard } from "./back-guard.js";
 import { holdGameLock } from "./game-lock.js";
@@ -149,12 +151,13 @@ function gameArguments() {
   return args;
 }
 
-// Loading: the .wasm is fetched here (for its progress), the .data by the game's loader, which
-// reports "(done/total)" through setStatus.
-const downloads = { wasm: [0, 0], data: [0, 0] };
+// Loading: the .wasm and the packs of the screen waited for, counted as the files are (a host
+// serving them compressed sends fewer bytes than they have), with the sizes the build wrote into
+// packs.json.
+const downloads = { wasm: [0, 0], packs: [0, 0] };
 function showProgress() {
-  const done = downloads.wasm[0] + downloads.data[0];
-  const total = downloads.wasm[1] + downloads.data[1];
+  const done = downloads.wasm[0] + downloads.packs[0];
+  const total = downloads.wasm[1] + downloads.packs[1];
   const share = total > 0 ? Math.min(1, done / total) : 0;
   progressBar.style.width = (share * 100).toFixed(1) + "%";
   loading.setAttribute("aria-valuenow", String(Math.round(share * 100)));
@@ -164,13 +167,16 @@ function showProgress() {
 }
 
 // Compiles the game's WebAssembly while it downloads (off the page's thread), counting the bytes
-// for the loading bar on a copy of the stream.
-async function compileWithProgress(url, entry) {
+// for the loading bar on a copy of the stream. size: its bytes as the build wrote them (a promise).
+async function compileWithProgress(url, entry, size) {
   const response = await fetch(url);
   if (!response.ok) {
     throw new Error(`${url}: ${response.status} ${response.statusText}`);
   }
-  entry[1] = Number(response.headers.get("Content-Length")) || 0;
+  size.then((bytes) => {
+    entry[1] = bytes || (response.headers.get("Content-Encoding") ? 0 : Number(response.headers.get("Content-Length")));
+    showProgress();
+  });
   if (!response.body || typeof WebAssembly.compileStreaming !== "function") {
     const bytes = await response.arrayBuffer();
     entry[0] = entry[1] = bytes.byteLength;
@@ -219,7 +225,65 @@ function keepSoundGoing(Module, hiddenNow) {
   });
 }
 
-async function connectPage(Module, copier) {
+// The screens' files: filesFor(screen, languageFolder) answers the game, which asks before it
+// builds a screen ("" for the screen showing, in another language); a screen whose files are not
+// all here waits behind the loading bar, its packs first, and the game hears of each pack that
+// comes (match3_files_arrived) until they are. The rest comes behind, and then the page is kept for
+// offline starts.
+function connectPacks(Module, packs, startLanguage) {
+  let language = startLanguage;
+  let showing = "title";
+  let waitingFor = null;
+  const marked = new Set();
+  const update = () => {
+    if (!waitingFor) {
+      return;
+    }
+    downloads.wasm = [0, 0];
+    downloads.packs = packs.progress(waitingFor);
+    showProgress();
+  };
+  packs.onChange = () => {
+    update();
+    if (waitingFor && packs.here(waitingFor)) {
+      Module._match3_files_arrived();
+    }
+  };
+  const bringTheRest = () => {
+    packs.later(packs.everything(language));
+    packs.settled().then(keepForOffline);
+  };
+  Module.match3Page.filesFor = (screen, folder) => {
+    const wanted = screen || showing;
+    language = AssetPacks.languageOf(folder);
+    const names = packs.needs(wanted, language);
+    if (packs.here(names)) {
+      showing = wanted;
+      if (waitingFor) {
+        // Before the first frame the bar stays until it shows (a test draws frames when it runs them).
+        waitingFor = null;
+        loading.classList.remove("waiting");
+        loading.hidden = Boolean(match3.firstFrameShown || match3.test);
+      }
+      bringTheRest();
+      return true;
+    }
+    waitingFor = names;
+    loading.classList.add("waiting");
+    loading.hidden = false;
+    update();
+    packs.now(names).catch((error) => fail("failed", "The game's files could not be loaded: " + error.message));
+    return false;
+  };
+  Module.match3Page.shown = (screen) => {
+    if (!marked.has(screen)) {
+      marked.add(screen);
+      performance.mark("match3-shown-" + screen);
+    }
+  };
+}
+
+async function connectPage(Module, copier, packs, startLanguage) {
   const call = (name, ...args) => Module["_" + name](...args);
   // Each says whether the game took the text (not one over 1 MB, nor a post while 4 MB of them
   // wait for the game).
@@ -319,8 +383,11 @@ async function connectPage(Module, copier) {
           break;
         case "first-frame":
           performance.mark("match3-first-frame");
-          loading.hidden = true;
-          keepForOffline();
+          match3.firstFrameShown = true;
+          loading.hidden = !loading.classList.contains("waiting");
+          break;
+        case "screen-shown":
+          this.shown(text);
           break;
         case "failed":
           fail("failed", "The game could not start: " + text.replace(/^the game could not start: /, ""));
@@ -342,6 +409,8 @@ async function connectPage(Module, copier) {
       }
     },
   };
+
+  connectPacks(Module, packs, startLanguage);
 
   // A system that asks for reduced motion starts the game with it, unless the player chose.
   if (window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches) {
@@ -470,7 +539,26 @@ async function main() {
   if (await takeWaitingBuild()) {
     return;
   }
-  const wasm = compileWithProgress("match3.wasm", downloads.wasm);
+  // The list of packs, then at once the first screen's (the level's when the address names one),
+  // in the browser's language as the game will most likely take it.
+  const packList = AssetPacks.load();
+  const wasm = compileWithProgress(
+    "match3.wasm",
+    downloads.wasm,
+    packList.then((list) => list.wasmBytes).catch(() => 0),
+  );
+  const browserLanguages = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language];
+  let startLanguage = "";
+  const packs = packList.then((list) => {
+    const packs = new AssetPacks(list);
+    startLanguage = packs.guessLanguage(browserLanguages);
+    const first = packs.needs(params.has("level") ? "play" : "title", startLanguage);
+    packs.onChange = () => {
+      downloads.packs = packs.progress(first);
+      showProgress();
+    };
+    return packs.now(first).then(() => packs);
+  });
   const saves = savedGame();
   let copier = null;
   const loaded = createMatch3({
@@ -479,13 +567,6 @@ async function main() {
     // of its output is rare and worth a warning.
     print: (text) => console.debug(text),
     printErr: (text) => console.warn(text),
-    setStatus(text) {
-      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
-      if (m) {
-        downloads.data = [Number(m[1]), Number(m[2])];
-        showProgress();
-      }
-    },
     instantiateWasm(imports, receive) {
       wasm
         .then(async (module) => {
@@ -497,6 +578,13 @@ async function main() {
     },
     preRun: [
       (module) => {
+        module.addRunDependency("first-screen-files");
+        packs
+          .then((ready) => {
+            ready.install(module.FS);
+            module.removeRunDependency("first-screen-files");
+          })
+          .catch((error) => fail("failed", "The game's files could not be loaded: " + error.message));
         module.addRunDependency("saved-game");
         saves.then((saved) => {
           if (saved) {
@@ -519,7 +607,7 @@ async function main() {
   }
   const Module = await loaded;
   if (match3.state === "loading") {
-    await connectPage(Module, copier);
+    await connectPage(Module, copier, await packs, startLanguage);
   }
 }
 

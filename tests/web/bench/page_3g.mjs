@@ -3,9 +3,10 @@
 // Each run: a fresh profile (no cache, no service worker), Chromium's network emulation at Fast 3G
 // (200,000 bytes/s down, 150 ms latency), the CPU slowed 4 times, the deployed page served
 // compressed (its .br copies) from 127.0.0.1.
-// - title: navigation to the first frame of the title, and the bytes that came over the network
-//   (as sent: compressed) before it
-// - level: the same for ?level=1-1, a player going straight to the first level
+// - title: navigation to the title's first frame, and the bytes that came over the network (as
+//   sent: compressed) before it
+// - level: the same for ?level=1-1, a player going straight to the first level: its first frame
+// (the page marks each screen's first frame as match3-shown-SCREEN)
 // Prints one line per figure and writes them as JSON to BENCH_WEB_3G_OUT, if set.
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import os from "node:os";
@@ -24,7 +25,7 @@ const median = (values) => {
   return sorted[Math.floor((sorted.length - 1) / 2)];
 };
 
-async function oneRun(url) {
+async function oneRun(url, mark) {
   const profile = mkdtempSync(path.join(os.tmpdir(), "match3-3g-"));
   const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio"];
   if (process.getuid && process.getuid() === 0) {
@@ -52,12 +53,12 @@ async function oneRun(url) {
       }
     });
     await page.goto(url, { waitUntil: "commit" });
-    await page.waitForFunction(() => performance.getEntriesByName("match3-first-frame").length > 0, null, {
+    await page.waitForFunction((name) => performance.getEntriesByName(name).length > 0, mark, {
       timeout: 180000,
       polling: 100,
     });
     shown = true;
-    const firstFrame = await page.evaluate(() => performance.getEntriesByName("match3-first-frame")[0].startTime);
+    const firstFrame = await page.evaluate((name) => performance.getEntriesByName(name)[0].startTime, mark);
     return { firstFrame, bytes };
   } finally {
     await context.close();
@@ -67,10 +68,13 @@ async function oneRun(url) {
 
 const { server, url } = await serveFolder(pageFolder);
 const figures = { runs };
-for (const [name, query] of [["title", ""], ["level", "?level=1-1"]]) {
+for (const [name, query, mark] of [
+  ["title", "", "match3-shown-title"],
+  ["level", "?level=1-1", "match3-shown-play"],
+]) {
   const results = [];
   for (let i = 0; i < runs; ++i) {
-    results.push(await oneRun(url + query));
+    results.push(await oneRun(url + query, mark));
   }
   figures[name] = {
     firstFrameMs: median(results.map((r) => r.firstFrame)),

@@ -1,0 +1,88 @@
+// The page's copy of one asset, smaller where nothing visible or audible is lost at a phone's
+// size (pack-assets.mjs puts them in packs); the committed assets stay as they are:
+// - a PNG becomes a palette PNG (pngquant at a quality of 85 to 100, its best effort): the game's
+//   flat art has few colours; a picture it cannot keep at that quality, or would make larger,
+//   stays as it is;
+// - a sound in MP3 is encoded again at 64 kbit/s (lame; the game's sounds are mono at 128);
+// - the rest (the JPEG backdrops, already lossy; the sheets' and maps' text) as it is.
+// Each copy is kept in the cache folder under the SHA-256 of the file and of how it is made, so
+// a build redoes only what changed.
+import { execFile } from "node:child_process";
+import { createHash } from "node:crypto";
+import { existsSync, mkdirSync, readFileSync, renameSync, writeFileSync } from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { promisify } from "node:util";
+
+const run = promisify(execFile);
+
+const WAYS = [
+  {
+    test: /\.png$/,
+    tool: "pngquant",
+    args: ["--quality=85-100", "--speed", "1", "--strip", "--skip-if-larger", "-"],
+    // 98: larger than the file; 99: below the quality asked for. The file stays as it is.
+    keptAsIs: [98, 99],
+  },
+  {
+    test: /\.mp3$/,
+    tool: "lame",
+    args: ["--quiet", "--mp3input", "-b", "64", "-", "-"],
+    keptAsIs: [],
+  },
+];
+
+async function transformed(way, bytes) {
+  const child = run(way.tool, way.args, { encoding: "buffer", maxBuffer: 64 << 20 });
+  // A tool that stops reading early says why in its exit code.
+  child.child.stdin.on("error", () => {});
+  child.child.stdin.end(bytes);
+  try {
+    const { stdout } = await child;
+    return stdout.length > 0 && stdout.length < bytes.length ? stdout : bytes;
+  } catch (error) {
+    if (way.keptAsIs.includes(error.code)) {
+      return bytes;
+    }
+    if (error.code === "ENOENT") {
+      throw new Error(`${way.tool} is missing (scripts/deps-web installs it)`);
+    }
+    throw new Error(`${way.tool} failed (${error.code}): ${String(error.stderr || "").trim()}`);
+  }
+}
+
+// The page's bytes of the asset at fullPath (name: its path among the assets).
+export async function pageCopy(fullPath, name, cache) {
+  const bytes = readFileSync(fullPath);
+  const way = WAYS.find((w) => w.test.test(name));
+  if (!way) {
+    return bytes;
+  }
+  const key = createHash("sha256").update(way.tool).update(way.args.join(" ")).update(bytes).digest("hex");
+  const kept = path.join(cache, key);
+  if (existsSync(kept)) {
+    return readFileSync(kept);
+  }
+  const copy = await transformed(way, bytes);
+  mkdirSync(cache, { recursive: true });
+  // Written whole or not at all: two builds may share the cache.
+  const partial = `${kept}.${process.pid}.part`;
+  writeFileSync(partial, copy);
+  renameSync(partial, kept);
+  return copy;
+}
+
+// Runs work(item) for every item, a few at once; the results in the items' order.
+export async function inParallel(items, work, width = Math.max(1, os.cpus().length)) {
+  const results = new Array(items.length);
+  let next = 0;
+  await Promise.all(
+    Array.from({ length: Math.min(width, items.length) }, async () => {
+      while (next < items.length) {
+        const at = next++;
+        results[at] = await work(items[at]);
+      }
+    }),
+  );
+  return results;
+}
