@@ -117,10 +117,7 @@ bool PageGame::frame(double nowSeconds) {
     // The first animation frame runs a step at once, so the page shows the game as soon as it can.
     double elapsed = m_lastFrame < 0 ? m_clock.stepSeconds() : nowSeconds - m_lastFrame;
     m_lastFrame = nowSeconds;
-    if (m_filesArrived) {
-        m_filesArrived = false;
-        eng::screenfiles::arrived();
-    }
+    takeArrivals();
     m_view->pollEvents();
     eng::Director* director = eng::Director::getInstance();
     if (m_realTime) {
@@ -128,6 +125,13 @@ bool PageGame::frame(double nowSeconds) {
     }
     drawIfMissed();
     return !director->isEndRequested() && !m_view->isCloseRequested();
+}
+
+void PageGame::takeArrivals() {
+    if (m_filesArrived) {
+        m_filesArrived = false;
+        eng::screenfiles::arrived();
+    }
 }
 
 void PageGame::drawIfMissed() {

@@ -49,6 +49,8 @@ public:
     // The page says that files have come: a screen waiting for them is asked about again, at the
     // start of the next frame.
     void filesArrived() { m_filesArrived = true; }
+    // Tells the game of the files that have come, if any (each frame does first).
+    void takeArrivals();
 
 private:
     host::RunPlan m_plan;

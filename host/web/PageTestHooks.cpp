@@ -108,6 +108,8 @@ EMSCRIPTEN_KEEPALIVE const char* match3_run_script(const char* text, size_t byte
     } else if (!text) {
         result = R"({"ok":false,"error":"the script could not be copied into the game's memory","output":[]})";
     } else {
+        // Files that came since the last frame count before the script's first command.
+        game->takeArrivals();
         result = runScript(*game, std::string(text, bytes));
         if (eng::Director::getInstance()->isEndRequested()) {
             web::endGame();

@@ -23,13 +23,15 @@ if (!assets || !page || !cache) {
 // Which pack a file goes in, by its path without the language folder: the first rule that
 // matches; everything else is the play screen's.
 const RULES = [
-  // The title, its sound panel, settings page, exit prompt and panels, and the text of every
-  // screen (the font, a language's letters).
-  ["title", /^(bgmain\.jpg|logo\.png|icon\.png|plist\/(font|letters)\.(plist|png))$/],
+  // What every screen may show: the text (the font, a language's letters, the digits' sheet) and
+  // the pages and panels that open over any screen (settings, the exit prompt, notes, panels).
+  ["common", /^plist\/(font|letters|num)\.(plist|png)$/],
+  ["common", /^gamescene\/(focus_ring|mask|settings_bg|ribbon|dialog_bg|board_bg|note_bg|key2?|btn_(close|key|left|right|minus|plus|no|yes|blank)2?)\.png$/],
+  // The title and its sound panel.
+  ["title", /^(bgmain\.jpg|logo\.png)$/],
   ["title", /^firstpage\/(daily2?|friends2?|monster_bg1_1|more_a[12]|music|on|off|play2?|rank2?|rate_w[12]|settings(_2)?|sound(_2)?|sound_bg(_on_[12])?|sound_e1)\.png$/],
-  ["title", /^gamescene\/(focus_ring|settings_bg|ribbon|dialog_bg|board_bg|note_bg|key2?|btn_(close|key|left|right|minus|plus|no|yes|blank)2?)\.png$/],
-  // World selection.
-  ["worlds", /^(bg1\.jpg|plist\/(2\.plist|num\.plist|num\.png|particle\.png))$/],
+  // World selection (level selection shows its backdrop and Back button too).
+  ["worlds", /^(bg1\.jpg|plist\/(2\.plist|particle\.png))$/],
   ["worlds", /^firstpage\/(btn_back(_1)?|level(_0|_l1|_l2)?|lock|select-world|star_c2|world_[0-9]+)\.png$/],
   // Level selection.
   ["levels", /^firstpage\/(page_e[0-9]+|stages_[a-z0-9_]+)\.png$/],
@@ -40,13 +42,13 @@ const RULES = [
 ];
 const DEFAULT_PACK = "play";
 const SCREENS = {
-  title: ["title"],
-  worlds: ["title", "worlds"],
-  levels: ["title", "worlds", "levels"],
-  play: ["title", "worlds", "play", "sweep"],
+  title: ["common", "title"],
+  worlds: ["common", "worlds"],
+  levels: ["common", "worlds", "levels"],
+  play: ["common", "play", "sweep"],
 };
-// Behind the title, in the order a player meets them.
-const LATER = ["worlds", "levels", "play", "sweep", "sounds", "music"];
+// Behind the first screen, in the order a player meets them.
+const LATER = ["common", "title", "worlds", "levels", "play", "sweep", "sounds", "music"];
 
 function listFiles(dir, prefix = "") {
   const out = [];

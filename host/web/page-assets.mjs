@@ -1,5 +1,7 @@
 // The page's copy of one asset, smaller where nothing visible or audible is lost at a phone's
-// size (pack-assets.mjs puts them in packs); the committed assets stay as they are:
+// size (pack-assets.mjs puts them in packs); the committed assets stay as they are. Alone, it
+// writes the page's copy of one of its own files (the icons):
+//   node host/web/page-assets.mjs SOURCE DESTINATION CACHE_FOLDER
 // - a PNG becomes a palette PNG (pngquant at a quality of 85 to 100, its best effort): the game's
 //   flat art has few colours; a picture it cannot keep at that quality, or would make larger,
 //   stays as it is;
@@ -12,6 +14,7 @@ import { createHash } from "node:crypto";
 import { existsSync, mkdirSync, readFileSync, renameSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 
 const run = promisify(execFile);
@@ -85,4 +88,13 @@ export async function inParallel(items, work, width = Math.max(1, os.cpus().leng
     }),
   );
   return results;
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const [source, destination, cache] = process.argv.slice(2);
+  if (!source || !destination || !cache) {
+    console.error("usage: node page-assets.mjs SOURCE DESTINATION CACHE_FOLDER");
+    process.exit(2);
+  }
+  writeFileSync(destination, await pageCopy(source, path.basename(source), cache));
 }

@@ -125,11 +125,14 @@ TEST_F(BrokenSounds, SoundsThatComeLaterPlayOnceTheyAreThere) {
         SCOPED_TRACE(c.name);
         const std::string music = "later/music" + std::to_string(round) + ".mp3";
         const std::string effect = "later/effect" + std::to_string(round++) + ".mp3";
+        platform_test::LogCapture log;
         std::unique_ptr<eng::AudioEngine> audio = openMixer();
         audio->playBackgroundMusic(music, true);
         audio->preloadEffect(effect);
         EXPECT_FALSE(audio->decodeNextPreloaded() && audio->decodeNextPreloaded());
         EXPECT_EQ(audio->playEffect(effect, false, 1, 0, 1), 0u);
+        audio->playBackgroundMusic(music, true); // the title shown again: said once
+        EXPECT_EQ(log.count("audio: " + music + " not found"), 1u) << platform_test::joined(log);
         c.meanwhile(*audio);
         eng::screenfiles::arrived();
         EXPECT_FALSE(audio->isBackgroundMusicPlaying()) << "nothing has come yet";

@@ -38,6 +38,9 @@ test("a French browser starts in French; the settings page switches to German at
   const down = centre(state, LANGUAGE_DOWN);
   const click = await pagePoint(page, down.x, down.y);
   await page.mouse.click(click.x, click.y);
+  // The click reaches the game in a frame; the German pictures come then (the page fetches only
+  // the language in use's), and the page is drawn again in German as soon as they are here.
+  await run(page, "frames 5");
   state = await dumpAfter(page, "frames 5");
   for (const word of ["EINSTELLUNGEN", "SPRACHE", "Deutsch", "MUSIK"]) {
     assert.ok(texts(state).includes(word), `${word} in ${texts(state)}`);

@@ -69,9 +69,18 @@ export async function openGame(context, url, query = "test=1") {
 }
 
 // Runs driver commands (lines of a headless script) in the page; fails the test on a script
-// error. Returns the dumps the commands made.
-export async function run(page, script) {
-  const result = await page.evaluate((text) => window.match3.test.run(text), script);
+// error. Returns the dumps the commands made. The commands run their frames at once, so they first
+// wait for the game's files still coming (unless told not to: a test that holds them back).
+export async function run(page, script, { filesFirst = true } = {}) {
+  const result = await page.evaluate(
+    async ({ text, filesFirst }) => {
+      if (filesFirst && window.match3.filesSettled) {
+        await window.match3.filesSettled();
+      }
+      return window.match3.test.run(text);
+    },
+    { text: script, filesFirst },
+  );
   if (!result.ok) {
     throw new Error(`driver: ${result.error}\n${page.consoleLines.slice(-20).join("\n")}`);
   }

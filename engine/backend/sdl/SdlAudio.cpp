@@ -91,13 +91,19 @@ void SdlAudio::preloadBackgroundMusic(const std::string& path) {
 }
 
 void SdlAudio::playBackgroundMusic(const std::string& path, bool loop) {
+    const bool awaitedAlready = m_awaitedMusic == path;
     m_awaitedMusic.clear();
     m_musicPaused = false;
-    if (!loadMusic(path)) {
-        if (!FileUtils::getInstance()->isFileExist(path)) {
-            m_awaitedMusic = path;
-            m_awaitedLoop = loop;
+    if (!FileUtils::getInstance()->isFileExist(path)) {
+        // It starts when it comes; said once, however often it is asked for meanwhile.
+        if (!awaitedAlready) {
+            warn("audio: %s not found", path.c_str());
         }
+        m_awaitedMusic = path;
+        m_awaitedLoop = loop;
+        return;
+    }
+    if (!loadMusic(path)) {
         return;
     }
     if (Mix_PlayMusic(m_music, loop ? -1 : 1) != 0) {

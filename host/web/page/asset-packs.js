@@ -5,6 +5,17 @@
 // the front of the queue.
 const ASSETS_FOLDER = "/assets/";
 
+// A download index.html started early, taken once; else a new one.
+export function fetchOnce(url) {
+  const early = window.match3Early && window.match3Early.responses;
+  const started = early && early.get(url);
+  if (started) {
+    early.delete(url);
+    return started;
+  }
+  return fetch(url);
+}
+
 export class AssetPacks {
   // list: packs.json; onChange(): a pack's bytes came, or one was written into the game's files.
   constructor(list, onChange = () => {}) {
@@ -20,7 +31,7 @@ export class AssetPacks {
   }
 
   static async load(url = "packs.json") {
-    const response = await fetch(url);
+    const response = await fetchOnce(url);
     if (!response.ok) {
       throw new Error(`${url}: ${response.status} ${response.statusText}`);
     }
@@ -108,10 +119,10 @@ export class AssetPacks {
     this.next();
   }
 
-  // Resolves when every pack queued so far is written.
-  async settled() {
+  // Resolves when nothing is queued or coming (every pack asked for so far is here, or failed).
+  async idle() {
     while (this.queue.length || this.fetching) {
-      await Promise.all([...this.fetched.values()]).catch(() => {});
+      await Promise.allSettled([...this.fetched.values()]);
       await new Promise((resolve) => setTimeout(resolve, 0));
     }
   }
@@ -141,7 +152,7 @@ export class AssetPacks {
       throw new Error(`no pack ${name}`);
     }
     const url = `packs/${name}.pack`;
-    const response = await fetch(url);
+    const response = await fetchOnce(url);
     if (!response.ok) {
       throw new Error(`${url}: ${response.status} ${response.statusText}`);
     }

@@ -3,7 +3,7 @@
 // first screen's before it starts, the rest behind it), starts it with the options of the
 // address, and connects the page's events (Back, hiding, leaving) and the app layer to it.
 import { defaultAppLayer } from "./app-layer.js";
-import { AssetPacks } from "./asset-packs.js";
+import { AssetPacks, fetchOnce } from "./asset-packs.js";
 import { callWithText } from "./game-calls.js";
 import { BackGuard } from "./back-guard.js";
 import { holdGameLock } from "./game-lock.js";
@@ -169,7 +169,7 @@ function showProgress() {
 // Compiles the game's WebAssembly while it downloads (off the page's thread), counting the bytes
 // for the loading bar on a copy of the stream. size: its bytes as the build wrote them (a promise).
 async function compileWithProgress(url, entry, size) {
-  const response = await fetch(url);
+  const response = await fetchOnce(url);
   if (!response.ok) {
     throw new Error(`${url}: ${response.status} ${response.statusText}`);
   }
@@ -251,7 +251,7 @@ function connectPacks(Module, packs, startLanguage) {
   };
   const bringTheRest = () => {
     packs.later(packs.everything(language));
-    packs.settled().then(keepForOffline);
+    packs.idle().then(keepForOffline);
   };
   Module.match3Page.filesFor = (screen, folder) => {
     const wanted = screen || showing;
@@ -272,9 +272,17 @@ function connectPacks(Module, packs, startLanguage) {
     loading.classList.add("waiting");
     loading.hidden = false;
     update();
-    packs.now(names).catch((error) => fail("failed", "The game's files could not be loaded: " + error.message));
+    // Once the game's call is over: a request it replaces at once (the title's, by a level the
+    // address opens) fetches nothing.
+    queueMicrotask(() => {
+      if (waitingFor === names) {
+        packs.now(names).catch((error) => fail("failed", "The game's files could not be loaded: " + error.message));
+      }
+    });
     return false;
   };
+  // A test's driver runs its frames at once: its commands wait for the files coming first.
+  match3.filesSettled = () => packs.idle();
   Module.match3Page.shown = (screen) => {
     if (!marked.has(screen)) {
       marked.add(screen);
