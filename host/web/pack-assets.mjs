@@ -23,9 +23,11 @@ if (!assets || !page || !cache) {
 // Which pack a file goes in, by its path without the language folder: the first rule that
 // matches; everything else is the play screen's.
 const RULES = [
-  // What every screen may show: the text (the font, a language's letters, the digits' sheet) and
-  // the pages and panels that open over any screen (settings, the exit prompt, notes, panels).
-  ["common", /^plist\/(font|letters|num)\.(plist|png)$/],
+  // What every screen may show: the text (the font, a language's letters) and the pages and
+  // panels that open over any screen (settings, the exit prompt, notes, panels).
+  ["common", /^plist\/(font|letters)\.(plist|png)$/],
+  // The digits of the world, level and play screens (not the title's).
+  ["digits", /^plist\/num\.(plist|png)$/],
   ["common", /^gamescene\/(focus_ring|mask|settings_bg|ribbon|dialog_bg|board_bg|note_bg|key2?|btn_(close|key|left|right|minus|plus|no|yes|blank)2?)\.png$/],
   // The title and its sound panel.
   ["title", /^(bgmain\.jpg|logo\.png)$/],
@@ -43,12 +45,12 @@ const RULES = [
 const DEFAULT_PACK = "play";
 const SCREENS = {
   title: ["common", "title"],
-  worlds: ["common", "worlds"],
-  levels: ["common", "worlds", "levels"],
-  play: ["common", "play", "sweep"],
+  worlds: ["common", "digits", "worlds"],
+  levels: ["common", "digits", "worlds", "levels"],
+  play: ["common", "digits", "play", "sweep"],
 };
 // Behind the first screen, in the order a player meets them.
-const LATER = ["common", "title", "worlds", "levels", "play", "sweep", "sounds", "music"];
+const LATER = ["common", "title", "digits", "worlds", "levels", "play", "sweep", "sounds", "music"];
 
 function listFiles(dir, prefix = "") {
   const out = [];

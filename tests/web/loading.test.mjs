@@ -105,7 +105,7 @@ test("a level opened by the address waits behind the bar for its packs, then pla
   await page.waitForFunction(() => /Loading… [0-9.]+ of [1-9][0-9.]* MB/.test(document.getElementById("loading-text").textContent));
   assert.equal(await page.evaluate(() => [window.match3.state, document.getElementById("loading").hidden].join()), "loading,false");
   // The level's own packs were asked for, and the title's pictures not at all.
-  assert.deepEqual([...state.fetched].sort(), ["common", "common@fr", "play", "play@fr", "sweep"]);
+  assert.deepEqual([...state.fetched].sort(), ["common", "common@fr", "digits", "play", "play@fr", "sweep"]);
   state.letGo();
   await page.waitForFunction(() => window.match3.state === "running");
   await untilScene(page, "GameScene");

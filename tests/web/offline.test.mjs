@@ -105,9 +105,14 @@ const lookForUpdate = (page) =>
     });
   });
 
-test("a new build deployed takes over whole at the next start; the old cache goes, the saves stay", async () => {
+test("a new build deployed takes over whole at the next start; the old cache goes, the saves stay", async (t) => {
   const site = await deployment();
   const context = await phoneContext(env.browser);
+  // Closed however the test ends: an open site would keep the test file from ending.
+  t.after(async () => {
+    await context.close();
+    await site.close();
+  });
   const page = await openGame(context, site.url, "test=1&seed=5");
   // Something saved: the music switched off on the title.
   await run(page, `frames 30\ntap ${PLACES.sound.x} ${PLACES.sound.y}\nframes 60\ntap ${PLACES.musicOff.x} ${PLACES.musicOff.y}\nframes 10`);
@@ -129,13 +134,16 @@ test("a new build deployed takes over whole at the next start; the old cache goe
   assert.deepEqual(await savedFiles(page), saves, "the saves are as they were");
   const state = await dump(page);
   assert.equal(state.store.musicbgopen, false, "the music stays off");
-  await context.close();
-  await site.close();
 });
 
-test("a deploy caught half way is refused: the build in use stays whole", async () => {
+test("a deploy caught half way is refused: the build in use stays whole", async (t) => {
   const site = await deployment();
   const context = await phoneContext(env.browser);
+  // Closed however the test ends: an open site would keep the test file from ending.
+  t.after(async () => {
+    await context.close();
+    await site.close();
+  });
   const page = await openGame(context, site.url, "test=1&seed=5");
   await run(page, "frames 2");
   const [oldCache] = await kept(page);
@@ -151,6 +159,4 @@ test("a deploy caught half way is refused: the build in use stays whole", async 
   await page.reload();
   await page.waitForFunction(() => window.match3 && window.match3.state === "running");
   assert.deepEqual(await page.evaluate(() => caches.keys()), [oldCache], "still the old build, whole");
-  await context.close();
-  await site.close();
 });

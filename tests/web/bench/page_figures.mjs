@@ -7,9 +7,9 @@
 //   tapped away, then 3 s)
 // - memory at the play screen: the game's WebAssembly memory plus the page's JavaScript heap
 // - the IndexedDB copy: how long the copies made on the way to the play screen took
-// - sizes of the .wasm (raw and gzipped), .data and .js
+// - sizes of the .wasm (raw and gzipped), the asset packs (all of them) and the .js
 // Prints one line per figure and writes them as JSON to the file in BENCH_WEB_OUT, if set.
-import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { gzipSync } from "node:zlib";
@@ -106,7 +106,9 @@ const figures = {
   indexedDbCopies: copies.length,
   wasmBytes: size("match3.wasm"),
   wasmGzipBytes: wasmGzip,
-  dataBytes: size("match3.data"),
+  packBytes: readdirSync(path.join(pageFolder, "packs"))
+    .filter((name) => name.endsWith(".pack"))
+    .reduce((sum, name) => sum + size(path.join("packs", name)), 0),
   jsBytes: size("match3.js"),
   runs,
 };
@@ -115,7 +117,7 @@ const pct = (share) => (share * 100).toFixed(1) + " %";
 const lines = [
   ["page: first frame after navigation (<= 1.0 s)", `${figures.firstFrameMs.toFixed(0)} ms (${figures.firstFrameRangeMs.map((v) => v.toFixed(0)).join(" to ")})`],
   ["page: .wasm raw / gzipped (<= 2.5 MB / 1.0 MB)", `${mb(figures.wasmBytes)} / ${mb(figures.wasmGzipBytes)}`],
-  ["page: .data / .js", `${mb(figures.dataBytes)} / ${mb(figures.jsBytes)}`],
+  ["page: asset packs, all / .js", `${mb(figures.packBytes)} / ${mb(figures.jsBytes)}`],
   ["page: main thread busy, title (<= 15 %)", pct(figures.titleBusyShare)],
   ["page: main thread busy, resting play board (<= 10 %)", pct(figures.playBusyShare)],
   ["page: memory at the title (wasm + JS heap)", `${figures.titleMemoryMB.toFixed(1)} MB`],
