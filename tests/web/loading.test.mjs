@@ -55,9 +55,10 @@ async function untilScene(page, wanted) {
   }
   assert.fail(`no ${wanted}: ${await scene(page)}`);
 }
-// Pictures the game looked for and did not find (the music may come later: it starts then).
+// Pictures the game looked for and did not find (the music may come later: it starts then; a
+// line said again is counted as "... N more like it: LINE").
 const missingPictures = (page) =>
-  page.consoleLines.filter((line) => /not found|cannot (be read|decode)/.test(line) && !line.startsWith("audio:"));
+  page.consoleLines.filter((line) => /not found|cannot (be read|decode)/.test(line) && !/^(\.\.\. [\d,]+ more like it: )?audio:/.test(line));
 const texts = (state) => [...allNodes(state.nodes)].filter((n) => typeof n.text === "string").map((n) => n.text);
 
 test("the title starts on its own packs; the menus and a level wait for theirs behind the bar, then open", async () => {
