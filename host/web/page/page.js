@@ -471,11 +471,6 @@ async function takeWaitingBuild() {
   if (!(await waiting())) {
     return false;
   }
-  // The downloads index.html began are the old build's and would keep it in use.
-  if (window.match3Early) {
-    window.match3Early.stop();
-    window.match3Early.responses.clear();
-  }
   // Asked until it takes over (a worker just woken may miss the first word); a build that does
   // not take over soon is left for another time, and the game starts as it is.
   const tookOver = await new Promise((resolve) => {
