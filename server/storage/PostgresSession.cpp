@@ -39,11 +39,23 @@ SqlRows rowsOf(const pqxx::result& result) {
 
 } // namespace
 
-PostgresSession::PostgresSession(const std::string& url) {
+PostgresSession::PostgresSession(const std::string& url, std::chrono::milliseconds wait) : m_wait(wait) {
     guarded([&] {
-        m_db = std::make_unique<Connection>(url);
+        m_db = std::make_unique<Connection>(withConnectTimeout(url, wait));
         return 0;
     });
+}
+
+StatementWatch::Watched PostgresSession::watching() {
+    return StatementWatch::Watched(StatementWatch::shared(), m_db->connection.sock(), m_wait);
+}
+
+std::string PostgresSession::withConnectTimeout(const std::string& url, std::chrono::milliseconds wait) {
+    if (url.find("connect_timeout=") != std::string::npos) {
+        return url;
+    }
+    const long long seconds = std::max<long long>(2, (wait.count() + 999) / 1000);
+    return url + (url.find('?') == std::string::npos ? "?" : "&") + "connect_timeout=" + std::to_string(seconds);
 }
 
 PostgresSession::~PostgresSession() = default;
@@ -74,6 +86,7 @@ SqlRows PostgresSession::query(const std::string& sql, const std::vector<SqlValu
     }
     const std::string text = numbered(sql);
     return guarded([&] {
+        StatementWatch::Watched watched = watching();
         if (m_db->work) {
             return rowsOf(m_db->work->exec_params(text, pqxx::prepare::make_dynamic_params(texts)));
         }
@@ -84,6 +97,7 @@ SqlRows PostgresSession::query(const std::string& sql, const std::vector<SqlValu
 
 void PostgresSession::begin() {
     guarded([&] {
+        StatementWatch::Watched watched = watching();
         m_db->work = std::make_unique<pqxx::work>(m_db->connection);
         return 0;
     });
@@ -91,6 +105,7 @@ void PostgresSession::begin() {
 
 void PostgresSession::commit() {
     guarded([&] {
+        StatementWatch::Watched watched = watching();
         if (m_db->work) {
             m_db->work->commit();
         }
@@ -101,6 +116,7 @@ void PostgresSession::commit() {
 
 void PostgresSession::rollback() {
     guarded([&] {
+        StatementWatch::Watched watched = watching();
         if (m_db->work) {
             m_db->work->abort();
         }
@@ -115,6 +131,7 @@ bool PostgresSession::healthy() {
 
 void PostgresSession::script(const std::string& sql) {
     guarded([&] {
+        StatementWatch::Watched watched = watching();
         if (m_db->work) {
             m_db->work->exec(sql);
         } else {

@@ -41,11 +41,12 @@ void SessionPool::giveBack(std::unique_ptr<SqlSession> session) {
     m_free.notify_one();
 }
 
-std::unique_ptr<SessionPool> openPool(const std::string& databaseUrl, const std::string& dataDir, size_t size) {
+std::unique_ptr<SessionPool> openPool(const std::string& databaseUrl, const std::string& dataDir, size_t size,
+                                      std::chrono::milliseconds wait) {
     std::unique_ptr<SessionPool> pool;
     if (databaseUrl.rfind("postgresql://", 0) == 0 || databaseUrl.rfind("postgres://", 0) == 0) {
         pool = std::make_unique<SessionPool>(
-            "postgresql", [databaseUrl] { return std::make_unique<PostgresSession>(databaseUrl); }, size);
+            "postgresql", [databaseUrl, wait] { return std::make_unique<PostgresSession>(databaseUrl, wait); }, size);
     } else if (databaseUrl.empty()) {
         std::string path = dataDir + "/store.sqlite";
         pool = std::make_unique<SessionPool>(

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -51,6 +52,9 @@ private:
 
 // The pool for a --database address (postgresql://... or postgres://...) or, when it is empty,
 // for the file store.sqlite in dataDir. Throws StorageError when the database cannot be opened.
-std::unique_ptr<SessionPool> openPool(const std::string& databaseUrl, const std::string& dataDir, size_t size);
+// PostgreSQL is waited for at most `wait` to connect and for each statement.
+constexpr std::chrono::seconds DATABASE_WAIT{15};
+std::unique_ptr<SessionPool> openPool(const std::string& databaseUrl, const std::string& dataDir, size_t size,
+                                      std::chrono::milliseconds wait = DATABASE_WAIT);
 
 } // namespace server

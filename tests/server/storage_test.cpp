@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "storage/Migrations.h"
 #include "storage/PostgresSession.h"
 #include "storage/Storage.h"
+#include "support/stalling_proxy.h"
 
 namespace {
 
@@ -207,6 +209,45 @@ INSTANTIATE_TEST_SUITE_P(Databases, StorageTest, ::testing::Values("sqlite", "po
 
 TEST(PostgresPlaceholders, QuestionMarksOutsideQuotesAreNumbered) {
     EXPECT_EQ(PostgresSession::numbered("SELECT ? WHERE a = '?' AND b = ?"), "SELECT $1 WHERE a = '?' AND b = $2");
+}
+
+// A PostgreSQL that stops answering (a stopped server, a network gone quiet) held every request
+// that asked it for as long as it stalled: the kernel still acknowledges, so no timeout came.
+TEST(PostgresStall, AStalledDatabaseFailsAStatementAndAConnectionAfterTheWaitAndServesAgainAfter) {
+    const std::string url = postgresUrl();
+    if (url.empty()) {
+        GTEST_SKIP() << "MATCH3_TEST_POSTGRESQL is not set (tests/server/with_postgresql.sh sets it)";
+    }
+    const size_t colon = url.rfind(':'), slash = url.find('/', colon);
+    stallingproxy::Proxy proxy(std::atoi(url.substr(colon + 1, slash - colon - 1).c_str()));
+    const std::string viaProxy = url.substr(0, colon + 1) + std::to_string(proxy.port()) + url.substr(slash);
+    const auto wait = std::chrono::milliseconds(1500);
+    auto pool = openPool(viaProxy, "", 1, wait);
+    EXPECT_EQ(pool->lease()->query("SELECT 1", {}), (SqlRows{{"1"}}));
+
+    proxy.stall(true);
+    // Each attempt in a thread of its own, so that a test of a server that waits for ever ends.
+    auto fails = [](std::function<void()> attempt) {
+        return std::async(std::launch::async, [attempt] {
+            try {
+                attempt();
+            } catch (const StorageError&) {
+                return true;
+            }
+            return false;
+        });
+    };
+    auto statement = fails([&] { pool->lease()->query("SELECT 1", {}); });
+    const bool statementEnded = statement.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(statementEnded) << "a statement still waits 10 s after the database stalled";
+    auto connection = fails([&] { openPool(viaProxy, "", 1, wait); });
+    const bool connectionEnded = connection.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(connectionEnded) << "a new connection still waits 10 s after the database stalled";
+    proxy.stall(false);
+    EXPECT_TRUE(statement.get()) << "the statement cut short is a StorageError";
+    EXPECT_TRUE(!connectionEnded || connection.get());
+    // The broken connection is made again once the database answers.
+    EXPECT_EQ(pool->lease()->query("SELECT 1", {}), (SqlRows{{"1"}}));
 }
 
 } // namespace
