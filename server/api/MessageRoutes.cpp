@@ -57,6 +57,11 @@ void Service::addMessageRoutes(httplib::Server& server) {
                     std::string action, to;
                     eng::json::readString(body, "action", action);
                     bool hasTo = eng::json::readString(body, "to", to);
+                    // A "to" that is no id must not turn into asking every friend.
+                    if (!hasTo && eng::json::findMember(body, "to")) {
+                        sendError(res, 400, "no_friend", "\"to\" is a friend's id");
+                        return;
+                    }
                     if (action != "heart" && action != "askLives") {
                         sendError(res, 400, "bad_action", "\"action\" is \"heart\" or \"askLives\"");
                         return;

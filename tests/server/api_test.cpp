@@ -126,6 +126,8 @@ TEST_F(ApiTest, BadRequestsGetAReasonAndAStatus) {
          "{\"action\":\"heart\",\"to\":\"" + std::string(32, 'a') + "\"}", p.auth(), 403, "not_friends"},
         {"an unknown action", "POST", "/v1/messages", R"({"action":"gold"})", p.auth(), 400, "bad_action"},
         {"a heart to nobody", "POST", "/v1/messages", R"({"action":"heart"})", p.auth(), 400, "no_friend"},
+        {"lives asked of a number", "POST", "/v1/messages", R"({"action":"askLives","to":12})", p.auth(), 400,
+         "no_friend"},
         {"deleting what is not there", "DELETE", "/v1/messages/abc", "", p.auth(), 404, "no_such_message"},
         {"an unknown path", "GET", "/v2/health", "", {}, 404, "not_found"},
         {"a body too large", "POST", "/v1/accounts", std::string(300 * 1024, ' '), {}, 413, "too_large"},
