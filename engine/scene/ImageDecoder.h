@@ -4,13 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/PicturePacking.h"
+
 namespace eng {
 
-// A decoded picture: RGBA bytes (straight alpha, rows top to bottom) and its size.
+// A decoded picture: RGBA bytes (straight alpha, rows top to bottom) and its size; when it was
+// packed as it was decoded (a sheet decoded ahead), the plan and the size in its file.
 struct DecodedImage {
     std::vector<uint8_t> pixels;
     int width = 0;
     int height = 0;
+    std::vector<PackedPart> packing;
+    int fileWidth = 0, fileHeight = 0;
 };
 
 // Decodes an image file: PNG through libpng straight into the RGBA bytes, JPEG through SDL_image

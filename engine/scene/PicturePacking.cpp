@@ -90,8 +90,9 @@ int packInto(const std::vector<PixelRect>& sizes, const std::vector<size_t>& ord
 
 } // namespace
 
-std::vector<PackedPart> planPacking(const uint8_t* rgba, int width, int height, const std::vector<PixelRect>& parts,
-                                    int& packedWidth, int& packedHeight) {
+std::vector<PackedPart> planPacking(const uint8_t* rgba, int width, int height,
+                                    const std::vector<PixelRect>& parts, int& packedWidth,
+                                    int& packedHeight) {
     std::vector<PackedPart> plan;
     if (!rgba || parts.empty()) {
         return plan;
@@ -101,7 +102,8 @@ std::vector<PackedPart> planPacking(const uint8_t* rgba, int width, int height, 
             part.y > height - part.height) {
             return {};
         }
-        bool known = std::any_of(plan.begin(), plan.end(), [&](const PackedPart& p) { return p.part == part; });
+        bool known =
+            std::any_of(plan.begin(), plan.end(), [&](const PackedPart& p) { return p.part == part; });
         if (!known) {
             plan.push_back(PackedPart{part, visibleCut(rgba, width, part), PixelRect{}});
         }
@@ -118,7 +120,8 @@ std::vector<PackedPart> planPacking(const uint8_t* rgba, int width, int height, 
     std::vector<size_t> order(plan.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return sizes[a].height != sizes[b].height ? sizes[a].height > sizes[b].height : sizes[a].width > sizes[b].width;
+        return sizes[a].height != sizes[b].height ? sizes[a].height > sizes[b].height
+                                                  : sizes[a].width > sizes[b].width;
     });
     // Strips from the widest part to two and a half times the side of a square of their area.
     long best = -1;
@@ -149,10 +152,26 @@ std::vector<uint8_t> applyPacking(const uint8_t* rgba, int width, const std::vec
     for (const PackedPart& p : plan) {
         for (int y = 0; y < p.cut.height; ++y) {
             std::memcpy(&packed[(size_t(p.placed.y + y) * size_t(packedWidth) + size_t(p.placed.x)) * 4],
-                        rgba + (size_t(p.cut.y + y) * size_t(width) + size_t(p.cut.x)) * 4, size_t(p.cut.width) * 4);
+                        rgba + (size_t(p.cut.y + y) * size_t(width) + size_t(p.cut.x)) * 4,
+                        size_t(p.cut.width) * 4);
         }
     }
     return packed;
+}
+
+std::vector<PackedPart> packPicture(std::vector<uint8_t>& rgba, int& width, int& height,
+                                    const std::vector<PixelRect>& parts) {
+    if (rgba.size() != size_t(width) * size_t(height) * 4) {
+        return {};
+    }
+    int packedWidth = 0, packedHeight = 0;
+    std::vector<PackedPart> plan = planPacking(rgba.data(), width, height, parts, packedWidth, packedHeight);
+    if (!plan.empty()) {
+        rgba = applyPacking(rgba.data(), width, plan, packedWidth, packedHeight);
+        width = packedWidth;
+        height = packedHeight;
+    }
+    return plan;
 }
 
 } // namespace eng

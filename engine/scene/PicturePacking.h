@@ -22,11 +22,16 @@ struct PackedPart {
 // packed parts so that filtering takes nothing from a neighbour. A part with no visible texel keeps
 // one. Empty (nothing to gain) when packing would not save a fifth of the picture, or when a part
 // lies outside it.
-std::vector<PackedPart> planPacking(const uint8_t* rgba, int width, int height, const std::vector<PixelRect>& parts,
-                                    int& packedWidth, int& packedHeight);
+std::vector<PackedPart> planPacking(const uint8_t* rgba, int width, int height,
+                                    const std::vector<PixelRect>& parts, int& packedWidth, int& packedHeight);
 
 // The packed picture (packedWidth x packedHeight RGBA, transparent between the parts).
 std::vector<uint8_t> applyPacking(const uint8_t* rgba, int width, const std::vector<PackedPart>& plan,
                                   int packedWidth, int packedHeight);
+
+// Plans and applies the packing of an RGBA picture in place: rgba, width and height become the
+// packed picture's. The plan, or empty (the picture left as it was) when packing gains nothing.
+std::vector<PackedPart> packPicture(std::vector<uint8_t>& rgba, int& width, int& height,
+                                    const std::vector<PixelRect>& parts);
 
 } // namespace eng

@@ -113,6 +113,35 @@ PixelRect wholeTexels(const FrameFields& f) {
     return PixelRect{int(r.origin.x), int(r.origin.y), int(r.size.width), int(r.size.height)};
 }
 
+// The parts a sheet of this plist is packed to when it loads (its frames' whole texels), so that
+// its picture can be packed as it is decoded ahead. Empty when it would not be packed (a frame not
+// on whole texels or rotated) or the plist is not plain; a frame outside the picture makes the
+// packing ahead fail, and the sheet is then packed when it loads, as any other.
+std::vector<PixelRect> framePartsOf(const PlistValue& root) {
+    const PlistValue* frames = root.find("frames");
+    const PlistValue* metadata = root.find("metadata");
+    const PlistValue* formatValue = metadata && metadata->isDict() ? metadata->find("format") : nullptr;
+    double format = 0;
+    if (!frames || !frames->isDict() ||
+        (formatValue && (!formatValue->toNumber(format) || format < 0 || format > 3))) {
+        return {};
+    }
+    std::vector<PixelRect> parts;
+    for (const auto& [name, dict] : frames->dict) {
+        FrameFields fields;
+        std::string bad;
+        if (!dict.isDict() || !readFrame(dict, int(format), fields, bad)) {
+            continue;
+        }
+        PixelRect part = wholeTexels(fields);
+        if (part.width <= 0) {
+            return {};
+        }
+        parts.push_back(part);
+    }
+    return parts;
+}
+
 // Moves a frame of a packed sheet to where its visible texels went, its offset such that they
 // show where they showed; false when its rectangle is no part of the packing.
 bool packedFrame(const Texture2D* texture, FrameFields& f) {
@@ -205,6 +234,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
 
 void SpriteFrameCache::preloadTextures(const std::vector<std::string>& plistPaths) {
     std::vector<std::string> textures;
+    std::vector<std::vector<PixelRect>> parts;
     for (const std::string& plistPath : plistPaths) {
         std::string text;
         PlistValue root;
@@ -219,9 +249,10 @@ void SpriteFrameCache::preloadTextures(const std::vector<std::string>& plistPath
         std::string texture;
         if (atlasTexturePath(root.find("metadata"), plistPath, FileUtils::directoryOf(plistPath), texture)) {
             textures.push_back(texture);
+            parts.push_back(framePartsOf(root));
         }
     }
-    Director::getInstance()->getTextureCache()->preloadImages(textures);
+    Director::getInstance()->getTextureCache()->preloadImages(textures, &parts);
 }
 
 bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText, const std::string& sourceName,

@@ -94,7 +94,8 @@ bool Texture2D::restorePixels() {
         return true;
     }
     DecodedImage image;
-    const int width = m_packing.empty() ? m_width : m_fileWidth, height = m_packing.empty() ? m_height : m_fileHeight;
+    const int width = m_packing.empty() ? m_width : m_fileWidth,
+              height = m_packing.empty() ? m_height : m_fileHeight;
     if (!m_fromFile || !decodeImageFile(m_path, image) || image.width != width || image.height != height) {
         log("texture: %s: its pixels were handed to a renderer and cannot be read again", m_path.c_str());
         return false;
@@ -111,25 +112,31 @@ bool Texture2D::packParts(const std::vector<PixelRect>& parts) {
         m_pixels.size() != size_t(m_width) * size_t(m_height) * 4) {
         return false;
     }
-    int packedWidth = 0, packedHeight = 0;
-    std::vector<PackedPart> plan = planPacking(m_pixels.data(), m_width, m_height, parts, packedWidth, packedHeight);
+    std::vector<uint8_t> pixels = std::move(m_pixels);
+    int width = m_width, height = m_height;
+    std::vector<PackedPart> plan = packPicture(pixels, width, height, parts);
     if (plan.empty()) {
+        m_pixels = std::move(pixels);
         return false;
     }
-    std::vector<uint8_t> packed = applyPacking(m_pixels.data(), m_width, plan, packedWidth, packedHeight);
-    m_fileWidth = m_width;
-    m_fileHeight = m_height;
-    m_width = packedWidth;
-    m_height = packedHeight;
-    m_packing = std::move(plan);
-    keepPixels(std::move(packed));
+    adoptPacking(std::move(plan), m_width, m_height);
+    m_width = width;
+    m_height = height;
+    keepPixels(std::move(pixels));
     return true;
+}
+
+void Texture2D::adoptPacking(std::vector<PackedPart> plan, int fileWidth, int fileHeight) {
+    m_packing = std::move(plan);
+    m_fileWidth = fileWidth;
+    m_fileHeight = fileHeight;
 }
 
 void Texture2D::addPart(const PixelRect& part) {
     // Cut to the picture; a part it holds already is not added again.
     int x0 = std::clamp(part.x, 0, m_width), y0 = std::clamp(part.y, 0, m_height);
-    int x1 = std::clamp(part.x + part.width, x0, m_width), y1 = std::clamp(part.y + part.height, y0, m_height);
+    int x1 = std::clamp(part.x + part.width, x0, m_width),
+        y1 = std::clamp(part.y + part.height, y0, m_height);
     PixelRect cut{x0, y0, x1 - x0, y1 - y0};
     if (cut.width > 0 && cut.height > 0 && std::find(m_parts.begin(), m_parts.end(), cut) == m_parts.end()) {
         m_parts.push_back(cut);
@@ -148,12 +155,15 @@ TextureCache::TextureCache() = default;
 
 TextureCache::~TextureCache() = default;
 
-void TextureCache::preloadImages(const std::vector<std::string>& paths) {
+void TextureCache::preloadImages(const std::vector<std::string>& paths,
+                                 const std::vector<std::vector<PixelRect>>* parts) {
     std::vector<std::string> fullPaths;
-    for (const std::string& path : paths) {
-        std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+    std::vector<std::vector<PixelRect>> partsOfThem;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        std::string fullPath = FileUtils::getInstance()->fullPathForFilename(paths[i]);
         if (!fullPath.empty() && m_textures.count(fullPath) == 0) {
             fullPaths.push_back(fullPath);
+            partsOfThem.push_back(parts && i < parts->size() ? (*parts)[i] : std::vector<PixelRect>{});
         }
     }
     if (fullPaths.empty()) {
@@ -162,7 +172,7 @@ void TextureCache::preloadImages(const std::vector<std::string>& paths) {
     if (!m_preloader) {
         m_preloader = std::make_unique<TexturePreloader>(m_preloadMode);
     }
-    m_preloader->preload(fullPaths);
+    m_preloader->preload(fullPaths, &partsOfThem);
 }
 
 void TextureCache::decodeAheadBetweenFrames() {
@@ -197,6 +207,9 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         texture = decoded ? Texture2D::createWithPixels(std::move(image.pixels), image.width, image.height,
                                                         fullPath)
                           : nullptr;
+        if (texture && !image.packing.empty()) {
+            texture->adoptPacking(std::move(image.packing), image.fileWidth, image.fileHeight);
+        }
     } else {
         texture = Texture2D::createWithFile(fullPath);
     }

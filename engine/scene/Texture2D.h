@@ -70,6 +70,8 @@ private:
     int m_width = 0;
     int m_height = 0;
     void keepPixels(std::vector<uint8_t> rgba);
+    // The picture's pixels are packed by plan from those of its file, fileWidth x fileHeight.
+    void adoptPacking(std::vector<PackedPart> plan, int fileWidth, int fileHeight);
     bool m_opaque = false;
     bool m_uniform = false;
     bool m_fromFile = false;
@@ -91,8 +93,10 @@ public:
 
     // Starts decoding these images (paths as for addImage) ahead, so that a later addImage of one
     // of them finds it decoded or waits only for the rest of its decoding: on a worker thread, or
-    // between frames in a build without threads.
-    void preloadImages(const std::vector<std::string>& paths);
+    // between frames in a build without threads. parts, when given (one list a path), are a
+    // sheet's frames: the picture is packed to them as it is decoded (see packParts).
+    void preloadImages(const std::vector<std::string>& paths,
+                       const std::vector<std::vector<PixelRect>>* parts = nullptr);
     // The director calls it at the end of every frame: in a build without threads it decodes a
     // few of the pictures asked for ahead.
     void decodeAheadBetweenFrames();

@@ -16,6 +16,7 @@ TexturePreloader::~TexturePreloader() {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
         m_queue.clear();
+        m_parts.clear();
     }
     m_changed.notify_all();
     if (m_worker.joinable()) {
@@ -23,14 +24,19 @@ TexturePreloader::~TexturePreloader() {
     }
 }
 
-void TexturePreloader::preload(const std::vector<std::string>& fullPaths) {
+void TexturePreloader::preload(const std::vector<std::string>& fullPaths,
+                               const std::vector<std::vector<PixelRect>>* parts) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (const std::string& path : fullPaths) {
+        for (size_t i = 0; i < fullPaths.size(); ++i) {
+            const std::string& path = fullPaths[i];
             bool known = path == m_current || m_done.count(path) > 0 ||
                          std::find(m_queue.begin(), m_queue.end(), path) != m_queue.end();
             if (!known && !path.empty()) {
                 m_queue.push_back(path);
+                if (parts && i < parts->size() && !(*parts)[i].empty()) {
+                    m_parts[path] = (*parts)[i];
+                }
             }
         }
         if (m_mode == Mode::Worker && !m_worker.joinable() && !m_queue.empty()) {
@@ -45,6 +51,7 @@ bool TexturePreloader::take(const std::string& fullPath, bool& decoded, DecodedI
     auto queued = std::find(m_queue.begin(), m_queue.end(), fullPath);
     if (queued != m_queue.end()) {
         m_queue.erase(queued);
+        m_parts.erase(fullPath);
         m_changed.notify_all();
         return false;
     }
@@ -88,9 +95,20 @@ void TexturePreloader::decodeNext(std::unique_lock<std::mutex>& lock) {
     std::string path = std::move(m_queue.front());
     m_queue.pop_front();
     m_current = path;
+    std::vector<PixelRect> parts;
+    if (auto wanted = m_parts.find(path); wanted != m_parts.end()) {
+        parts = std::move(wanted->second);
+        m_parts.erase(wanted);
+    }
     lock.unlock();
     Outcome outcome;
     outcome.decoded = decodeImageFile(path, outcome.image);
+    if (outcome.decoded && !parts.empty()) {
+        DecodedImage& image = outcome.image;
+        image.fileWidth = image.width;
+        image.fileHeight = image.height;
+        image.packing = packPicture(image.pixels, image.width, image.height, parts);
+    }
     lock.lock();
     m_done[path] = std::move(outcome);
     m_current.clear();

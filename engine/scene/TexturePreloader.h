@@ -1,6 +1,7 @@
 #pragma once
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,8 +30,11 @@ public:
     TexturePreloader& operator=(const TexturePreloader&) = delete;
 
     // Queues full paths for decoding (the worker starts on first use); a path already queued
-    // or decoded is not queued again.
-    void preload(const std::vector<std::string>& fullPaths);
+    // or decoded is not queued again. parts, when given (one list a path, empty for none), are
+    // the rectangles of a sheet's frames: the picture is packed to them as it is decoded, off the
+    // frame that loads the sheet (the line sweeps' sheet: several milliseconds).
+    void preload(const std::vector<std::string>& fullPaths,
+                 const std::vector<std::vector<PixelRect>>* parts = nullptr);
     // The outcome for fullPath if the worker has it or is decoding it (then this waits): true,
     // with decoded set to whether it could be decoded and out holding it. False when the path
     // was never queued, or is still waiting in the queue (it is then taken off, and the caller
@@ -56,7 +60,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::string> m_queue;
-    std::string m_current; // being decoded by the worker
+    std::map<std::string, std::vector<PixelRect>> m_parts; // of queued paths, to pack to
+    std::string m_current;                                 // being decoded by the worker
     std::unordered_map<std::string, Outcome> m_done;
     bool m_stopping = false;
     std::thread m_worker;

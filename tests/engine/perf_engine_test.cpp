@@ -3,8 +3,9 @@
 // straight or ahead on a worker thread, and screens that let go of their pictures.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-
 #include <cmath>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,12 @@
 #include "engine/action/InstantActions.h"
 #include "engine/action/IntervalActions.h"
 #include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/ImageDecoder.h"
 #include "engine/scene/NodeGrid.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TexturePreloader.h"
 #include "support/bridge_support.h"
@@ -269,6 +272,76 @@ TEST_F(PictureLoading, WithoutThreadsTheFramesDecodeWhatWasAskedForAhead) {
         step();
     }
     EXPECT_EQ(log.lines().size(), 4u);
+}
+
+TEST_F(PictureLoading, ASheetDecodedAheadIsPackedOnTheWayAndLoadsAsOneLoadedOnTheSpot) {
+    // The line sweeps' and the bursts' sheets: packed as they are decoded ahead (on the worker, or
+    // between frames), not in the frame that loads them, and their frames come out as they do
+    // from a sheet decoded and packed when it loads.
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    struct Shown {
+        eng::Rect rect;
+        eng::Vec2 offset;
+    };
+    for (const char* plist : {"plist/sandian.plist", "plist/bomp.plist"}) {
+        // The frames' names: the plist's keys that name pictures.
+        std::string text;
+        ASSERT_TRUE(eng::FileUtils::getInstance()->getContents(plist, text));
+        std::vector<std::string> names;
+        const std::regex key("<key>([^<]+\\.png)</key>");
+        for (auto m = std::sregex_iterator(text.begin(), text.end(), key); m != std::sregex_iterator(); ++m) {
+            names.push_back((*m)[1]);
+        }
+        ASSERT_FALSE(names.empty());
+        frames->removeSpriteFrames();
+        cache()->removeAllTextures();
+        ASSERT_TRUE(frames->addSpriteFramesWithFile(plist)) << plist;
+        eng::Texture2D* onTheSpot = nullptr;
+        std::map<std::string, Shown> expected;
+        for (const std::string& name : names) {
+            eng::SpriteFrame* frame = frames->findSpriteFrame(name);
+            ASSERT_NE(frame, nullptr) << name;
+            expected[name] = Shown{frame->getRect(), frame->getOffset()};
+            onTheSpot = frame->getTexture();
+        }
+        ASSERT_NE(onTheSpot, nullptr);
+        ASSERT_FALSE(onTheSpot->packing().empty()) << plist << " is packed";
+        const std::vector<uint8_t> pixels = onTheSpot->getPixels();
+        for (auto mode : {eng::TexturePreloader::Mode::Worker, eng::TexturePreloader::Mode::BetweenFrames}) {
+            SCOPED_TRACE(std::string(plist) +
+                         (mode == eng::TexturePreloader::Mode::Worker ? ", worker" : ", frames"));
+            frames->removeSpriteFrames();
+            cache()->removeAllTextures();
+            cache()->setPreloadMode(mode);
+            frames->preloadTextures({plist});
+            step(10);
+            ASSERT_TRUE(frames->addSpriteFramesWithFile(plist));
+            eng::Texture2D* ahead = nullptr;
+            for (const std::string& name : names) {
+                eng::SpriteFrame* frame = frames->findSpriteFrame(name);
+                ASSERT_NE(frame, nullptr) << name;
+                ahead = frame->getTexture();
+                EXPECT_EQ(expected[name].rect, frame->getRect()) << name;
+                EXPECT_EQ(expected[name].offset, frame->getOffset()) << name;
+            }
+            ASSERT_NE(ahead, nullptr);
+            EXPECT_FALSE(ahead->packing().empty());
+            EXPECT_TRUE(ahead->getPixels() == pixels);
+        }
+    }
+    // The preloader packs what it is given parts for, and hands out the plan and the file's size.
+    const std::string sheet = std::string(MATCH3_ASSETS) + "/plist/bomp.png";
+    eng::TexturePreloader worker(eng::TexturePreloader::Mode::Worker);
+    const std::vector<std::vector<eng::PixelRect>> parts = {{eng::PixelRect{0, 0, 64, 64}}};
+    worker.preload({sheet}, &parts);
+    worker.waitUntilIdle();
+    bool decoded = false;
+    eng::DecodedImage image;
+    ASSERT_TRUE(worker.take(sheet, decoded, image));
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(image.packing.size(), 1u);
+    EXPECT_LT(image.width * image.height, image.fileWidth * image.fileHeight);
+    EXPECT_EQ(image.pixels.size(), size_t(image.width) * size_t(image.height) * 4);
 }
 
 TEST_F(PictureLoading, TheDirectorCanGoWhilePicturesAreStillBeingDecoded) {
