@@ -102,11 +102,21 @@ test("a level opened by the address waits behind the bar for its packs, then pla
   page.consoleLines = [];
   page.on("console", (message) => page.consoleLines.push(message.text()));
   await page.goto(env.url + "?test=1&level=1-2");
-  // The game starts once the level's packs are here: until then the bar counts them.
-  await page.waitForFunction(() => /Loading… [0-9.]+ of [1-9][0-9.]* MB/.test(document.getElementById("loading-text").textContent));
+  // The game starts once the level's packs are here: until then the bar counts them, against
+  // the sizes of the files as they are (the server sends them compressed: fewer bytes than that).
+  const list = await (await fetch(env.url + "packs.json")).json();
+  const levelPacks = ["common", "common@fr", "digits", "play", "play@fr", "sweep"];
+  const total = (list.wasmBytes + levelPacks.reduce((sum, name) => sum + list.packs[name].bytes, 0)) / 1048576;
+  const barText = () => page.evaluate(() => document.getElementById("loading-text").textContent);
+  await page
+    .waitForFunction((mb) => document.getElementById("loading-text").textContent.endsWith(` of ${mb} MB`), total.toFixed(1), { timeout: 10000 })
+    .catch(async () => assert.fail(`the bar says "${await barText()}", not a total of ${total.toFixed(1)} MB`));
+  const counted = /Loading… ([0-9.]+) of ([0-9.]+) MB/.exec(await barText());
+  assert.equal(counted[2], total.toFixed(1));
+  assert.ok(Number(counted[1]) < Number(counted[2]), counted[0]);
   assert.equal(await page.evaluate(() => [window.match3.state, document.getElementById("loading").hidden].join()), "loading,false");
   // The level's own packs were asked for, and the title's pictures not at all.
-  assert.deepEqual([...state.fetched].sort(), ["common", "common@fr", "digits", "play", "play@fr", "sweep"]);
+  assert.deepEqual([...state.fetched].sort(), levelPacks);
   state.letGo();
   await page.waitForFunction(() => window.match3.state === "running");
   await untilScene(page, "GameScene");

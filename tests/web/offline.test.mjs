@@ -55,9 +55,18 @@ async function deployment() {
   return {
     folder,
     url,
-    // A new build: a file changed and the page finished again (a new worker and list).
-    deploy(file, text) {
-      appendFileSync(path.join(folder, file), text);
+    // A new build: files changed and the page finished again (a new worker and list).
+    deploy(files, text) {
+      const list = JSON.parse(readFileSync(path.join(folder, "packs.json"), "utf8"));
+      for (const file of [files].flat()) {
+        appendFileSync(path.join(folder, file), text);
+        // A pack grown past its last file, as the list of packs then says.
+        const pack = /^packs\/(.+)\.pack$/.exec(file);
+        if (pack) {
+          list.packs[pack[1]].bytes += Buffer.byteLength(text);
+        }
+      }
+      writeFileSync(path.join(folder, "packs.json"), JSON.stringify(list) + "\n");
       execFileSync("node", [path.join(sourceRoot, "host/web/finish-page.mjs"), folder]);
     },
     async close() {
@@ -120,14 +129,17 @@ test("a new build deployed takes over whole at the next start; the old cache goe
   const saves = await savedFiles(page);
   assert.ok(Object.keys(saves).length > 0, "the store was copied to IndexedDB");
 
-  site.deploy("page.css", "\n/* build 2 */\n");
+  // The page's style and a pack of the game's files (bytes past its last file change nothing).
+  site.deploy(["page.css", "packs/title.pack"], "\n/* build 2 */\n");
   assert.equal(await lookForUpdate(page), "installed", "the new build installs in the background");
   assert.doesNotMatch(await fileText(page, "page.css"), /build 2/, "the running game keeps its build");
+  assert.doesNotMatch(await fileText(page, "packs/title.pack"), /build 2/, "and its packs");
 
   // The next start takes the new build (the page loads twice: the waiting build takes over first).
   await page.reload();
   await runningAcrossLoads(page);
   assert.match(await fileText(page, "page.css"), /build 2/);
+  assert.match(await fileText(page, "packs/title.pack"), /build 2/);
   const caches = await page.evaluate(() => caches.keys());
   assert.equal(caches.length, 1, JSON.stringify(caches));
   assert.notEqual(caches[0], oldCache, "the old build's cache is gone");
