@@ -110,8 +110,12 @@ public:
     bool initData();
     // Loads the sprite sheets and animations, then builds the backdrop and heads-up display.
     void initBackgroundMap();
-    // The sprite sheets and frame animations that the board and the display use.
+    // The sprite sheets and frame animations that the board and the display use. A sheet the
+    // host has not brought yet (a page brings the sweep's behind the level) is loaded, with its
+    // animations, when it comes; until then its effects are left out.
     void loadSheetsAndAnimations();
+    void addAnimations();
+    void loadSheetsThatCame();
     // Starts decoding those sheets on a worker thread (level selection calls it), so that
     // opening a level finds its biggest pictures ready instead of decoding them for 50 ms.
     static void preloadArt();
@@ -313,6 +317,9 @@ public:
     bool fromMapFile = false;
     // The map this play screen loads: "tmx/W-L.tmx" or the map file.
     std::string mapPath;
+    // Sheets still to come (loadSheetsAndAnimations), and the listener that waits for them.
+    std::vector<std::string> sheetsToCome;
+    int sheetArrivals = 0;
     // The level map node (the board's cells and background pieces), child of the play screen.
     eng::TMXTiledMap* levelMap = nullptr;
     eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener;

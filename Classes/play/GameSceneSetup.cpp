@@ -13,6 +13,7 @@
 #include "engine/base/RefVector.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/platform/ScreenFiles.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -56,6 +57,9 @@ constexpr const char* SHEETS[] = {"plist/monsterlist.plist", "plist/sandian.plis
 GameScene::GameScene() = default;
 
 GameScene::~GameScene() {
+    if (sheetArrivals != 0) {
+        eng::screenfiles::stopListening(sheetArrivals);
+    }
     // The board's tiles still refer to nodes among our children; let them go while those exist.
     gameBox.reset();
     targetTiles.clear();
@@ -253,9 +257,24 @@ void GameScene::preloadArt() {
 void GameScene::loadSheetsAndAnimations() {
     eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
     for (const char* sheet : SHEETS) {
+        if (eng::screenfiles::comesLater(sheet)) {
+            sheetsToCome.emplace_back(sheet);
+            continue;
+        }
         frames->addSpriteFramesWithFile(sheet);
     }
     play::loadTextSheets(false);
+    addAnimations();
+    if (!sheetsToCome.empty()) {
+        eng::log("GameScene: %zu sheet(s) still to come, %s first: their effects join when they do",
+                 sheetsToCome.size(), sheetsToCome.front().c_str());
+        sheetArrivals = eng::screenfiles::listenForArrivals([this] { loadSheetsThatCame(); });
+    }
+}
+
+void GameScene::addAnimations() {
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    eng::AnimationCache* animations = eng::AnimationCache::getInstance();
     for (const FrameAnimation& wanted : ANIMATIONS) {
         eng::RefVector<eng::SpriteFrame> list;
         for (int n = 1; n <= wanted.lastFrame; ++n) {
@@ -265,12 +284,37 @@ void GameScene::loadSheetsAndAnimations() {
         }
         eng::Animation* animation = eng::Animation::create(list, wanted.delay);
         if (!animation) {
-            // Its sheet did not load: the effect is left out, the level still plays.
-            eng::log("GameScene: animation %s has no frames and will not play", wanted.name);
+            // Its sheet did not load: the effect is left out, the level still plays (a sheet still
+            // to come brings it then).
+            if (sheetsToCome.empty()) {
+                eng::log("GameScene: animation %s has no frames and will not play", wanted.name);
+            }
             continue;
         }
         animation->setRestoreOriginalFrame(false);
-        eng::AnimationCache::getInstance()->addAnimation(animation, wanted.name);
+        animations->addAnimation(animation, wanted.name);
+    }
+}
+
+void GameScene::loadSheetsThatCame() {
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    bool loaded = false;
+    for (auto it = sheetsToCome.begin(); it != sheetsToCome.end();) {
+        if (eng::screenfiles::comesLater(*it)) {
+            ++it;
+            continue;
+        }
+        frames->addSpriteFramesWithFile(*it);
+        eng::log("GameScene: %s came; its effects join the level", it->c_str());
+        it = sheetsToCome.erase(it);
+        loaded = true;
+    }
+    if (loaded) {
+        addAnimations();
+    }
+    if (sheetsToCome.empty()) {
+        eng::screenfiles::stopListening(sheetArrivals);
+        sheetArrivals = 0;
     }
 }
 

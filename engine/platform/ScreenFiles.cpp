@@ -54,6 +54,10 @@ bool waiting() {
     return state().pending.has_value();
 }
 
+bool comesLater(const std::string& path) {
+    return state().waiter && !FileUtils::getInstance()->isFileExist(path);
+}
+
 void arrived() {
     State& s = state();
     if (s.pending && here(s.pending->request)) {

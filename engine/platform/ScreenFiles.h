@@ -28,6 +28,9 @@ void whenReady(const Request& request, std::function<void()> then);
 void whenScreenReady(const std::string& screen, std::function<void()> then);
 // Whether a request is waiting for its files.
 bool waiting();
+// Whether a file is not there yet but a host brings files in (it may come later; without a
+// waiter every file is there from the start, and a missing one is missing for good).
+bool comesLater(const std::string& path);
 
 // The host: files have come. A waiting request is asked about again (and run when its files are
 // all there); then every listener is told (the sound looks again for what it could not find).

@@ -4,6 +4,7 @@
 // writes PAGE_FOLDER/packs/NAME.pack (the files one after another) and PAGE_FOLDER/packs.json:
 //   { packs: { NAME: { bytes, files: [[path, offset, size], ...] } },
 //     screens: { SCREEN: [NAME, ...] },   the packs a screen needs before it is built
+//     soon: { SCREEN: [NAME, ...] },      the packs that follow it at once
 //     later: [NAME, ...],                 the order the rest comes in behind the title
 //     languages: [CODE, ...] }
 // A language's own copies (lang/CODE/...) go into "NAME@CODE" beside the pack of their common
@@ -47,8 +48,11 @@ const SCREENS = {
   title: ["common", "title"],
   worlds: ["common", "digits", "worlds"],
   levels: ["common", "digits", "worlds", "levels"],
-  play: ["common", "digits", "play", "sweep"],
+  play: ["common", "digits", "play"],
 };
+// What follows a screen at once, ahead of the rest: the play screen's sweep sheet (the largest
+// picture of all), whose effects join the level when it comes.
+const SOON = { play: ["sweep"] };
 // Behind the first screen, in the order a player meets them.
 const LATER = ["common", "title", "digits", "worlds", "levels", "play", "sweep", "sounds", "music"];
 
@@ -115,7 +119,7 @@ for (const [name, files] of [...members].sort()) {
   before += files.length;
   committed += files.reduce((sum, file) => sum + statSync(path.join(assets, file)).size, 0);
 }
-for (const screen of Object.values(SCREENS)) {
+for (const screen of [...Object.values(SCREENS), ...Object.values(SOON)]) {
   for (const name of screen) {
     if (!packs[name]) {
       console.error(`pack-assets: no file goes in the pack "${name}"`);
@@ -123,7 +127,7 @@ for (const screen of Object.values(SCREENS)) {
     }
   }
 }
-const list = { packs, screens: SCREENS, later: LATER.filter((n) => packs[n]), languages: [...languages].sort() };
+const list = { packs, screens: SCREENS, soon: SOON, later: LATER.filter((n) => packs[n]), languages: [...languages].sort() };
 writeFileSync(path.join(page, "packs.json"), JSON.stringify(list) + "\n");
 const mb = (n) => (n / 1e6).toFixed(2) + " MB";
 console.log(`pack-assets: ${before} files in ${Object.keys(packs).length} packs, ${mb(after)} (committed: ${mb(committed)})`);

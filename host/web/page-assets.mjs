@@ -6,7 +6,10 @@
 //   flat art has few colours; a picture it cannot keep at that quality, or would make larger,
 //   stays as it is;
 // - a sound in MP3 is encoded again at 64 kbit/s (lame; the game's sounds are mono at 128);
-// - the rest (the JPEG backdrops, already lossy; the sheets' and maps' text) as it is.
+// - a JPEG backdrop is encoded again at a quality of 75 (djpeg and cjpeg of libjpeg-turbo): the
+//   committed ones are at 88, and their flat rays and gradients lose nothing to be seen (a PSNR
+//   of 43 dB or more) for a third less;
+// - the rest (the sheets' and maps' text) as it is.
 // Each copy is kept in the cache folder under the SHA-256 of the file and of how it is made, so
 // a build redoes only what changed.
 import { execFile } from "node:child_process";
@@ -19,38 +22,56 @@ import { promisify } from "node:util";
 
 const run = promisify(execFile);
 
+// Each way is one or more tools, the output of one the input of the next.
 const WAYS = [
   {
     test: /\.png$/,
-    tool: "pngquant",
-    args: ["--quality=85-100", "--speed", "1", "--strip", "--skip-if-larger", "-"],
+    steps: [["pngquant", ["--quality=85-100", "--speed", "1", "--strip", "--skip-if-larger", "-"]]],
     // 98: larger than the file; 99: below the quality asked for. The file stays as it is.
     keptAsIs: [98, 99],
   },
   {
     test: /\.mp3$/,
-    tool: "lame",
-    args: ["--quiet", "--mp3input", "-b", "64", "-", "-"],
+    steps: [["lame", ["--quiet", "--mp3input", "-b", "64", "-", "-"]]],
+    keptAsIs: [],
+  },
+  {
+    test: /\.jpg$/,
+    steps: [
+      ["djpeg", []],
+      ["cjpeg", ["-quality", "75", "-optimize"]],
+    ],
     keptAsIs: [],
   },
 ];
 
 async function transformed(way, bytes) {
-  const child = run(way.tool, way.args, { encoding: "buffer", maxBuffer: 64 << 20 });
+  let out = bytes;
+  for (const [tool, args] of way.steps) {
+    out = await oneStep(way, tool, args, out);
+    if (out === null) {
+      return bytes;
+    }
+  }
+  return out.length > 0 && out.length < bytes.length ? out : bytes;
+}
+
+// A tool's output for the input, or null where the way keeps the file as it is.
+async function oneStep(way, tool, args, bytes) {
+  const child = run(tool, args, { encoding: "buffer", maxBuffer: 64 << 20 });
   // A tool that stops reading early says why in its exit code.
   child.child.stdin.on("error", () => {});
   child.child.stdin.end(bytes);
   try {
-    const { stdout } = await child;
-    return stdout.length > 0 && stdout.length < bytes.length ? stdout : bytes;
+    return (await child).stdout;
   } catch (error) {
     if (way.keptAsIs.includes(error.code)) {
-      return bytes;
+      return null;
     }
     if (error.code === "ENOENT") {
-      throw new Error(`${way.tool} is missing (scripts/deps-web installs it)`);
+      throw new Error(`${tool} is missing (scripts/deps-web installs it)`);
     }
-    throw new Error(`${way.tool} failed (${error.code}): ${String(error.stderr || "").trim()}`);
+    throw new Error(`${tool} failed (${error.code}): ${String(error.stderr || "").trim()}`);
   }
 }
 
@@ -61,7 +82,7 @@ export async function pageCopy(fullPath, name, cache) {
   if (!way) {
     return bytes;
   }
-  const key = createHash("sha256").update(way.tool).update(way.args.join(" ")).update(bytes).digest("hex");
+  const key = createHash("sha256").update(JSON.stringify(way.steps)).update(bytes).digest("hex");
   const kept = path.join(cache, key);
   if (existsSync(kept)) {
     return readFileSync(kept);

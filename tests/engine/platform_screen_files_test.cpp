@@ -102,4 +102,20 @@ TEST_F(ScreenFiles, RequestsCarryTheLanguageInUseAndListenersHearOfArrivals) {
     EXPECT_EQ(told, 2);
 }
 
+TEST_F(ScreenFiles, AMissingFileComesLaterOnlyWhereAHostBringsFilesIn) {
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    const std::vector<std::string> searched = files->getSearchPaths();
+    files->setSearchPaths({std::string(MATCH3_SOURCE_DIR) + "/assets"});
+    const std::string there = "plist/sandian.plist";
+    const std::string missing = "plist/no-such-sheet.plist";
+    ASSERT_TRUE(files->isFileExist(there));
+    EXPECT_FALSE(sf::comesLater(there));
+    EXPECT_FALSE(sf::comesLater(missing)); // no host: missing for good
+    Host host;
+    host.install();
+    EXPECT_FALSE(sf::comesLater(there));
+    EXPECT_TRUE(sf::comesLater(missing));
+    files->setSearchPaths(searched);
+}
+
 } // namespace

@@ -105,7 +105,7 @@ test("a level opened by the address waits behind the bar for its packs, then pla
   // The game starts once the level's packs are here: until then the bar counts them, against
   // the sizes of the files as they are (the server sends them compressed: fewer bytes than that).
   const list = await (await fetch(env.url + "packs.json")).json();
-  const levelPacks = ["common", "common@fr", "digits", "play", "play@fr", "sweep"];
+  const levelPacks = ["common", "common@fr", "digits", "play", "play@fr"];
   const total = (list.wasmBytes + levelPacks.reduce((sum, name) => sum + list.packs[name].bytes, 0)) / 1048576;
   const barText = () => page.evaluate(() => document.getElementById("loading-text").textContent);
   await page
@@ -115,7 +115,8 @@ test("a level opened by the address waits behind the bar for its packs, then pla
   assert.equal(counted[2], total.toFixed(1));
   assert.ok(Number(counted[1]) < Number(counted[2]), counted[0]);
   assert.equal(await page.evaluate(() => [window.match3.state, document.getElementById("loading").hidden].join()), "loading,false");
-  // The level's own packs were asked for, and the title's pictures not at all.
+  // The level's own packs were asked for (its sweep sheet follows it), and the title's pictures
+  // not at all.
   assert.deepEqual([...state.fetched].sort(), levelPacks);
   state.letGo();
   await page.waitForFunction(() => window.match3.state === "running");
@@ -123,6 +124,27 @@ test("a level opened by the address waits behind the bar for its packs, then pla
   assert.equal(await page.evaluate(() => document.getElementById("loading").hidden), true);
   const level = (await run(page, "frames 2\ndump -")).at(-1);
   assert.deepEqual([level.game.world, level.game.level], [1, 2]);
+  assert.deepEqual(missingPictures(page), []);
+  await context.close();
+});
+
+test("a level opens before its sweep sheet has come, and the sweep joins it when it comes", async () => {
+  const { context, state } = await slowContext((name) => name === "sweep");
+  const page = await openGame(context, env.url, "test=1&level=1-1");
+  await untilScene(page, "GameScene");
+  assert.equal(await barShown(page), null, "no bar: the level plays");
+  // The sheet was asked for at once, behind the level's own packs, ahead of everything else.
+  assert.equal(state.fetched.at(-1), "sweep", state.fetched.join(" "));
+  const joined = () => page.consoleLines.some((line) => line.includes("plist/sandian.plist came"));
+  assert.equal(joined(), false);
+  await run(page, `tap ${PLACES.goalTip.x} ${PLACES.goalTip.y}\nwait 1`);
+  state.letGo();
+  for (let i = 0; i < 200 && !joined(); ++i) {
+    await run(page, "frames 2");
+    await page.waitForTimeout(25);
+  }
+  assert.ok(joined(), page.consoleLines.filter((line) => line.includes("GameScene")).join("\n"));
+  assert.equal((await run(page, "frames 2\ndump -")).at(-1).scene, "GameScene");
   assert.deepEqual(missingPictures(page), []);
   await context.close();
 });

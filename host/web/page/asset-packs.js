@@ -65,7 +65,15 @@ export class AssetPacks {
 
   // The packs a screen needs in a language, those of its language included.
   needs(screen, language) {
-    const packs = this.list.screens[screen] || [];
+    return this.withLanguage(this.list.screens[screen] || [], language);
+  }
+
+  // The packs that follow a screen at once, ahead of the rest (the play screen's sweep sheet).
+  soon(screen, language) {
+    return this.withLanguage((this.list.soon || {})[screen] || [], language);
+  }
+
+  withLanguage(packs, language) {
     const all = [];
     for (const name of packs) {
       all.push(name);
@@ -107,6 +115,13 @@ export class AssetPacks {
   // Fetches packs at once (in front of any queued), resolving when they are written.
   now(names) {
     return Promise.all(names.map((name) => this.fetch(name)));
+  }
+
+  // Queues packs in front of those queued.
+  first(names) {
+    const fresh = names.filter((name) => !this.fetched.has(name));
+    this.queue = [...fresh, ...this.queue.filter((queued) => !fresh.includes(queued))];
+    this.next();
   }
 
   // Queues packs to come one after another; those already asked for are left where they are.

@@ -243,13 +243,18 @@ function connectPacks(Module, packs, startLanguage) {
     downloads.packs = packs.progress(waitingFor);
     showProgress();
   };
+  // The game hears of every pack written: a screen may wait for it, or a sheet the screen
+  // showing goes on without until it comes.
+  let written = packs.written.size;
   packs.onChange = () => {
     update();
-    if (waitingFor && packs.here(waitingFor)) {
+    if (packs.written.size !== written) {
+      written = packs.written.size;
       Module._match3_files_arrived();
     }
   };
   const bringTheRest = () => {
+    packs.first(packs.soon(showing, language));
     packs.later(packs.everything(language));
     packs.idle().then(keepForOffline);
   };
