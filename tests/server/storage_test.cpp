@@ -12,6 +12,15 @@
 #include "storage/Storage.h"
 #include "support/stalling_proxy.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// libpqxx 6.4 loses libpq's result of a statement whose connection broke under it (it asks the
+// broken connection for its encoding before it takes the result): about 2 KB for each connection
+// lost, in the library, which the stalled-database test below makes happen.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:pqxx::connection_base::exec_params\n";
+}
+#endif
+
 namespace {
 
 using namespace server;
