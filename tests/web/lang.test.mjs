@@ -54,3 +54,38 @@ test("a French browser starts in French; the settings page switches to German at
   assert.ok(texts(state).includes("EINSTELLUNGEN"), `${texts(state)}`);
   await context.close();
 });
+
+// The page's own words: its lang, the turn-your-phone card and a message that stops the game.
+const pageWords = (page) =>
+  page.evaluate(() => ({
+    lang: document.documentElement.lang,
+    turn: document.querySelector("#turn p").textContent,
+    message: document.getElementById("message").hidden ? "" : document.getElementById("message-text").textContent,
+  }));
+
+test("the page's own words follow the game's language: the browser's at first, the player's choice after", async () => {
+  const context = await phoneContext(env.browser);
+  const page = await openGame(context, env.url);
+  assert.deepEqual(await pageWords(page), { lang: "fr", turn: "Tourne ton téléphone à la verticale pour jouer.", message: "" });
+  let state = await dumpAfter(page, `frames 30\ntap ${GEAR.x} ${GEAR.y}\nwait 0.5`);
+  const down = centre(state, LANGUAGE_DOWN);
+  const click = await pagePoint(page, down.x, down.y);
+  await page.mouse.click(click.x, click.y);
+  await run(page, "frames 5");
+  state = await dumpAfter(page, "frames 5");
+  assert.equal(state.store.language, "de");
+  assert.deepEqual(await pageWords(page), { lang: "de", turn: "Dreh dein Handy hochkant, um zu spielen.", message: "" });
+  // The next start speaks German before the game has said a word: here a browser without
+  // WebAssembly, which the page tells before it loads anything.
+  const next = await context.newPage();
+  await next.addInitScript(() => delete window.WebAssembly);
+  await page.close();
+  await next.goto(env.url + "?test=1");
+  await next.waitForFunction(() => window.match3 && window.match3.state === "unsupported");
+  assert.deepEqual(await pageWords(next), {
+    lang: "de",
+    turn: "Dreh dein Handy hochkant, um zu spielen.",
+    message: "Dieser Browser kann das Spiel nicht ausführen: Er hat kein WebAssembly (oder es ist ausgeschaltet).",
+  });
+  await context.close();
+});

@@ -74,7 +74,8 @@ test("the title starts on its own packs; the menus and a level wait for theirs b
   // Play: world selection's packs are held back, so the title stays behind the bar.
   await run(page, `tap ${PLACES.play.x} ${PLACES.play.y}\nwait 1`);
   assert.equal(await scene(page), "MainScene");
-  assert.match(await barShown(page), /Loading… [0-9.]+ of [0-9.]+ MB/);
+  // In the browser's language, as the game speaks it.
+  assert.match(await barShown(page), /Chargement… [0-9,]+ sur [0-9,]+ Mo/);
   // Let go of the world and level screens' packs: the worlds open; the level's still wait.
   state.held = (name) => /^(play|sweep|sounds|music)(@fr)?$/.test(name);
   for (const route of state.waiting.splice(0)) {
@@ -107,13 +108,15 @@ test("a level opened by the address waits behind the bar for its packs, then pla
   const list = await (await fetch(env.url + "packs.json")).json();
   const levelPacks = ["common", "common@fr", "digits", "play", "play@fr"];
   const total = (list.wasmBytes + levelPacks.reduce((sum, name) => sum + list.packs[name].bytes, 0)) / 1048576;
+  // In French, as the browser asks: its words, and its numbers with a decimal comma.
+  const totalText = total.toFixed(1).replace(".", ",");
   const barText = () => page.evaluate(() => document.getElementById("loading-text").textContent);
   await page
-    .waitForFunction((mb) => document.getElementById("loading-text").textContent.endsWith(` of ${mb} MB`), total.toFixed(1), { timeout: 10000 })
-    .catch(async () => assert.fail(`the bar says "${await barText()}", not a total of ${total.toFixed(1)} MB`));
-  const counted = /Loading… ([0-9.]+) of ([0-9.]+) MB/.exec(await barText());
-  assert.equal(counted[2], total.toFixed(1));
-  assert.ok(Number(counted[1]) < Number(counted[2]), counted[0]);
+    .waitForFunction((mb) => document.getElementById("loading-text").textContent.endsWith(` sur ${mb} Mo`), totalText, { timeout: 10000 })
+    .catch(async () => assert.fail(`the bar says "${await barText()}", not a total of ${totalText} Mo`));
+  const counted = /^Chargement… ([0-9]+),([0-9]) sur ([0-9]+),([0-9]) Mo$/.exec(await barText());
+  assert.ok(counted, await barText());
+  assert.ok(Number(`${counted[1]}.${counted[2]}`) < Number(`${counted[3]}.${counted[4]}`), counted[0]);
   assert.equal(await page.evaluate(() => [window.match3.state, document.getElementById("loading").hidden].join()), "loading,false");
   // The level's own packs were asked for (its sweep sheet follows it), and the title's pictures
   // not at all.

@@ -3,6 +3,8 @@
 // in the order a player meets them, and only the language in use's own copies. A screen whose
 // packs are not all here yet waits for them (the game asks through filesFor), and its packs go to
 // the front of the queue.
+import { pickLanguage } from "./page-text.js";
+
 const ASSETS_FOLDER = "/assets/";
 
 // A download index.html started early, taken once; else a new one.
@@ -47,20 +49,7 @@ export class AssetPacks {
   // The game's language among the browser's, guessed as the game takes it (its saved choice,
   // unknown here, may differ: the title then waits for that one's files).
   guessLanguage(preferences) {
-    const known = this.list.languages || [];
-    for (const preference of preferences) {
-      const wanted = String(preference || "").toLowerCase();
-      const base = wanted.split(/[-_.]/)[0];
-      if (base === "en") {
-        return "";
-      }
-      const exact = known.find((code) => code.toLowerCase() === wanted.replace("_", "-"));
-      const sameBase = known.find((code) => code.toLowerCase().split("-")[0] === base);
-      if (exact || sameBase) {
-        return exact || sameBase;
-      }
-    }
-    return "";
+    return pickLanguage(preferences, this.list.languages || []);
   }
 
   // The packs a screen needs in a language, those of its language included.

@@ -7,6 +7,7 @@ import { AssetPacks, fetchOnce } from "./asset-packs.js";
 import { callWithText } from "./game-calls.js";
 import { BackGuard } from "./back-guard.js";
 import { holdGameLock } from "./game-lock.js";
+import { megabytes, pageLanguage, setPageLanguage, words } from "./page-text.js";
 import { SaveCopier, SaveStore, whyNotSaved, writeFolder } from "./save-store.js";
 
 const SAVE_FOLDER = "/save";
@@ -17,6 +18,16 @@ const canvas = document.getElementById("canvas");
 const loading = document.getElementById("loading");
 const progressBar = document.getElementById("progress");
 const loadingText = document.getElementById("loading-text");
+
+// The page's own words in the game's language (page-text.js), from the start and when it changes.
+function showWords() {
+  document.documentElement.lang = pageLanguage() || "en";
+  document.querySelector("#turn p").textContent = words("turn");
+  if (!/[0-9]/.test(loadingText.textContent)) {
+    loadingText.textContent = words("loading");
+  }
+}
+showWords();
 
 // What a test or a curious reader can see of the page: its state, and in the test build of the
 // page, opened with ?test=1, the driver.
@@ -162,7 +173,7 @@ function showProgress() {
   progressBar.style.width = (share * 100).toFixed(1) + "%";
   loading.setAttribute("aria-valuenow", String(Math.round(share * 100)));
   if (total > 0) {
-    loadingText.textContent = `Loading… ${(done / 1048576).toFixed(1)} of ${(total / 1048576).toFixed(1)} MB`;
+    loadingText.textContent = words("loadingOf", { done: megabytes(done), total: megabytes(total) });
   }
 }
 
@@ -261,6 +272,9 @@ function connectPacks(Module, packs, startLanguage) {
   Module.match3Page.filesFor = (screen, folder) => {
     const wanted = screen || showing;
     language = AssetPacks.languageOf(folder);
+    if (setPageLanguage(language)) {
+      showWords();
+    }
     const names = packs.needs(wanted, language);
     if (packs.here(names)) {
       showing = wanted;
@@ -281,7 +295,7 @@ function connectPacks(Module, packs, startLanguage) {
     // address opens) fetches nothing.
     queueMicrotask(() => {
       if (waitingFor === names) {
-        packs.now(names).catch((error) => fail("failed", "The game's files could not be loaded: " + error.message));
+        packs.now(names).catch((error) => fail("failed", words("filesFailed") + error.message));
       }
     });
     return false;
@@ -403,7 +417,7 @@ async function connectPage(Module, copier, packs, startLanguage) {
           this.shown(text);
           break;
         case "failed":
-          fail("failed", "The game could not start: " + text.replace(/^the game could not start: /, ""));
+          fail("failed", words("startFailed") + text.replace(/^the game could not start: /, ""));
           break;
         case "ended":
           // Quitting goes back where the player came from; with nowhere to go (a fresh tab, the
@@ -512,11 +526,8 @@ function keepForOffline() {
 
 // The saved game, once this tab may play: {store, files}. Until then the page says why it waits.
 async function savedGame() {
-  const refusedText =
-    "The game is already open in another tab or window of this browser: play on there. " +
-    "Two games at once would overwrite each other's progress.";
   const mayPlay = await holdGameLock(() =>
-    fail("refused", refusedText + (navigator.locks ? " It starts here as soon as that tab is closed." : "")),
+    fail("refused", words("secondTab") + (navigator.locks ? words("secondTabWaits") : "")),
   );
   if (!mayPlay) {
     return null;
@@ -536,7 +547,7 @@ async function savedGame() {
     }
   } else {
     match3.errors.push("no IndexedDB: progress lasts until the page closes");
-    notice("This browser keeps no data for this page (a private window?): progress lasts until it closes.");
+    notice(words("noStorage"));
   }
   performance.mark("match3-saves-read");
   return { store, files };
@@ -546,7 +557,7 @@ async function savedGame() {
 // game's files wait in its loader for the saved game.
 async function main() {
   if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
-    fail("unsupported", "This browser cannot run the game: it has no WebAssembly (or it is switched off).");
+    fail("unsupported", words("noWasm"));
     return;
   }
   if (await takeWaitingBuild()) {
@@ -564,7 +575,9 @@ async function main() {
   let startLanguage = "";
   const packs = packList.then((list) => {
     const packs = new AssetPacks(list);
-    startLanguage = packs.guessLanguage(browserLanguages);
+    // The language the game last spoke here (the player's choice kept), else the browser's.
+    const spoken = pageLanguage();
+    startLanguage = spoken === "" || list.languages.includes(spoken) ? spoken : packs.guessLanguage(browserLanguages);
     const first = packs.needs(params.has("level") ? "play" : "title", startLanguage);
     packs.onChange = () => {
       downloads.packs = packs.progress(first);
@@ -586,7 +599,7 @@ async function main() {
           performance.mark("match3-wasm-compiled");
           receive(await WebAssembly.instantiate(module, imports), module);
         })
-        .catch((error) => fail("failed", "The game could not be loaded: " + error.message));
+        .catch((error) => fail("failed", words("loadFailed") + error.message));
       return {};
     },
     preRun: [
@@ -597,25 +610,25 @@ async function main() {
             ready.install(module.FS);
             module.removeRunDependency("first-screen-files");
           })
-          .catch((error) => fail("failed", "The game's files could not be loaded: " + error.message));
+          .catch((error) => fail("failed", words("filesFailed") + error.message));
         module.addRunDependency("saved-game");
         saves.then((saved) => {
           if (saved) {
             writeFolder(module.FS, SAVE_FOLDER, saved.files);
             copier = new SaveCopier(saved.store, module.FS, SAVE_FOLDER, (error) =>
-              notice("Progress could not be saved in this browser: " + whyNotSaved(error) + "."),
+              notice(words("notSaved") + whyNotSaved(error) + "."),
             );
             module.removeRunDependency("saved-game");
           }
         });
       },
     ],
-    onAbort: (reason) => fail("failed", "The game stopped with an error: " + reason),
+    onAbort: (reason) => fail("failed", words("stopped") + reason),
   });
   const webglFound = webglWorks();
   performance.mark("match3-webgl-checked");
   if (!webglFound) {
-    fail("unsupported", "This browser cannot show the game: WebGL is switched off or not supported here.");
+    fail("unsupported", words("noWebgl"));
     return;
   }
   const Module = await loaded;
@@ -624,4 +637,4 @@ async function main() {
   }
 }
 
-main().catch((error) => fail("failed", "The game could not start: " + (error && error.message)));
+main().catch((error) => fail("failed", words("startFailed") + (error && error.message)));
