@@ -654,6 +654,45 @@ TEST_P(ScaledWindow, FramesOfATileSetSideBySideMeetWithoutAGapOrTheirNeighboursC
     EXPECT_EQ(tile, 5);
 }
 
+TEST_P(ScaledWindow, AFrameAtTheCornerOfItsSheetShowsItsOwnPixels) {
+    // A small frame at the sheet's top left, made at a scale that leaves it as many pixels as it
+    // has texels (40 at 0.98125), is still a part of the sheet, not the whole picture: a glyph
+    // there showed nothing. Its left half is red, its right half blue; it is drawn smaller than its
+    // size (as triangles, like a label's glyph); a second frame beside it is green.
+    std::vector<uint8_t> pixels(size_t(120) * 40 * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        int x = int(i / 4 % 120);
+        pixels[i] = x < 20 ? 255 : 0;
+        pixels[i + 1] = x >= 40 ? 255 : 0;
+        pixels[i + 2] = x >= 20 && x < 40 ? 255 : 0;
+        pixels[i + 3] = 255;
+    }
+    eng::Texture2D* sheet = eng::Texture2D::createWithPixels(std::move(pixels), 120, 40, "sheet");
+    ASSERT_NE(sheet, nullptr);
+    eng::Scene* scene = eng::Scene::create();
+    const float left = 200.3f, middle = 640.6f;
+    eng::Sprite* corner = eng::Sprite::createWithTexture(sheet, eng::Rect(0, 0, 40, 40));
+    corner->setPosition(left + 20, middle);
+    corner->setScale(0.7f);
+    eng::Sprite* other = eng::Sprite::createWithTexture(sheet, eng::Rect(40, 0, 40, 40));
+    other->setPosition(left + 100, middle);
+    scene->addChild(corner);
+    scene->addChild(other);
+    director()->runWithScene(scene);
+    step();
+    std::vector<uint8_t> shown = windowPixels();
+    const int width = m_window->outputWidth();
+    const int row = int(std::lround(bars().y + (1280 - middle) * scale()));
+    auto colourAt = [&](float designX) {
+        const uint8_t* p =
+            &shown[(size_t(row) * size_t(width) + size_t(std::lround(bars().x + designX * scale()))) * 4];
+        return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+    };
+    EXPECT_EQ(colourAt(left + 10), "255,0,0");
+    EXPECT_EQ(colourAt(left + 30), "0,0,255");
+    EXPECT_EQ(colourAt(left + 100), "0,255,0");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, ScaledWindow,
                          ::testing::Values(SDL_Point{605, 968}, SDL_Point{785, 1256}, SDL_Point{810, 1296},
                                            SDL_Point{960, 1536}, SDL_Point{1000, 1500}),

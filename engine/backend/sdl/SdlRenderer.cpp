@@ -394,9 +394,13 @@ void SdlRenderer::endFrame() {
 void SdlRenderer::toSdl(const Vertex* vertices, int count, const Texture2D* texture,
                         const SdlUpload* upload) {
     m_sdlVertices.resize(size_t(std::max(count, 0)));
-    // Texture coordinates of the picture, as coordinates of the upload that holds its part.
+    // Texture coordinates of the picture, as coordinates of the upload that holds its part. Only
+    // the whole picture uploaded as it is needs none: a small part at the top left made at a scale
+    // near 1 can have as many pixels as it has texels and still be a part.
     const bool remapped = texture && upload &&
                           !(upload->part.x == 0 && upload->part.y == 0 &&
+                            upload->part.width == texture->getPixelsWide() &&
+                            upload->part.height == texture->getPixelsHigh() &&
                             upload->part.width == upload->width && upload->part.height == upload->height);
     const float pictureWidth = texture ? float(texture->getPixelsWide()) : 0;
     const float pictureHeight = texture ? float(texture->getPixelsHigh()) : 0;
