@@ -37,6 +37,7 @@ public:
     void setClip(const eng::Rect& designRect) override;
     void clearClip() override;
     void prepare(eng::Texture2D* texture) override { m_target.prepare(texture); }
+    bool readsPicturesAgain() const override { return m_target.readsPicturesAgain(); }
 
 private:
     eng::Renderer& m_target;

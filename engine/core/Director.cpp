@@ -111,6 +111,12 @@ void Director::mainLoop(float dt) {
         }
     }
     if (m_totalFrames == m_giveMemoryBackAtFrame) {
+        m_giveMemoryBackAtFrame = ~0u;
+        // A screen at rest: pictures it holds and has not shown yet (a page opened by a tap) can be
+        // read again when they are, by a renderer that does so.
+        if (m_renderer && m_renderer->readsPicturesAgain()) {
+            m_textureCache->releasePixelsNotShownYet();
+        }
         giveFreeMemoryBack();
     }
     if (m_needsRedraw && m_renderer) {
@@ -135,6 +141,7 @@ void Director::runWithScene(Scene* scene) {
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
     m_needsRedraw = true;
+    m_giveMemoryBackAtFrame = m_totalFrames + kFramesFromAScreenChangeToGivingMemoryBack;
 }
 
 void Director::replaceScene(Scene* scene) {

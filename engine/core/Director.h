@@ -110,7 +110,7 @@ private:
     bool m_displayStats = false;
     bool m_needsRedraw = true;
     unsigned m_totalFrames = 0;
-    unsigned m_giveMemoryBackAtFrame = 0;
+    unsigned m_giveMemoryBackAtFrame = ~0u; // none due
     unsigned m_drawnFrames = 0;
     double m_totalTime = 0;
 };

@@ -41,8 +41,8 @@ public:
     // the renderer may take a plain-copy path.
     virtual void drawQuad(Texture2D* texture, const Quad& quad, const BlendFunc& blend) = 0;
     // Textured triangles (mesh warps, particles in one batch). indices may be null.
-    virtual void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
-                               int indexCount, const BlendFunc& blend) = 0;
+    virtual void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
+                               const int* indices, int indexCount, const BlendFunc& blend) = 0;
     // Same as drawTriangles with the vertices' texture being a render target.
     virtual void drawTargetTriangles(RenderTarget* target, const Vertex* vertices, int vertexCount,
                                      const int* indices, int indexCount) = 0;
@@ -58,6 +58,9 @@ public:
     // Gets texture ready to draw now rather than when it is first drawn (an upload to the
     // graphics device, which for a large picture takes longer than a frame).
     virtual void prepare(Texture2D* texture) { (void)texture; }
+    // Whether it keeps what it needs of each picture it draws, reading a picture from its file
+    // again if it is asked to draw one whose decoded pixels went (SDL's software window).
+    virtual bool readsPicturesAgain() const { return false; }
 };
 
 } // namespace eng

@@ -280,6 +280,18 @@ size_t TextureCache::removeTexturesShownNoMore() {
     return unused.size();
 }
 
+size_t TextureCache::releasePixelsNotShownYet() {
+    size_t released = 0;
+    for (auto& [key, texture] : m_textures) {
+        if (texture->m_fromFile && !texture->getRendererHandle() && !texture->isUniform() &&
+            !texture->getPixels().empty()) {
+            texture->releasePixels();
+            ++released;
+        }
+    }
+    return released;
+}
+
 void TextureCache::removeAllTextures() {
     // Textures may outlive the cache in sprites; only the cache's references go.
     std::unordered_map<std::string, RefPtr<Texture2D>> old;

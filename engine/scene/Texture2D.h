@@ -118,6 +118,10 @@ public:
     // picture shown and shown no more (the goal tip once tapped away). Pictures decoded ahead and
     // not shown yet stay. Returns how many went.
     size_t removeTexturesShownNoMore();
+    // Lets go of the decoded pixels of pictures from files that no renderer has drawn yet (the
+    // title's sound panel and pressed buttons, shown when tapped): a renderer that reads pictures
+    // again decodes them from their files when it first draws them. Returns how many went.
+    size_t releasePixelsNotShownYet();
     void removeAllTextures();
     size_t size() const;
 

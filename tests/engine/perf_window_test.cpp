@@ -393,6 +393,30 @@ TEST_F(RetainedWindow, APictureShownAndShownNoMoreGoesWithinItsScreen) {
     EXPECT_EQ(differing(windowPixels(), wholePixels()), 0u);
 }
 
+TEST_F(RetainedWindow, APictureNotShownYetLetsGoOfItsPixelsOnceItsScreenSettlesAndShowsWhenShown) {
+    // The title's sound panel: made hidden with the screen, shown when the player taps. Its
+    // pictures need not stay decoded meanwhile; the window reads them again when it first draws
+    // them.
+    eng::FileUtils::getInstance()->setSearchPaths({std::string(MATCH3_FIXTURES) + "/engine/core"});
+    eng::Scene* scene = sceneWithBackdrop();
+    eng::Sprite* panel = eng::Sprite::create("atlas.png");
+    ASSERT_NE(panel, nullptr);
+    panel->setPosition(100, 160);
+    panel->setVisible(false);
+    scene->addChild(panel);
+    director()->runWithScene(scene);
+    step();
+    std::vector<uint8_t> hidden = windowPixels();
+    EXPECT_FALSE(panel->getTexture()->getPixels().empty()) << "kept while the screen is new";
+    step(6 * 60);
+    EXPECT_TRUE(panel->getTexture()->getPixels().empty()) << "let go once the screen has settled";
+    panel->setVisible(true);
+    step();
+    std::vector<uint8_t> shown = windowPixels();
+    EXPECT_GT(differing(shown, hidden), 0u) << "the picture shows";
+    EXPECT_EQ(differing(shown, wholePixels()), 0u);
+}
+
 TEST_F(RetainedWindow, ASheetGoesToTheWindowWhenItIsLoadedNotWhenAFrameOfItIsFirstDrawn) {
     // Uploading a large sheet takes longer than a frame: the first frame of an animation drawn
     // from it in the middle of a cascade came late.

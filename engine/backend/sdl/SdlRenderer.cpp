@@ -915,6 +915,10 @@ void SdlRenderer::clearClip() {
     applyClip();
 }
 
+bool SdlRenderer::readsPicturesAgain() const {
+    return m_textures->takesPixels();
+}
+
 void SdlRenderer::prepare(Texture2D* texture) {
     // A picture of one colour is drawn as a fill and never uploaded.
     if (texture && !texture->isUniform()) {

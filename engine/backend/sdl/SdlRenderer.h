@@ -58,6 +58,7 @@ public:
     void setClip(const Rect& designRect) override;
     void clearClip() override;
     void prepare(Texture2D* texture) override;
+    bool readsPicturesAgain() const override;
 
     // In a window: keeps each frame drawn until showPendingFrame() hands it to the window system,
     // so that the host can show frames at steady times whatever each took to draw.

@@ -55,6 +55,7 @@ public:
     // go of its own pixels once uploaded when it can read them again, which it does if another
     // renderer or a new scale needs them.
     void setTakesPixels(bool takes) { m_takesPixels = takes; }
+    bool takesPixels() const { return m_takesPixels; }
     // Opaque pictures are uploaded in the pixel format of SDL's software window (no alpha, its
     // order of colours): it copies them twice as fast and fades them ten times as fast.
     void setOpaqueInWindowFormat(bool inWindowFormat) { m_opaqueInWindowFormat = inWindowFormat; }
