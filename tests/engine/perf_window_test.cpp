@@ -248,6 +248,42 @@ TEST_F(RetainedWindow, ARipplingPictureIsDrawnOnlyWhereItMovesAndAsTheWholeFrame
     }
 }
 
+TEST_F(RetainedWindow, ARipplingPictureMixesNeighbouringTexelsWhereItsWavesBendItsEdges) {
+    // The title's PLAY button: a picture warped by its ripple. Sampled texel for texel, its bent
+    // edges showed steps of whole texels in pure colours; sampled from a copy made twice its size
+    // with a linear filter, the colours either side of an edge mix along it.
+    std::vector<uint8_t> pixels(size_t(80) * 40 * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        const bool left = i / 4 % 80 < 40;
+        pixels[i] = left ? 255 : 0;
+        pixels[i + 2] = left ? 0 : 255;
+        pixels[i + 3] = 255;
+    }
+    eng::Scene* scene = eng::Scene::create();
+    eng::NodeGrid* grid = eng::NodeGrid::create();
+    grid->setContentSize(eng::Size(80, 40));
+    grid->setPosition(60, 140);
+    eng::Sprite* button =
+        eng::Sprite::createWithTexture(eng::Texture2D::createWithPixels(std::move(pixels), 80, 40, "halves"));
+    button->setPosition(40, 20);
+    grid->addChild(button);
+    scene->addChild(grid, 1);
+    grid->runAction(eng::RepeatForever::create(eng::Liquid::create(1.0f, eng::Size(16, 8), 2, 3.0f)));
+    director()->runWithScene(scene);
+    step(10);
+    std::vector<uint8_t> shown = windowPixels();
+    const int width = m_window->outputWidth();
+    int mixed = 0;
+    for (int y = 0; y < m_window->outputHeight(); ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &shown[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            mixed += p[0] > 16 && p[2] > 16 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(mixed, 20) << "the red and blue halves meet in mixed colours";
+    EXPECT_EQ(differing(shown, wholePixels()), 0u);
+}
+
 TEST_F(RetainedWindow, TheWindowKeepsTheOnlyCopyOfEachPictureItDrew) {
     eng::FileUtils::getInstance()->setSearchPaths({std::string(MATCH3_FIXTURES) + "/engine/core"});
     eng::Scene* scene = sceneWithBackdrop();

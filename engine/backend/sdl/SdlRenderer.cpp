@@ -28,9 +28,13 @@ struct SdlRenderer::Target : RenderTarget {
     // Software: the picture drawn through its mesh, before it is blended into the frame.
     SDL_Texture* warp = nullptr;
     int warpWidth = 0, warpHeight = 0;
+    // Software: the picture made twice its size with a linear filter, which the mesh samples.
+    SDL_Texture* sharp = nullptr;
+    uint64_t sharpContent = 0; // what it was made of (made again only when that changes)
     int width() const override { return pixelWidth; }
     int height() const override { return pixelHeight; }
     ~Target() override {
+        SDL_DestroyTexture(sharp);
         SDL_DestroyTexture(warp);
         SDL_DestroyTexture(texture);
     }
@@ -731,7 +735,12 @@ void SdlRenderer::drawWarped(Target* picture, const int* indices, int indexCount
     // SDL's software renderer blends each triangle pixel by pixel through its slowest path, but
     // copies one straight into a picture of its own format several times faster. So the mesh
     // is copied into a picture of its own, and that is blended into the frame in one piece: 1.2
-    // to 0.2 ms for the title's rippling button.
+    // to 0.2 ms for the title's rippling button. It samples triangles' texels without a filter,
+    // so the warped edges showed steps of whole texels: the mesh samples the picture made twice
+    // its size with a linear filter (made again only when the picture changes), steps of half
+    // texels between colours mixed from their neighbours. (Drawing the mesh at twice the size too
+    // and scaling it down would smooth it further, at twice the title's processor time.)
+    constexpr int kSamples = 2;
     float left = m_sdlVertices[0].position.x, right = left;
     float top = m_sdlVertices[0].position.y, bottom = top;
     for (const SDL_Vertex& v : m_sdlVertices) {
@@ -771,14 +780,38 @@ void SdlRenderer::drawWarped(Target* picture, const int* indices, int indexCount
         v.position.x -= float(area.x);
         v.position.y -= float(area.y);
     }
+    if (!picture->sharp) {
+        picture->sharp = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                           picture->pixelWidth * kSamples, picture->pixelHeight * kSamples);
+        if (!picture->sharp) {
+            warn("render: no picture of %dx%d to warp from (%s)", picture->pixelWidth * kSamples,
+                 picture->pixelHeight * kSamples, SDL_GetError());
+            return;
+        }
+        SDL_SetTextureBlendMode(picture->sharp, SDL_BLENDMODE_NONE);
+    }
+    const int usedWidth =
+        std::min(picture->pixelWidth, int(std::ceil(picture->usedU * float(picture->pixelWidth))));
+    const int usedHeight =
+        std::min(picture->pixelHeight, int(std::ceil(picture->usedV * float(picture->pixelHeight))));
+    const SDL_Rect picturePart{0, 0, usedWidth, usedHeight};
+    const SDL_Rect sharpPart{0, 0, usedWidth * kSamples, usedHeight * kSamples};
+    uint64_t sharpContent = picture->content;
+    digestValue(sharpContent, picturePart);
+    if (sharpContent != picture->sharpContent) {
+        SDL_SetRenderTarget(m_renderer, picture->sharp);
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_SetTextureBlendMode(picture->texture, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(m_renderer, picture->texture, &picturePart, &sharpPart);
+        picture->sharpContent = sharpContent;
+    }
     SDL_SetRenderTarget(m_renderer, picture->warp);
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
     SDL_Rect used{0, 0, area.w, area.h};
     SDL_RenderFillRect(m_renderer, &used);
-    SDL_SetTextureBlendMode(picture->texture, SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(m_renderer, picture->texture, m_sdlVertices.data(), int(m_sdlVertices.size()), indices,
+    SDL_RenderGeometry(m_renderer, picture->sharp, m_sdlVertices.data(), int(m_sdlVertices.size()), indices,
                        indices ? indexCount : 0);
     SDL_SetRenderTarget(m_renderer, parent ? parent->texture : nullptr);
     applyClip();
