@@ -7,30 +7,18 @@
 // - writes a .gz and a .br beside every file that compresses, for hosts that serve them as they
 //   are (README: deploying). Files whose compressed copies are newer are left alone.
 import { createHash } from "node:crypto";
-import { readdirSync, readFileSync, statSync, writeFileSync, utimesSync } from "node:fs";
+import { readFileSync, statSync, writeFileSync, utimesSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { brotliCompressSync, constants, gzipSync } from "node:zlib";
+
+import { listFiles } from "./list-files.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const folder = process.argv[2];
 if (!folder) {
   console.error("usage: node finish-page.mjs PAGE_FOLDER");
   process.exit(2);
-}
-
-// Every file of the page, as paths relative to it with forward slashes.
-function listFiles(dir, prefix = "") {
-  const out = [];
-  for (const entry of readdirSync(dir, { withFileTypes: true })) {
-    const rel = prefix + entry.name;
-    if (entry.isDirectory()) {
-      out.push(...listFiles(path.join(dir, entry.name), rel + "/"));
-    } else {
-      out.push(rel);
-    }
-  }
-  return out.sort();
 }
 
 const COMPRESSED = /\.(gz|br)$/;

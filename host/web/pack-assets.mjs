@@ -10,9 +10,10 @@
 // A language's own copies (lang/CODE/...) go into "NAME@CODE" beside the pack of their common
 // file, so that only the chosen language's are fetched. Pictures and sounds are made smaller on
 // the way (page-assets.mjs); the committed assets stay as they are.
-import { mkdirSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { mkdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import path from "node:path";
 
+import { listFiles } from "./list-files.mjs";
 import { inParallel, pageCopy } from "./page-assets.mjs";
 
 const [assets, page, cache] = process.argv.slice(2);
@@ -55,19 +56,6 @@ const SCREENS = {
 const SOON = { play: ["sweep"] };
 // Behind the first screen, in the order a player meets them.
 const LATER = ["common", "title", "digits", "worlds", "levels", "play", "sweep", "sounds", "music"];
-
-function listFiles(dir, prefix = "") {
-  const out = [];
-  for (const entry of readdirSync(dir, { withFileTypes: true })) {
-    const rel = prefix + entry.name;
-    if (entry.isDirectory()) {
-      out.push(...listFiles(path.join(dir, entry.name), rel + "/"));
-    } else if (entry.isFile()) {
-      out.push(rel);
-    }
-  }
-  return out.sort();
-}
 
 function packOf(file) {
   const language = /^lang\/([^/]+)\/(.*)$/.exec(file);

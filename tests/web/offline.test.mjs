@@ -114,15 +114,21 @@ const lookForUpdate = (page) =>
     });
   });
 
-test("a new build deployed takes over whole at the next start; the old cache goes, the saves stay", async (t) => {
+// A deployed copy of the page and the game opened on it, both closed however the test ends: an
+// open site would keep the test file from ending.
+async function deployedGame(t) {
   const site = await deployment();
   const context = await phoneContext(env.browser);
-  // Closed however the test ends: an open site would keep the test file from ending.
   t.after(async () => {
     await context.close();
     await site.close();
   });
   const page = await openGame(context, site.url, "test=1&seed=5");
+  return { site, page };
+}
+
+test("a new build deployed takes over whole at the next start; the old cache goes, the saves stay", async (t) => {
+  const { site, page } = await deployedGame(t);
   // Something saved: the music switched off on the title.
   await run(page, `frames 30\ntap ${PLACES.sound.x} ${PLACES.sound.y}\nframes 60\ntap ${PLACES.musicOff.x} ${PLACES.musicOff.y}\nframes 10`);
   const [oldCache] = await kept(page);
@@ -149,14 +155,7 @@ test("a new build deployed takes over whole at the next start; the old cache goe
 });
 
 test("a deploy caught half way is refused: the build in use stays whole", async (t) => {
-  const site = await deployment();
-  const context = await phoneContext(env.browser);
-  // Closed however the test ends: an open site would keep the test file from ending.
-  t.after(async () => {
-    await context.close();
-    await site.close();
-  });
-  const page = await openGame(context, site.url, "test=1&seed=5");
+  const { site, page } = await deployedGame(t);
   await run(page, "frames 2");
   const [oldCache] = await kept(page);
   // The new list and worker are up, but page.css is still the old build's.
