@@ -19,19 +19,25 @@ export const pageFolder = process.env.MATCH3_WEB_PAGE || path.join(sourceRoot, "
 // Design coordinates of the game's 800 x 1280 area (origin bottom left), as the driver has them.
 export const DESIGN = { width: 800, height: 1280 };
 
-// One browser and one server (of the test build, unless told) for a test file; close() ends both.
-// browserArgs: more of the browser's own options ("--lang=fr").
-export async function startBrowser(folder = testPageFolder, browserArgs = []) {
-  const { server, url } = await serveFolder(folder);
-  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio", ...browserArgs];
+// How the tests and benchmarks start Debian's chromium (MATCH3_CHROMIUM for another): drawing
+// with SwiftShader, silent; moreArgs: more of the browser's own options ("--lang=fr").
+export function chromiumOptions(moreArgs = []) {
+  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio", ...moreArgs];
   // Chromium's sandbox cannot start as root.
   if (process.getuid && process.getuid() === 0) {
     args.push("--no-sandbox");
   }
-  const browser = await chromium.launch({
-    executablePath: process.env.MATCH3_CHROMIUM || "/usr/bin/chromium",
-    args,
-  });
+  return { executablePath: process.env.MATCH3_CHROMIUM || "/usr/bin/chromium", args };
+}
+
+// The middle value (the lower of the two middle ones for an even count).
+export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
+
+// One browser and one server (of the test build, unless told) for a test file; close() ends both.
+// browserArgs: more of the browser's own options ("--lang=fr").
+export async function startBrowser(folder = testPageFolder, browserArgs = []) {
+  const { server, url } = await serveFolder(folder);
+  const browser = await chromium.launch(chromiumOptions(browserArgs));
   return {
     browser,
     url,
@@ -217,15 +223,9 @@ export async function startHeadfulBrowser() {
     xvfb.once("exit", (code) => reject(new Error(`Xvfb ended (${code}) before it took a display`)));
   });
   const env = { ...process.env, DISPLAY: display };
-  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio", "--window-position=0,0",
-    "--window-size=480,860"];
-  if (process.getuid && process.getuid() === 0) {
-    args.push("--no-sandbox");
-  }
   const browser = await chromium.launch({
-    executablePath: process.env.MATCH3_CHROMIUM || "/usr/bin/chromium",
+    ...chromiumOptions(["--window-position=0,0", "--window-size=480,860"]),
     headless: false,
-    args,
     env,
   });
   const xdotool = (...words) => execFileSync("xdotool", words, { env, encoding: "utf8" });

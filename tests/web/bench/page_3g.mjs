@@ -15,25 +15,16 @@ import path from "node:path";
 import { chromium } from "playwright-core";
 
 import { serveFolder } from "../../../scripts/web-serve.mjs";
-import { pageFolder } from "../support.mjs";
+import { chromiumOptions, median, pageFolder } from "../support.mjs";
 
 const runs = Number(process.argv[2] || 3);
 const FAST_3G = { offline: false, latency: 150, downloadThroughput: 200000, uploadThroughput: 93750 };
 const CPU_SLOWDOWN = 4;
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor((sorted.length - 1) / 2)];
-};
 
 async function oneRun(url, mark) {
   const profile = mkdtempSync(path.join(os.tmpdir(), "match3-3g-"));
-  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio"];
-  if (process.getuid && process.getuid() === 0) {
-    args.push("--no-sandbox");
-  }
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: process.env.MATCH3_CHROMIUM || "/usr/bin/chromium",
-    args,
+    ...chromiumOptions(),
     viewport: { width: 390, height: 844 },
     deviceScaleFactor: 3,
     hasTouch: true,

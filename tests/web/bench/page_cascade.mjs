@@ -7,7 +7,7 @@
 // thread: the game's update, drawing and WebGL calls) and writes it as JSON to BENCH_WEB_OUT, if set.
 import { readFileSync, writeFileSync } from "node:fs";
 
-import { openGame, phoneContext, run, startBrowser } from "../support.mjs";
+import { median, openGame, phoneContext, run, startBrowser } from "../support.mjs";
 
 const [scriptPath, runsText] = process.argv.slice(2);
 if (!scriptPath) {
@@ -28,7 +28,6 @@ const framesOf = (text) =>
     const [command, value] = line.split(" ");
     return sum + (command === "frames" ? Number(value) : command === "drag" ? 10 : 0);
   }, 0);
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
 
 const { browser, url, close } = await startBrowser();
 const perFrame = [];

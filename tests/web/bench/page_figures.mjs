@@ -17,13 +17,9 @@ import { gzipSync } from "node:zlib";
 import { chromium } from "playwright-core";
 
 import { serveFolder } from "../../../scripts/web-serve.mjs";
-import { pageFolder, pagePoint, PLACES } from "../support.mjs";
+import { chromiumOptions, median, pageFolder, pagePoint, PLACES } from "../support.mjs";
 
 const runs = Number(process.argv[2] || 5);
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor((sorted.length - 1) / 2)];
-};
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function busyShare(cdp, seconds) {
@@ -44,13 +40,8 @@ async function memoryMB(page, cdp) {
 
 async function oneRun(url) {
   const profile = mkdtempSync(path.join(os.tmpdir(), "match3-profile-"));
-  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio"];
-  if (process.getuid && process.getuid() === 0) {
-    args.push("--no-sandbox");
-  }
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: process.env.MATCH3_CHROMIUM || "/usr/bin/chromium",
-    args,
+    ...chromiumOptions(),
     viewport: { width: 450, height: 800 },
   });
   try {

@@ -11,7 +11,7 @@ import path from "node:path";
 import { chromium } from "playwright-core";
 
 import { serveFolder } from "../../../scripts/web-serve.mjs";
-import { pageFolder } from "../support.mjs";
+import { chromiumOptions, pageFolder } from "../support.mjs";
 
 const folder = process.argv[2] ? path.resolve(process.argv[2]) : pageFolder;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -122,11 +122,7 @@ async function largePost(browser, url) {
 }
 
 const { server, url } = await serveFolder(folder);
-const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio"];
-if (process.getuid && process.getuid() === 0) {
-  args.push("--no-sandbox");
-}
-const browser = await chromium.launch({ executablePath: process.env.MATCH3_CHROMIUM || "/usr/bin/chromium", args });
+const browser = await chromium.launch(chromiumOptions());
 try {
   await burst(browser, url);
   await flood(browser, url);
