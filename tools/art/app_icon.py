@@ -12,6 +12,20 @@ ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 WINDOW_ICON_SIZE = 128
 
 
+def sun_rays(ctx, s, centre_y):
+    """Twelve rays from the middle of an icon s wide, fading outwards, as on the title screen."""
+    ctx.save()
+    ctx.translate(s * 0.5, centre_y)
+    for i in range(12):
+        a = i * 2 * math.pi / 12
+        ctx.move_to(0, 0)
+        ctx.arc(0, 0, s, a, a + 0.18)
+        ctx.close_path()
+    ctx.set_source(radial(0, 0, s * 0.05, s * 0.8, [(0, WHITE, 0.4), (1, WHITE, 0.0)]))
+    ctx.fill()
+    ctx.restore()
+
+
 def app_icon(size):
     s = float(size)
     surface, ctx = canvas(size, size)
@@ -28,14 +42,7 @@ def app_icon(size):
         ctx.save()
         rounded_rect(ctx, m, m, s - 2 * m, s - 2 * m, r)
         ctx.clip()
-        ctx.translate(s * 0.5, s * 0.42)
-        for i in range(12):
-            a = i * 2 * math.pi / 12
-            ctx.move_to(0, 0)
-            ctx.arc(0, 0, s, a, a + 0.18)
-            ctx.close_path()
-        ctx.set_source(radial(0, 0, s * 0.05, s * 0.8, [(0, WHITE, 0.4), (1, WHITE, 0.0)]))
-        ctx.fill()
+        sun_rays(ctx, s, s * 0.42)
         ctx.restore()
         draw_monster(ctx, 5, s * 0.70, s * 0.33, s * 0.19)
     big = s * (0.30 if size >= 32 else 0.36)
@@ -51,16 +58,7 @@ def maskable_icon(size):
     ctx.rectangle(0, 0, s, s)
     ctx.set_source(linear(0, 0, 0, s, [(0, hex_rgb("#4FB7F2"), 1), (1, hex_rgb("#C9F1FF"), 1)]))
     ctx.fill()
-    ctx.save()
-    ctx.translate(s * 0.5, s * 0.45)
-    for i in range(12):
-        a = i * 2 * math.pi / 12
-        ctx.move_to(0, 0)
-        ctx.arc(0, 0, s, a, a + 0.18)
-        ctx.close_path()
-    ctx.set_source(radial(0, 0, s * 0.05, s * 0.8, [(0, WHITE, 0.4), (1, WHITE, 0.0)]))
-    ctx.fill()
-    ctx.restore()
+    sun_rays(ctx, s, s * 0.45)
     # The standing icon's monsters, shrunk to the safe middle.
     k = 0.72
     draw_monster(ctx, 5, s * (0.5 + (0.70 - 0.5) * k), s * (0.5 + (0.33 - 0.5) * k), s * 0.19 * k)
