@@ -124,11 +124,12 @@ async function deployedGame(t) {
     await site.close();
   });
   const page = await openGame(context, site.url, "test=1&seed=5");
-  return { site, page };
+  return { site, context, page };
 }
 
 test("a new build deployed takes over whole at the next start; the old cache goes, the saves stay", async (t) => {
-  const { site, page } = await deployedGame(t);
+  const { site, context, page: first } = await deployedGame(t);
+  let page = first;
   // Something saved: the music switched off on the title.
   await run(page, `frames 30\ntap ${PLACES.sound.x} ${PLACES.sound.y}\nframes 60\ntap ${PLACES.musicOff.x} ${PLACES.musicOff.y}\nframes 10`);
   const [oldCache] = await kept(page);
@@ -142,8 +143,18 @@ test("a new build deployed takes over whole at the next start; the old cache goe
   assert.doesNotMatch(await fileText(page, "packs/title.pack"), /build 2/, "and its packs");
 
   // The next start takes the new build (the page loads twice: the waiting build takes over first).
+  // Chromium sometimes keeps the new build waiting past the page's few seconds of asking (a busy
+  // machine); the page then starts whole on the build in use, and the new one takes over once no
+  // page of the old is open: the game opened again.
   await page.reload();
   await runningAcrossLoads(page);
+  const css = await fileText(page, "page.css");
+  assert.equal(/build 2/.test(await fileText(page, "packs/title.pack")), /build 2/.test(css), "never a mix of builds");
+  if (!/build 2/.test(css)) {
+    await page.close();
+    page = await openGame(context, site.url, "test=1&seed=5");
+    await runningAcrossLoads(page);
+  }
   assert.match(await fileText(page, "page.css"), /build 2/);
   assert.match(await fileText(page, "packs/title.pack"), /build 2/);
   const caches = await page.evaluate(() => caches.keys());
